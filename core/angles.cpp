@@ -1,0 +1,58 @@
+#include "core/angles.h"
+
+#include <cmath>
+
+namespace varnolix {
+
+double Truncate(double Value) { return std::trunc(Value) + 0.0; }
+
+double DegreesToRadians(double Degrees) { return Degrees * kPi / 180; }
+
+double DMSToDegrees(const TDMS& Angle) { return Angle.Deg + Angle.Min / 60 + Angle.Sec / 3600; }
+
+double DMSToSeconds(const TDMS& Angle) { return Angle.Deg * 3600 + Angle.Min * 60 + Angle.Sec; }
+
+TDMS DegreesToDMS(double Degrees) {
+  double d = Truncate(Degrees);
+  const double r = (Degrees - d) * 60;
+  double m = Truncate(r);
+  double s = (r - m) * 60;
+  // The seconds carry first, then the minutes, so a minute raised to 60 by the
+  // seconds is carried into the degrees; the seconds are not looked at again.
+  if (60 - s < 0.001) {
+    s = 0;
+    m = m + 1;
+  }
+  if (60 - m < 0.001) {
+    d = d + 1;
+    m = 0;
+  }
+  return {d, m, s};
+}
+
+TDMS SecondsToDMS(double Seconds) {
+  const double d = Truncate(Seconds / 3600);
+  const double r = Seconds - d * 3600;
+  const double m = Truncate(r / 60);
+  const double s = r - m * 60;
+  return {d, m, s};
+}
+
+double CentralMeridianOf(double Longitude, bool IsThreeDegree) {
+  if (IsThreeDegree) return Truncate((Longitude + 1.5) / 3) * 3;
+  return (Truncate(Longitude / 6) + 1) * 6 - 3;
+}
+
+double LongitudeDifference(double Longitude, double CentralMeridian) { return Longitude - CentralMeridian; }
+
+double FalseEasting(double CentralMeridian, bool IsThreeDegree) {
+  const double prefix =
+      IsThreeDegree ? Truncate((CentralMeridian + 1.5) / 3) : Truncate((CentralMeridian + 3) / 6);
+  return prefix * 1'000'000 + 500'000;
+}
+
+double ZoneNumberOf(double CentralMeridian, bool IsThreeDegree) {
+  return IsThreeDegree ? Truncate(CentralMeridian / 3) : Truncate((CentralMeridian + 3) / 6);
+}
+
+}  // namespace varnolix

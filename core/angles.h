@@ -1,0 +1,46 @@
+// Angles in degrees, minutes and seconds, and the projection zones.
+#pragma once
+
+#include "core/records.h"
+
+namespace varnolix {
+
+// pi to 20 significant digits, as the projection formulas of the national
+// series use it.
+inline constexpr double kPi = 3.1415926535897932385;
+
+// Cuts toward zero to a whole number, never rounding. Works in doubles, so a
+// value outside the range of any integer type stays defined; the result is
+// never negative zero.
+double Truncate(double Value);
+
+double DegreesToRadians(double Degrees);   // Degrees * pi / 180
+double DMSToDegrees(const TDMS& Angle);    // Deg + Min / 60 + Sec / 3600 (degrees)
+double DMSToSeconds(const TDMS& Angle);    // Deg * 3600 + Min * 60 + Sec (seconds of arc)
+
+// Splits an angle (degrees) into whole degrees and minutes and the seconds.
+// Seconds within 0.001 of 60 become 0 and carry into the minutes; minutes within
+// 0.001 of 60 then carry into the degrees. Nothing else is rounded. For a
+// negative angle all three fields are zero or negative.
+TDMS DegreesToDMS(double Degrees);
+
+// Splits seconds of arc into degrees, minutes and seconds, without any carry.
+TDMS SecondsToDMS(double Seconds);
+
+// Central meridian (degrees) of the 3° or 6° zone that holds Longitude
+// (degrees). A longitude on a zone boundary belongs to the eastern zone.
+double CentralMeridianOf(double Longitude, bool IsThreeDegree);
+
+// Longitude - CentralMeridian (degrees).
+double LongitudeDifference(double Longitude, double CentralMeridian);
+
+// Zone prefix * 1,000,000 + 500,000 (metres) for a central meridian (degrees);
+// 500,000 when no central meridian was given (0).
+double FalseEasting(double CentralMeridian, bool IsThreeDegree);
+
+// The zone number that the inverse projection removes from an easting. For 3°
+// zones it is CentralMeridian / 3 truncated, which can be one less than the
+// prefix FalseEasting uses for a meridian that is not a multiple of 3.
+double ZoneNumberOf(double CentralMeridian, bool IsThreeDegree);
+
+}  // namespace varnolix

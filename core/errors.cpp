@@ -1,0 +1,26 @@
+#include "core/errors.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace varnolix {
+
+namespace {
+
+std::string CountText(double Count) {
+  if (std::isfinite(Count) && Count >= 0 && Count < 1e18)
+    return std::to_string(static_cast<unsigned long long>(Count));
+  char buf[64];
+  const auto end = std::to_chars(buf, buf + sizeof buf, Count, std::chars_format::general, 3).ptr;
+  return std::string(buf, end);
+}
+
+}  // namespace
+
+TSheetLimitError::TSheetLimitError(double Count, std::uint64_t Limit)
+    : TVarnolixError("图幅数 " + CountText(Count) + " 超过上限 " + std::to_string(Limit) +
+                     "，请缩小范围或选用较小的比例尺"),
+      Count_(Count),
+      Limit_(Limit) {}
+
+}  // namespace varnolix

@@ -1,0 +1,63 @@
+// Gauss-Krüger projection of the Beijing 1954 and Xi'an 1980 datums.
+//
+// The forward projection is the classical series to the sixth power of the
+// longitude difference, with the meridian arc of the national tables; within 3°
+// of the central meridian and up to 56° N it agrees with an exact transverse
+// Mercator to better than 2 mm. The inverse projection runs a polynomial
+// footpoint-latitude series (five terms for Beijing 1954, seven for Xi'an 1980)
+// and is good to about 0.04" for Beijing 1954 and 0.0001" for Xi'an 1980.
+#pragma once
+
+#include "core/records.h"
+
+namespace varnolix {
+
+// The constants of one datum.
+struct TEllipsoid {
+  double SecondEccentricitySquared;  // e'^2
+  double PolarRadius;                // c, polar radius of curvature (metres)
+  double A0;                         // meridian arc (metres per degree of latitude)
+  double A1, A3, A5, A7;             // meridian arc coefficients of sin B, sin^3 B, ... (metres)
+  double Footpoint[7];               // F0..F6 of the footpoint latitude series (degrees)
+  int FootpointTerms;                // how many of F0..F6 the series uses
+};
+
+extern const TEllipsoid kBeijing54;  // Krassovsky ellipsoid
+extern const TEllipsoid kXian80;     // IAG-75 ellipsoid
+
+inline const TEllipsoid& EllipsoidOf(bool IsBeijing54) { return IsBeijing54 ? kBeijing54 : kXian80; }
+
+// The terms of the forward projection that depend only on the latitude. A grid
+// computes them once per row of vertices; the results are bit-identical to the
+// one-point routines below, which use the same two steps.
+struct TLatitudeTerms {
+  double LatDeg;  // B (degrees)
+  double CosB;
+  double T;       // tan B
+  double Eta2;    // e'^2 cos^2 B
+  double N;       // radius of curvature in the prime vertical (metres)
+  double S;       // meridian arc from the equator (metres)
+};
+
+TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg);
+
+// Projects a point of latitude terms T and longitude LonDeg (degrees) onto the
+// meridian L0 (degrees), adding FalseEastingM (metres) to the easting.
+TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, double FalseEastingM);
+
+// The central meridian a point is projected onto: CentralMeridian when one was
+// given (not 0), else the centre of the point's own zone.
+double ProjectionMeridian(double LonDeg, bool IsThreeDegree, double CentralMeridian);
+
+TPlanePoint GaussForward(const TEllipsoid& E, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
+TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
+TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
+
+// Northing and easting (metres; the easting with false easting and zone prefix)
+// back to longitude and latitude. CentralMeridian (degrees) must be above 0.
+TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,
+                       double CentralMeridian);
+TGeoPoint GaussInverse54(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
+TGeoPoint GaussInverse80(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
+
+}  // namespace varnolix

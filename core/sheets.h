@@ -1,0 +1,94 @@
+// The standard sheet grids of both numbering standards at the eight scales.
+//
+// Every generator covers its rectangle by the same grid walk: the edges are
+// snapped outward to whole sheets (SnapDown, SnapUp), and the sheets are listed
+// column by column from the west, each column from the north. A sheet that only
+// touches an edge of the rectangle is not listed. Parents are found from the
+// row and column arithmetic; each distinct grid vertex is projected once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/errors.h"
+#include "core/records.h"
+
+namespace varnolix {
+
+// The settings that steer the projected corners; they never change a sheet's
+// extent or number. CentralMeridian (degrees) 0 means none given: each corner
+// is projected onto the centre of its own zone, without a zone prefix.
+struct TProjectionSettings {
+  bool IsThreeDegree = true;
+  bool IsBeijing54 = true;
+  double CentralMeridian = 0;
+};
+
+// Receives the sheets of a grid in list order. BeginGrid comes first, once,
+// with the grid's shape; a grid with Columns > 0 and Rows == 0 has columns
+// that hold no sheet.
+class TSheetSink {
+ public:
+  virtual ~TSheetSink() = default;
+  virtual void BeginGrid(std::size_t Columns, std::size_t Rows) = 0;
+  virtual void Sheet(const TStandardMapUnion& Sheet) = 0;
+};
+
+// Columns and rows of the grid that Rect snaps to at ScaleIndex, as the
+// generator of that scale counts them (degrees at 1:1,000,000 and 1:500,000 of
+// the old standard and 1:1,000,000 of the new, seconds elsewhere). Throws
+// TRangeError for a negative count and TInputError for an unusable rectangle.
+struct TGridShape {
+  double Columns = 0;
+  double Rows = 0;
+  double Sheets() const { return Columns > 0 && Rows > 0 ? Columns * Rows : 0; }
+};
+TGridShape StandardGridShape(const TGeoRect& Rect, int ScaleIndex, bool NewStandard);
+
+// The streaming form: every sheet that covers Rect, at ScaleIndex (0 to 7),
+// numbered by the new or the old standard, handed to Sink in list order in
+// constant memory per sheet. Throws TSheetLimitError before the first sheet
+// when the grid holds more than MaxSheets sheets.
+void StreamStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                          TSheetSink& Sink, std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// The same, gathered into the two-level array.
+TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard,
+                                          const TProjectionSettings& Settings,
+                                          std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// The 1:1,000,000 grid: J-50 (OldStyle) or J50.
+TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54,
+                                    double CentralMeridian, bool OldStyle,
+                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// The old-standard grids, each named after its parent: J-50-A, J-50-[2], J-50-5,
+// J-50-5-B, J-50-5-B-4, J-50-5-(24), J-50-5-(24)-B.
+TStandardMapUnions GenerateOld500K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld250K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld100K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld50K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld25K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld10K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
+TStandardMapUnions GenerateOld5000(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// The new-standard grid at every scale: J50 at index 0, J50E001010 elsewhere.
+TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
+                                     bool IsBeijing54, std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// N with leading zeros to three digits: 5 gives "005", 192 gives "192".
+std::string PadNumber3(int N);
+
+// The four corners of a sheet by the corner rule: the projections of
+// (MinLon, MaxLat), (MaxLon, MaxLat), (MaxLon, MinLat) and (MinLon, MinLat).
+void ProjectCorners(TStandardMapUnion& Sheet, const TProjectionSettings& Settings);
+
+}  // namespace varnolix

@@ -1,0 +1,16 @@
+// Varnolix core: records, angles and zones, Gauss-Krüger projection, the sheet
+// grids of both standards, sheet-number parsing, the sheet of a point,
+// conversion and the independent grid. Knows no files and no toolkit.
+#pragma once
+
+#include "core/angles.h"
+#include "core/customgrid.h"
+#include "core/errors.h"
+#include "core/lookup.h"
+#include "core/numtext.h"
+#include "core/parse.h"
+#include "core/projection.h"
+#include "core/records.h"
+#include "core/scales.h"
+#include "core/sheets.h"
+#include "core/snap.h"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Varnolix needs.
+# Idempotent: asks apt only for what is missing, and runs `apt-get update` first
+# only when it has something to install. Works as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake g++ make pkg-config
+  # core and io tests, benchmarks, reference projection
+  libgtest-dev libgmock-dev libbenchmark-dev libproj-dev proj-data
+  # io: .xlsx writer
+  libxlsxwriter-dev
+  # independent readers of exported files
+  gdal-bin libfreexl-dev python3 python3-openpyxl python3-xlrd
+  # a locale with a decimal comma for the io tests
+  locales
+  # the window
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  fonts-arphic-uming
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=(sudo)
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  "${SUDO[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# de_DE.UTF-8 is used by the io tests to prove that numbers never take a decimal comma.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "setup: generating de_DE.UTF-8"
+  if [ -f /etc/locale.gen ] && grep -q 'de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    "${SUDO[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  else
+    echo 'de_DE.UTF-8 UTF-8' | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${SUDO[@]}" locale-gen
+fi
