@@ -5,7 +5,9 @@
 // of the central meridian and up to 56° N it agrees with an exact transverse
 // Mercator to better than 2 mm. The inverse projection runs a polynomial
 // footpoint-latitude series (five terms for Beijing 1954, seven for Xi'an 1980)
-// and is good to about 0.04" for Beijing 1954 and 0.0001" for Xi'an 1980.
+// fitted to the latitudes of China (about 18° N to 56° N): there it returns a
+// Xi'an 1980 point to 0.002" and a Beijing 1954 point about 0.04" low; further
+// south it drifts (0.006" at 13° N).
 #pragma once
 
 #include "core/records.h"

@@ -1,0 +1,468 @@
+#include "core/sheets.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "core/angles.h"
+#include "core/numtext.h"
+#include "core/projection.h"
+#include "core/scales.h"
+#include "core/snap.h"
+
+namespace varnolix {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The grids as the generators count them.
+
+// The 1:1,000,000 grid and the old 1:500,000 grid count in degrees, every other
+// grid in seconds of arc. The unit decides how the rectangle is converted and
+// how edges become TDMS (DegreesToDMS carries, SecondsToDMS does not), so it is
+// part of each grid's definition.
+enum class TUnit { Degrees, Seconds };
+
+struct TLevel {
+  TUnit Unit;
+  double W;  // cell width in Unit
+  double H;  // cell height in Unit
+};
+
+constexpr TLevel kLevel1M{TUnit::Degrees, 6, 4};
+
+double FromDMS(TUnit Unit, const TDMS& A) { return Unit == TUnit::Degrees ? DMSToDegrees(A) : DMSToSeconds(A); }
+TDMS ToDMS(TUnit Unit, double V) { return Unit == TUnit::Degrees ? DegreesToDMS(V) : SecondsToDMS(V); }
+
+TLevel LevelOf(int ScaleIndex, bool NewStandard) {
+  if (ScaleIndex == 0) return kLevel1M;
+  if (ScaleIndex == 1 && !NewStandard) return {TUnit::Degrees, 3, 2};
+  const TScale& s = ScaleAt(ScaleIndex);
+  return {TUnit::Seconds, s.CellLonSec, s.CellLatSec};
+}
+
+// How an old-standard sheet is written after its parent's number.
+enum class TSuffix { Letter, Number, Bracketed, Parenthesised };
+
+struct TOldStep {
+  int ScaleIndex;
+  TSuffix Suffix;
+  int SubCount;  // sheets of this scale along one side of the parent
+};
+
+// Chains of the old standard below the 1:1,000,000 sheet, parent first: a
+// 1:5,000 sheet hangs under a 1:10,000 sheet, which hangs under a 1:100,000
+// sheet.
+struct TOldChain {
+  std::array<TOldStep, 3> Steps;
+  int Length;
+};
+
+TOldChain OldChainOf(int ScaleIndex) {
+  constexpr TOldStep k500{1, TSuffix::Letter, 2}, k250{2, TSuffix::Bracketed, 4}, k100{3, TSuffix::Number, 12},
+      k50{4, TSuffix::Letter, 2}, k25{5, TSuffix::Number, 2}, k10{6, TSuffix::Parenthesised, 8},
+      k5{7, TSuffix::Letter, 2};
+  switch (ScaleIndex) {
+    case 1: return {{k500}, 1};
+    case 2: return {{k250}, 1};
+    case 3: return {{k100}, 1};
+    case 4: return {{k100, k50}, 2};
+    case 5: return {{k100, k50, k25}, 3};
+    case 6: return {{k100, k10}, 2};
+    case 7: return {{k100, k10, k5}, 3};
+    default: return {{}, 0};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Checking and snapping the rectangle.
+
+// Largest |edge| (degrees) any grid accepts. The earth needs 180° and 90°;
+// parsed numbers with odd letters or column numbers reach a few hundred degrees
+// and still name a sheet of the right size.
+constexpr double kMaxAbsDegrees = 1000;
+
+std::string DegreesText(TUnit Unit, double V) {
+  return FormatShortest(Unit == TUnit::Degrees ? V : V / 3600) + "°";
+}
+
+void CheckEdge(TUnit Unit, double V, const char* What) {
+  if (!std::isfinite(V)) throw TInputError(std::string("经纬度范围无效：") + What + "不是有限数");
+  const double limit = Unit == TUnit::Degrees ? kMaxAbsDegrees : kMaxAbsDegrees * 3600;
+  if (std::fabs(V) > limit)
+    throw TInputError(std::string("经纬度范围无效：") + What + " " + DegreesText(Unit, V) + " 超出 ±1000°");
+}
+
+struct TSnappedGrid {
+  TLevel Level;
+  double W, S, E, N;   // snapped edges in Level.Unit
+  double Columns = 0;  // whole numbers
+  double Rows = 0;
+};
+
+TSnappedGrid SnapGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard) {
+  TSnappedGrid g{LevelOf(ScaleIndex, NewStandard), 0, 0, 0, 0};
+  const TUnit u = g.Level.Unit;
+  const double west = FromDMS(u, Rect.MinLon), south = FromDMS(u, Rect.MinLat);
+  const double east = FromDMS(u, Rect.MaxLon), north = FromDMS(u, Rect.MaxLat);
+  CheckEdge(u, west, "左下角经度");
+  CheckEdge(u, south, "左下角纬度");
+  CheckEdge(u, east, "右上角经度");
+  CheckEdge(u, north, "右上角纬度");
+  g.W = SnapDown(west, g.Level.W);
+  g.S = SnapDown(south, g.Level.H);
+  g.E = SnapUp(east, g.Level.W);
+  g.N = SnapUp(north, g.Level.H);
+  g.Columns = Truncate((g.E - g.W) / g.Level.W);
+  if (g.Columns < 0)
+    throw TRangeError("范围错误：右上角在左下角以西，列数为 " + FormatShortest(g.Columns));
+  if (g.Columns == 0) return g;  // an empty grid; its rows are not looked at
+  g.Rows = Truncate((g.N - g.S) / g.Level.H);
+  if (g.Rows < 0) throw TRangeError("范围错误：右上角在左下角以南，行数为 " + FormatShortest(g.Rows));
+  return g;
+}
+
+// ---------------------------------------------------------------------------
+// Parents, found from the row and column arithmetic.
+//
+// A parent is the one sheet that the parent grid's generator returns for the
+// sheet's own rectangle. Which parent column that is depends only on the
+// sheet's west and east edges, which parent row only on its north and south
+// edges, so both are worked out once per grid column and once per grid row.
+
+// One column (or row) of a grid: its two walk edges in the grid's unit and
+// their TDMS.
+struct TAxisCell {
+  TUnit Unit;
+  double Size;  // cell width (or height) in Unit
+  double Lo;    // west (or south) edge
+  double Hi;    // east (or north) edge
+  TDMS LoDMS;
+  TDMS HiDMS;
+};
+
+[[noreturn]] void ThrowNoParent(const TAxisCell& Cell, bool IsLatitude) {
+  throw TInputError(std::string("无法确定图幅的上级图幅：") + (IsLatitude ? "纬度 " : "经度 ") +
+                    DegreesText(Cell.Unit, Cell.Lo) + " 到 " + DegreesText(Cell.Unit, Cell.Hi) +
+                    " 不在标准图幅网格上");
+}
+
+// The parent grid snaps the cell's own edges: a column's parent starts at the
+// snapped west edge, a row's parent at the snapped north edge.
+TAxisCell ParentCell(const TAxisCell& Cell, const TLevel& Parent, bool IsLatitude) {
+  const double size = IsLatitude ? Parent.H : Parent.W;
+  const double lo = SnapDown(FromDMS(Parent.Unit, Cell.LoDMS), size);
+  const double hi = SnapUp(FromDMS(Parent.Unit, Cell.HiDMS), size);
+  // Only a cell off the grid (a negative edge is never snapped) can miss its
+  // parent; such a cell has none.
+  if (!(Truncate((hi - lo) / size) >= 1)) ThrowNoParent(Cell, IsLatitude);
+  TAxisCell p{Parent.Unit, size, IsLatitude ? hi - size : lo, IsLatitude ? hi : lo + size, {}, {}};
+  p.LoDMS = ToDMS(p.Unit, p.Lo);
+  p.HiDMS = ToDMS(p.Unit, p.Hi);
+  return p;
+}
+
+// Place of the cell inside its parent, 0-based: columns from the parent's west
+// edge, rows from its north edge, with the parent's edges converted to the
+// cell's unit.
+int IndexInParent(const TAxisCell& Cell, const TAxisCell& Parent, bool IsLatitude, int SubCount) {
+  const double offset = IsLatitude ? FromDMS(Cell.Unit, Parent.HiDMS) - Cell.Hi : Cell.Lo - FromDMS(Cell.Unit, Parent.LoDMS);
+  const double i = Truncate(offset / Cell.Size);
+  if (!(i >= 0 && i < SubCount)) ThrowNoParent(Cell, IsLatitude);
+  return static_cast<int>(i);
+}
+
+// Where a grid column (or row) lies in the numbering: its 1:1,000,000 column
+// number (or row index, 1 for "A"), and its 0-based index in each step below.
+struct TAxisPlace {
+  int Million = 0;
+  std::array<int, 3> Index{};
+};
+
+int MillionPlace(const TAxisCell& Cell1M, bool IsLatitude) {
+  // |edges| <= 1000°, so these fit an int.
+  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6)) + 31;
+}
+
+TAxisPlace PlaceOnAxis(const TAxisCell& Cell, int ScaleIndex, bool NewStandard, bool IsLatitude) {
+  TAxisPlace place;
+  if (ScaleIndex == 0) {
+    place.Million = MillionPlace(Cell, IsLatitude);
+  } else if (NewStandard) {
+    const TAxisCell parent = ParentCell(Cell, kLevel1M, IsLatitude);
+    place.Index[0] = IndexInParent(Cell, parent, IsLatitude, ScaleAt(ScaleIndex).PerMillion);
+    place.Million = MillionPlace(parent, IsLatitude);
+  } else {
+    const TOldChain chain = OldChainOf(ScaleIndex);
+    TAxisCell cur = Cell;
+    for (int k = chain.Length - 1; k >= 0; --k) {
+      const TLevel parentLevel = k == 0 ? kLevel1M : LevelOf(chain.Steps[static_cast<std::size_t>(k - 1)].ScaleIndex, false);
+      const TAxisCell parent = ParentCell(cur, parentLevel, IsLatitude);
+      place.Index[static_cast<std::size_t>(k)] =
+          IndexInParent(cur, parent, IsLatitude, chain.Steps[static_cast<std::size_t>(k)].SubCount);
+      cur = parent;
+    }
+    place.Million = MillionPlace(cur, IsLatitude);
+  }
+  return place;
+}
+
+// ---------------------------------------------------------------------------
+// Names.
+
+// The row letter of a 1:1,000,000 sheet: "A" (0° to 4°) to "Z". Rows outside
+// A to Z take the character of the same code (64 + row), which the parser reads
+// back to the same row ('j' is row 42, 168°), or "?" where no printable
+// character has that code.
+char MillionRowLetter(int K) {
+  const int code = 64 + K;
+  return code >= 33 && code <= 126 ? static_cast<char>(code) : '?';
+}
+
+class TNameBuffer {
+ public:
+  void Clear() { Size_ = 0; }
+  void Put(char C) {
+    if (Size_ < sizeof Buf_) Buf_[Size_++] = C;
+  }
+  void Put(std::string_view S) {
+    for (char c : S) Put(c);
+  }
+  void PutInt(long long N) {
+    char tmp[24];
+    const auto end = std::to_chars(tmp, tmp + sizeof tmp, N).ptr;
+    Put(std::string_view(tmp, static_cast<std::size_t>(end - tmp)));
+  }
+  // As PadNumber3.
+  void PutPad3(int N) {
+    if (N <= 9) Put("00");
+    else if (N <= 99) Put('0');
+    PutInt(N);
+  }
+  std::string_view View() const { return {Buf_, Size_}; }
+
+ private:
+  char Buf_[96];
+  std::size_t Size_ = 0;
+};
+
+void PutMillionName(TNameBuffer& B, int RowK, int Column, bool OldStyle) {
+  B.Put(MillionRowLetter(RowK));
+  if (OldStyle) {
+    B.Put('-');
+  } else if (Column >= 0 && Column <= 9) {
+    B.Put('0');  // the new form always has two digits
+  }
+  B.PutInt(Column);
+}
+
+void PutName(TNameBuffer& B, int ScaleIndex, bool NewStandard, const TAxisPlace& Col, const TAxisPlace& Row) {
+  B.Clear();
+  PutMillionName(B, Row.Million, Col.Million, !NewStandard);
+  if (ScaleIndex == 0) return;
+  if (NewStandard) {
+    B.Put(ScaleAt(ScaleIndex).Letter);
+    B.PutPad3(Row.Index[0] + 1);
+    B.PutPad3(Col.Index[0] + 1);
+    return;
+  }
+  const TOldChain chain = OldChainOf(ScaleIndex);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(chain.Length); ++k) {
+    const TOldStep& step = chain.Steps[k];
+    const int r = Row.Index[k], c = Col.Index[k];
+    B.Put('-');
+    switch (step.Suffix) {
+      case TSuffix::Letter: B.Put("ABCD"[r * 2 + c]); break;
+      case TSuffix::Number: B.PutInt(r * step.SubCount + c + 1); break;
+      case TSuffix::Bracketed:
+        B.Put('[');
+        B.PutInt(r * step.SubCount + c + 1);
+        B.Put(']');
+        break;
+      case TSuffix::Parenthesised:
+        B.Put('(');
+        B.PutInt(r * step.SubCount + c + 1);
+        B.Put(')');
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The walk.
+
+struct TRowEdge {
+  TDMS Dms;
+  TLatitudeTerms Terms;
+};
+
+struct TColumnEdge {
+  double Value;  // walk value in the grid's unit
+  TDMS Dms;
+  double LonDeg;
+  double L0;
+};
+
+void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                TSheetSink& Sink, std::uint64_t MaxSheets) {
+  const TSnappedGrid g = SnapGrid(Rect, ScaleIndex, NewStandard);
+  const double sheets = g.Columns * g.Rows;
+  if (sheets > static_cast<double>(MaxSheets)) throw TSheetLimitError(sheets, MaxSheets);
+  const auto columns = static_cast<std::size_t>(g.Columns);
+  const auto rows = static_cast<std::size_t>(g.Rows);
+  Sink.BeginGrid(columns, rows);
+  if (columns == 0 || rows == 0) return;
+
+  const TUnit u = g.Level.Unit;
+  const TEllipsoid& ellipsoid = EllipsoidOf(Settings.IsBeijing54);
+  const double falseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
+
+  // Rows: the edge TDMS and the latitude terms once per parallel, the place in
+  // the numbering once per row.
+  std::vector<TRowEdge> rowEdges(rows + 1);
+  for (std::size_t r = 0; r <= rows; ++r) {
+    const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
+    rowEdges[r] = {dms, LatitudeTermsOf(ellipsoid, DMSToDegrees(dms))};
+  }
+  std::vector<TAxisPlace> rowPlaces(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const TAxisCell cell{u, g.Level.H, g.N - static_cast<double>(r + 1) * g.Level.H,
+                         g.N - static_cast<double>(r) * g.Level.H, rowEdges[r + 1].Dms, rowEdges[r].Dms};
+    rowPlaces[r] = PlaceOnAxis(cell, ScaleIndex, NewStandard, true);
+  }
+
+  auto columnEdge = [&](std::size_t c) {
+    TColumnEdge e;
+    e.Value = g.W + static_cast<double>(c) * g.Level.W;
+    e.Dms = ToDMS(u, e.Value);
+    e.LonDeg = DMSToDegrees(e.Dms);
+    e.L0 = ProjectionMeridian(e.LonDeg, Settings.IsThreeDegree, Settings.CentralMeridian);
+    return e;
+  };
+  // Each vertex is projected once: a column's east edge is the next column's
+  // west edge.
+  auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out) {
+    for (std::size_t r = 0; r <= rows; ++r) out[r] = ProjectWithTerms(rowEdges[r].Terms, e.LonDeg, e.L0, falseEasting);
+  };
+
+  std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
+  TColumnEdge west = columnEdge(0);
+  projectEdge(west, westPoints);
+  TNameBuffer name;
+  TStandardMapUnion sheet;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const TColumnEdge east = columnEdge(c + 1);
+    projectEdge(east, eastPoints);
+    const TAxisPlace colPlace =
+        PlaceOnAxis({u, g.Level.W, west.Value, east.Value, west.Dms, east.Dms}, ScaleIndex, NewStandard, false);
+    sheet.MinLon = west.Dms;
+    sheet.MaxLon = east.Dms;
+    for (std::size_t r = 0; r < rows; ++r) {
+      PutName(name, ScaleIndex, NewStandard, colPlace, rowPlaces[r]);
+      sheet.Name.assign(name.View());
+      sheet.MaxLat = rowEdges[r].Dms;
+      sheet.MinLat = rowEdges[r + 1].Dms;
+      sheet.UpperLeft = westPoints[r];
+      sheet.UpperRight = eastPoints[r];
+      sheet.LowerRight = eastPoints[r + 1];
+      sheet.LowerLeft = westPoints[r + 1];
+      Sink.Sheet(sheet);
+    }
+    west = east;
+    westPoints.swap(eastPoints);
+  }
+}
+
+// Gathers a streamed grid into the two-level array.
+class TCollector final : public TSheetSink {
+ public:
+  explicit TCollector(TStandardMapUnions& Out) : Out_(Out) {}
+  void BeginGrid(std::size_t Columns, std::size_t Rows) override {
+    Out_.assign(Columns, {});
+    for (auto& column : Out_) column.reserve(Rows);
+    Rows_ = Rows;
+  }
+  void Sheet(const TStandardMapUnion& S) override {
+    Out_[Count_ / Rows_].push_back(S);
+    ++Count_;
+  }
+
+ private:
+  TStandardMapUnions& Out_;
+  std::size_t Rows_ = 0;
+  std::size_t Count_ = 0;
+};
+
+TStandardMapUnions Collect(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                           std::uint64_t MaxSheets) {
+  TStandardMapUnions result;
+  TCollector sink(result);
+  StreamGrid(Rect, ScaleIndex, NewStandard, Settings, sink, MaxSheets);
+  return result;
+}
+
+TProjectionSettings SettingsOf(bool IsThreeDegree, bool IsBeijing54, double CentralMeridian) {
+  return {IsThreeDegree, IsBeijing54, CentralMeridian};
+}
+
+}  // namespace
+
+TGridShape StandardGridShape(const TGeoRect& Rect, int ScaleIndex, bool NewStandard) {
+  const TSnappedGrid g = SnapGrid(Rect, ScaleIndex, NewStandard);
+  return {g.Columns, g.Rows};
+}
+
+void StreamStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                          TSheetSink& Sink, std::uint64_t MaxSheets) {
+  StreamGrid(Rect, ScaleIndex, NewStandard, Settings, Sink, MaxSheets);
+}
+
+TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard,
+                                          const TProjectionSettings& Settings, std::uint64_t MaxSheets) {
+  return Collect(Rect, ScaleIndex, NewStandard, Settings, MaxSheets);
+}
+
+TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54,
+                                    double CentralMeridian, bool OldStyle, std::uint64_t MaxSheets) {
+  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+}
+
+#define VARNOLIX_OLD_GENERATOR(NAME, INDEX)                                                                      \
+  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,   \
+                          std::uint64_t MaxSheets) {                                                             \
+    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);     \
+  }
+VARNOLIX_OLD_GENERATOR(GenerateOld500K, 1)
+VARNOLIX_OLD_GENERATOR(GenerateOld250K, 2)
+VARNOLIX_OLD_GENERATOR(GenerateOld100K, 3)
+VARNOLIX_OLD_GENERATOR(GenerateOld50K, 4)
+VARNOLIX_OLD_GENERATOR(GenerateOld25K, 5)
+VARNOLIX_OLD_GENERATOR(GenerateOld10K, 6)
+VARNOLIX_OLD_GENERATOR(GenerateOld5000, 7)
+#undef VARNOLIX_OLD_GENERATOR
+
+TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
+                                     bool IsBeijing54, std::uint64_t MaxSheets) {
+  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+}
+
+std::string PadNumber3(int N) {
+  if (N > 99) return std::to_string(N);
+  if (N > 9) return "0" + std::to_string(N);
+  return "00" + std::to_string(N);
+}
+
+void ProjectCorners(TStandardMapUnion& Sheet, const TProjectionSettings& Settings) {
+  const TEllipsoid& e = EllipsoidOf(Settings.IsBeijing54);
+  auto project = [&](const TDMS& lon, const TDMS& lat) {
+    return GaussForward(e, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
+  };
+  Sheet.UpperLeft = project(Sheet.MinLon, Sheet.MaxLat);
+  Sheet.UpperRight = project(Sheet.MaxLon, Sheet.MaxLat);
+  Sheet.LowerRight = project(Sheet.MaxLon, Sheet.MinLat);
+  Sheet.LowerLeft = project(Sheet.MinLon, Sheet.MinLat);
+}
+
+}  // namespace varnolix
