@@ -97,6 +97,9 @@ TEST(ParseNumber, RecognisesRefusesAndFails) {
       {"J-50-[2", kNone, none, "'[2' is not a valid integer value"},
       {"J-50-5-24-B", kNone, none, "'24' is not a valid integer value"},
       {"J-50-5-()", kNone, none, "'' is not a valid integer value"},
+      {"J-50-][2]", kNone, none, "'][2]' is not a valid integer value"},
+      // The bracketed number starts after the first character, not the first byte.
+      {"J-50-中[2]", kNone, none, "'[2' is not a valid integer value"},
       {"J50E0X1010", kNone, none, "'0X1' is not a valid integer value"},
       {"J-99999999999", kNone, none, "'99999999999' is not a valid integer value"},
   };
