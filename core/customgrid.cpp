@@ -1,0 +1,200 @@
+#include "core/customgrid.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/angles.h"
+#include "core/numtext.h"
+#include "core/snap.h"
+
+namespace varnolix {
+
+namespace {
+
+std::string LowerAscii(std::string_view Text) {
+  std::string lower(Text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// The pattern cut at the first occurrence of its two placeholders. A name is
+// Head + first value + Middle + second value + Tail; with one placeholder there
+// is no second value and Middle holds the rest of the pattern.
+struct TNamePattern {
+  std::string Head, Middle, Tail;
+  int Slots = 0;            // placeholders found: 1 or 2
+  bool FirstNumberA = true;  // the slot that comes first takes number A
+};
+
+// A and B are the lower-case placeholders ("[row]" and "[col]", or "[x]" and
+// "[y]"), WordA and WordB the words that decide which number is written first.
+// They cannot overlap, so each is found in the pattern as the user typed it.
+TNamePattern CutPattern(std::string_view Pattern, std::string_view A, std::string_view B, std::string_view WordA,
+                        std::string_view WordB) {
+  const std::string lower = LowerAscii(Pattern);
+  const std::size_t a = lower.find(A);
+  const std::size_t b = lower.find(B);
+  struct TSlot {
+    std::size_t At, Length;
+  };
+  TSlot slots[2] = {};
+  int n = 0;
+  if (a != std::string::npos) slots[n++] = {a, A.size()};
+  if (b != std::string::npos) slots[n++] = {b, B.size()};
+  if (n == 2 && slots[1].At < slots[0].At) std::swap(slots[0], slots[1]);
+
+  TNamePattern p;
+  p.Slots = n;
+  p.Head = std::string(Pattern.substr(0, slots[0].At));
+  const std::size_t afterFirst = slots[0].At + slots[0].Length;
+  if (n == 2) {
+    p.Middle = std::string(Pattern.substr(afterFirst, slots[1].At - afterFirst));
+    p.Tail = std::string(Pattern.substr(slots[1].At + slots[1].Length));
+  } else {
+    p.Middle = std::string(Pattern.substr(afterFirst));
+  }
+  // The first slot, whichever placeholder it is, takes the number whose word
+  // occurs first anywhere in the pattern; a word that does not occur stands
+  // after the other.
+  const std::size_t wordA = lower.find(WordA);
+  const std::size_t wordB = lower.find(WordB);
+  p.FirstNumberA = wordA < wordB;
+  return p;
+}
+
+std::string IntegerText(std::int64_t Value) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, Value).ptr;
+  return std::string(buf, end);
+}
+
+std::string NameOf(const TNamePattern& P, const std::string& A, const std::string& B) {
+  const std::string& first = P.FirstNumberA ? A : B;
+  const std::string& second = P.FirstNumberA ? B : A;
+  std::string name;
+  name.reserve(P.Head.size() + P.Middle.size() + P.Tail.size() + first.size() + second.size());
+  name += P.Head;
+  name += first;
+  name += P.Middle;
+  if (P.Slots == 2) {
+    name += second;
+    name += P.Tail;
+  }
+  return name;
+}
+
+bool IsUsableStep(double Step) { return std::isfinite(Step) && Step > 0; }
+
+// True when every x with |x| <= Magnitude moves on by Step: Step is at least the
+// spacing of doubles at Magnitude, so x + Step never rounds back to x.
+bool StepAdvances(double Magnitude, double Step) {
+  return Step >= std::nextafter(Magnitude, INFINITY) - Magnitude;
+}
+
+// Sheets along one axis by the walk "v = v + Step while v < Max", as a double.
+double CellsAlong(double Min, double Max, double Step) { return Max > Min ? std::ceil((Max - Min) / Step) : 0; }
+
+// A count estimate as a capacity; a limit raised without bound by the caller
+// must not turn into an undefined conversion.
+std::size_t ReserveCount(double Count) { return static_cast<std::size_t>(std::min(Count, 0x1p32)); }
+
+void CheckFinite(double Value, const char* Caption) {
+  if (!std::isfinite(Value)) throw TInputError(std::string("坐标范围的") + Caption + "不是有效的数值");
+}
+
+}  // namespace
+
+std::string_view CustomGridRefusalText(TCustomGridRefusal Refusal) {
+  switch (Refusal) {
+    case TCustomGridRefusal::BadPattern:
+      return "图副格式不符合规定！";
+    case TCustomGridRefusal::StepTooSmall:
+      return "偏移值太小了！";
+    case TCustomGridRefusal::None:
+      break;
+  }
+  return "";
+}
+
+TPlaneRange SnapRectToGrid(const TPlaneRange& Range, double StepX, double StepY) {
+  return {SnapDown(Range.MinX, StepX), SnapDown(Range.MinY, StepY), SnapUp(Range.MaxX, StepX),
+          SnapUp(Range.MaxY, StepY)};
+}
+
+double KilometresIn100Km(double V) {
+  return (Truncate(V) - Truncate(V / 100'000) * 100'000) / 1'000;
+}
+
+TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                        std::string_view Pattern, double StepX, double StepY,
+                                        std::uint64_t MaxSheets) {
+  TCustomGridResult result;
+
+  // The pattern first, then the steps, as the user is told.
+  const std::string lower = LowerAscii(Pattern);
+  const bool hasPlaceholder = ByRowCol ? lower.find("[row]") != std::string::npos || lower.find("[col]") != std::string::npos
+                                       : lower.find("[x]") != std::string::npos || lower.find("[y]") != std::string::npos;
+  if (!hasPlaceholder) {
+    result.Refusal = TCustomGridRefusal::BadPattern;
+    return result;
+  }
+  // A step of 0, a negative step or one that is not finite would never cover
+  // the range.
+  if (!IsUsableStep(StepX) || !IsUsableStep(StepY)) {
+    result.Refusal = TCustomGridRefusal::StepTooSmall;
+    return result;
+  }
+  CheckFinite(Range.MinX, "最小X");
+  CheckFinite(Range.MinY, "最小Y");
+  CheckFinite(Range.MaxX, "最大X");
+  CheckFinite(Range.MaxY, "最大Y");
+
+  const TPlaneRange r = SnapRectToGrid(Range, StepX, StepY);
+  if (!std::isfinite(r.MaxX - r.MinX) || !std::isfinite(r.MaxY - r.MinY))
+    throw TInputError("坐标范围过大，无法按此偏移值分幅");
+  // A step below the spacing of doubles at the range's coordinates would leave
+  // the walk standing on one value for ever.
+  if (!StepAdvances(std::max(std::fabs(r.MinX), std::fabs(r.MaxX)), StepX) ||
+      !StepAdvances(std::max(std::fabs(r.MinY), std::fabs(r.MaxY)), StepY)) {
+    result.Refusal = TCustomGridRefusal::StepTooSmall;
+    return result;
+  }
+
+  // Every row is allocated even when it holds no sheet, so a row counts at
+  // least as one sheet.
+  const double rows = CellsAlong(r.MinY, r.MaxY, StepY);
+  const double columns = CellsAlong(r.MinX, r.MaxX, StepX);
+  const double count = rows * std::max(columns, 1.0);
+  if (count > static_cast<double>(MaxSheets)) throw TSheetLimitError(count, MaxSheets);
+
+  const TNamePattern pattern = ByRowCol ? CutPattern(Pattern, "[row]", "[col]", "row", "col")
+                                        : CutPattern(Pattern, "[x]", "[y]", "x", "y");
+
+  TCustomMapUnions& sheets = result.Sheets;
+  sheets.reserve(ReserveCount(rows));
+  // The counts above are estimates of the accumulating walk below, which
+  // rounding can lengthen by a step; the walk stops at the limit itself too.
+  std::uint64_t made = 0;
+  std::int64_t i = 0;
+  for (double y = r.MinY; y < r.MaxY; y = y + StepY, ++i) {
+    if (++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
+    auto& row = sheets.emplace_back();
+    row.reserve(ReserveCount(columns));
+    const std::string yText = ByRowCol ? IntegerText(StartRow + i) : FormatFixed(KilometresIn100Km(y), 2, 4);
+    std::int64_t j = 0;
+    for (double x = r.MinX; x < r.MaxX; x = x + StepX, ++j) {
+      if (j > 0 && ++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
+      const std::string name = ByRowCol ? NameOf(pattern, yText, IntegerText(StartCol + j))
+                                        : NameOf(pattern, FormatFixed(KilometresIn100Km(x), 2, 4), yText);
+      row.push_back({name, x, y, x + StepX, y + StepY});
+    }
+  }
+  return result;
+}
+
+}  // namespace varnolix
