@@ -1,6 +1,64 @@
+// varnolix-cli: the jobs of the Varnolix window, for scripts.
+#include <clocale>
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("varnolix-cli");
-  return 0;
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "core/errors.h"
+
+namespace {
+
+const char* const kHelp =
+    "用法：varnolix-cli 命令 [选项] [参数]\n"
+    "国家基本比例尺地形图图幅的计算工具。\n"
+    "\n"
+    "命令：\n"
+    "  sheets     列出覆盖经纬度范围的标准图幅\n"
+    "  grid       独立坐标系的图幅\n"
+    "  convert    新旧图幅号互相转换\n"
+    "  locate     求各点所在的图幅\n"
+    "  parse      图幅号的标准和经纬度范围\n"
+    "  project    经纬度投影为高斯-克吕格平面坐标\n"
+    "  unproject  高斯-克吕格平面坐标反算经纬度\n"
+    "\n"
+    "用 varnolix-cli 命令 --help 查看各命令的选项。\n"
+    "退出状态：0 成功，1 输入有误，2 用法错误。\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace varnolix::cli;
+  // Numbers are never written with the locale's decimal comma: the tool keeps
+  // the C locale for numbers.
+  std::setlocale(LC_ALL, "C.UTF-8");
+  if (argc < 2) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  const std::string command = argv[1];
+  const std::vector<std::string> rest(argv + 2, argv + argc);
+  try {
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (command == "sheets") return RunSheets(rest);
+    if (command == "grid") return RunGrid(rest);
+    if (command == "convert") return RunConvert(rest);
+    if (command == "locate") return RunLocate(rest);
+    if (command == "parse") return RunParse(rest);
+    if (command == "project") return RunProject(rest);
+    if (command == "unproject") return RunUnproject(rest);
+    throw TUsageError("未知命令 " + command);
+  } catch (const TUsageError& e) {
+    std::fprintf(stderr, "varnolix-cli: %s\n用 varnolix-cli %s --help 查看用法。\n", e.what(),
+                 command.rfind('-', 0) == 0 ? "" : command.c_str());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varnolix-cli: %s\n", e.what());
+    return 1;
+  }
 }

@@ -21,7 +21,7 @@ class TRangeError : public TVarnolixError {
 };
 
 // A piece of a sheet number that must be a decimal integer is not one.
-// Text: "'J-5X' is not a valid integer value".
+// Text: "'5X' is not a valid integer value" for the number J-5X.
 class TConvertError : public TVarnolixError {
  public:
   explicit TConvertError(const std::string& Piece)

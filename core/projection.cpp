@@ -75,6 +75,11 @@ TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double Ce
   return GaussForward(kXian80, Point, IsThreeDegree, CentralMeridian);
 }
 
+double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian) {
+  const double zone = ZoneNumberOf(CentralMeridian, IsThreeDegree) * 1'000'000;
+  return zone >= Easting ? zone + Easting : Easting;
+}
+
 TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,
                        double CentralMeridian) {
   const double z = ZoneNumberOf(CentralMeridian, IsThreeDegree);

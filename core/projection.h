@@ -55,6 +55,11 @@ TPlanePoint GaussForward(const TEllipsoid& E, const TGeoPoint& Point, bool IsThr
 TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 
+// The easting (metres) with its zone prefix: an easting typed without one (at
+// most ZoneNumberOf * 1,000,000) gets ZoneNumberOf * 1,000,000 added; 6° zone
+// 20 turns 756206.416 into 20,756,206.416.
+double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian);
+
 // Northing and easting (metres; the easting with false easting and zone prefix)
 // back to longitude and latitude. CentralMeridian (degrees) must be above 0.
 TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,

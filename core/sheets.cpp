@@ -312,8 +312,10 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
   if (sheets > static_cast<double>(MaxSheets)) throw TSheetLimitError(sheets, MaxSheets);
   const auto columns = static_cast<std::size_t>(g.Columns);
   const auto rows = static_cast<std::size_t>(g.Rows);
-  Sink.BeginGrid(columns, rows);
-  if (columns == 0 || rows == 0) return;
+  if (columns == 0 || rows == 0) {
+    Sink.BeginGrid(columns, rows);
+    return;
+  }
 
   const TUnit u = g.Level.Unit;
   const TEllipsoid& ellipsoid = EllipsoidOf(Settings.IsBeijing54);
@@ -333,14 +335,24 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
     rowPlaces[r] = PlaceOnAxis(cell, ScaleIndex, NewStandard, true);
   }
 
-  auto columnEdge = [&](std::size_t c) {
-    TColumnEdge e;
+  std::vector<TColumnEdge> columnEdges(columns + 1);
+  for (std::size_t c = 0; c <= columns; ++c) {
+    TColumnEdge& e = columnEdges[c];
     e.Value = g.W + static_cast<double>(c) * g.Level.W;
     e.Dms = ToDMS(u, e.Value);
     e.LonDeg = DMSToDegrees(e.Dms);
     e.L0 = ProjectionMeridian(e.LonDeg, Settings.IsThreeDegree, Settings.CentralMeridian);
-    return e;
-  };
+  }
+  std::vector<TAxisPlace> columnPlaces(columns);
+  for (std::size_t c = 0; c < columns; ++c) {
+    const TColumnEdge& west = columnEdges[c];
+    const TColumnEdge& east = columnEdges[c + 1];
+    columnPlaces[c] = PlaceOnAxis({u, g.Level.W, west.Value, east.Value, west.Dms, east.Dms}, ScaleIndex, NewStandard, false);
+  }
+  // Every name is known to exist now: a sheet without a parent has failed
+  // before the first sheet is handed out.
+  Sink.BeginGrid(columns, rows);
+
   // Each vertex is projected once: a column's east edge is the next column's
   // west edge.
   auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out) {
@@ -348,19 +360,15 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
   };
 
   std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
-  TColumnEdge west = columnEdge(0);
-  projectEdge(west, westPoints);
+  projectEdge(columnEdges[0], westPoints);
   TNameBuffer name;
   TStandardMapUnion sheet;
   for (std::size_t c = 0; c < columns; ++c) {
-    const TColumnEdge east = columnEdge(c + 1);
-    projectEdge(east, eastPoints);
-    const TAxisPlace colPlace =
-        PlaceOnAxis({u, g.Level.W, west.Value, east.Value, west.Dms, east.Dms}, ScaleIndex, NewStandard, false);
-    sheet.MinLon = west.Dms;
-    sheet.MaxLon = east.Dms;
+    projectEdge(columnEdges[c + 1], eastPoints);
+    sheet.MinLon = columnEdges[c].Dms;
+    sheet.MaxLon = columnEdges[c + 1].Dms;
     for (std::size_t r = 0; r < rows; ++r) {
-      PutName(name, ScaleIndex, NewStandard, colPlace, rowPlaces[r]);
+      PutName(name, ScaleIndex, NewStandard, columnPlaces[c], rowPlaces[r]);
       sheet.Name.assign(name.View());
       sheet.MaxLat = rowEdges[r].Dms;
       sheet.MinLat = rowEdges[r + 1].Dms;
@@ -370,7 +378,6 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
       sheet.LowerLeft = westPoints[r + 1];
       Sink.Sheet(sheet);
     }
-    west = east;
     westPoints.swap(eastPoints);
   }
 }

@@ -1,0 +1,74 @@
+// Command-line arguments: options, their values, and the errors of both kinds.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "core/sheets.h"
+
+namespace varnolix::cli {
+
+// A usage error: unknown command or option, a missing value. Exit status 2.
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Bad input: a value that does not read, a number that is not finite. Exit 1.
+class TBadInput : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TOptionSpec {
+  std::string_view Name;  // "--scale", "-o"
+  bool TakesValue;
+};
+
+class TArgs {
+ public:
+  // Reads Argv against the command's options; "--name value" and
+  // "--name=value" both work, "--" ends the options.
+  TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs);
+
+  bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
+  std::optional<std::string> Get(std::string_view Name) const;
+  std::string Require(std::string_view Name) const;
+  const std::vector<std::string>& Positionals() const { return Positionals_; }
+
+ private:
+  std::map<std::string, std::string> Values_;
+  std::vector<std::string> Positionals_;
+};
+
+// Values. Each names the option or argument it came from when it fails.
+double ParseNumber(std::string_view Text, std::string_view What);
+long long ParseWhole(std::string_view Text, std::string_view What);
+// Decimal degrees (116.473611) or D:M:S (116:28:25.5); a leading minus makes
+// all three fields negative.
+TDMS ParseAngle(std::string_view Text, std::string_view What);
+// N comma-separated numbers.
+std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What);
+TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What);
+int ParseScale(std::string_view Text);
+
+// The shared options every sheet command takes.
+struct TSheetOptions {
+  int ScaleIndex = 6;
+  bool NewStandard = true;
+  TProjectionSettings Projection;
+  double OmitX = 0;
+  double OmitY = 0;
+  std::string Format = "csv";
+  std::string Output = "-";
+  std::uint64_t MaxSheets = 100'000'000;
+};
+
+std::vector<TOptionSpec> SheetOptionSpecs();
+TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats);
+
+}  // namespace varnolix::cli

@@ -1,0 +1,394 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "cli/args.h"
+#include "cli/exports.h"
+#include "cli/output.h"
+#include "core/unMapUnRgPub.h"
+
+namespace varnolix::cli {
+
+namespace {
+
+const std::vector<std::string_view> kStandardFormats = {"csv", "geojson", "mif", "mif-plane", "xls", "xlsx"};
+
+const char* const kSharedHelp =
+    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
+    "  --standard new|old      新或旧图幅号标准（默认 new）\n"
+    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --zone 3|6              3度或6度分带（默认 3）\n"
+    "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
+    "  --omit X,Y              省略坐标大数（默认 0,0）\n"
+    "  --format F              csv、geojson、mif、mif-plane、xls 或 xlsx（默认 csv）\n"
+    "  -o FILE                 输出文件（默认标准输出；mif、mif-plane、xls、xlsx 必须给出）\n"
+    "  --max-sheets N          图幅数上限（默认 100000000）\n"
+    "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
+
+bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
+
+void NoPositionals(const TArgs& Args) {
+  if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
+}
+
+std::vector<TOptionSpec> With(std::vector<TOptionSpec> Specs, std::initializer_list<TOptionSpec> More) {
+  Specs.insert(Specs.end(), More);
+  return Specs;
+}
+
+// Lines of standard input, without their line ends; blank lines are skipped.
+std::vector<std::string> StdinLines() {
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
+  return Args.Positionals().empty() ? StdinLines() : Args.Positionals();
+}
+
+// Streams sheets as CSV rows or GeoJSON polygons, less the omitted amounts.
+class TStreamSink final : public TSheetSink {
+ public:
+  TStreamSink(TOutputFile& File, const TSheetOptions& O) : Csv_(File), O_(O) {
+    if (O.Format == "geojson") Json_.emplace(File);
+  }
+  void BeginGrid(std::size_t, std::size_t) override {}
+  void Sheet(const TStandardMapUnion& S) override {
+    if (Json_) {
+      Json_->Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
+                     DMSToDegrees(S.MaxLat));
+      return;
+    }
+    if (!Prefix_.empty()) Csv_.Text(Prefix_);
+    if (Point_) Csv_.Number(DMSToDegrees(Point_->Lon)).Number(DMSToDegrees(Point_->Lat));
+    WriteStandardColumns(Csv_, S, O_.OmitX, O_.OmitY);
+    Csv_.EndLine();
+  }
+  void Header(std::string_view Leading) {
+    if (Json_) return;
+    Csv_.File().Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
+  }
+  void Finish() {
+    if (Json_) Json_->Finish();
+  }
+  void SetPrefix(std::string P) { Prefix_ = std::move(P); }
+  void SetPoint(const TGeoPoint& P) { Point_ = P; }
+
+ private:
+  TCsvWriter Csv_;
+  const TSheetOptions& O_;
+  std::optional<TGeoJsonWriter> Json_;
+  std::string Prefix_;
+  std::optional<TGeoPoint> Point_;
+};
+
+bool IsStreamed(const TSheetOptions& O) { return O.Format == "csv" || O.Format == "geojson"; }
+
+}  // namespace
+
+int RunSheets(const TArgv& Argv) {
+  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--lower-left", true}, {"--upper-right", true}}));
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
+        "列出覆盖经纬度范围的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n"
+        "  --lower-left LON,LAT    左下角经纬度\n"
+        "  --upper-right LON,LAT   右上角经纬度\n",
+        stdout);
+    std::fputs(kSharedHelp, stdout);
+    return 0;
+  }
+  NoPositionals(args);
+  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
+  const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
+  const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
+  if (!IsStreamed(o)) {
+    ExportStandard(o, GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets));
+    return 0;
+  }
+  TOutputFile out(o.Output);
+  TStreamSink sink(out, o);
+  sink.Header("");
+  StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
+  sink.Finish();
+  out.Commit();
+  return 0;
+}
+
+int RunConvert(const TArgv& Argv) {
+  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--to", true}, {"--input", true}}));
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
+        "把图幅号转换为另一种标准在 --scale 比例尺下的图幅号（默认 1:10000）。\n"
+        "没有给出图幅号时，读取 --input 文件（GBK 文本，每行一个图幅号）或标准输入的各行。\n"
+        "  --to new|old            旧-->新 或 新-->旧\n"
+        "  --input FILE            图幅号文件\n",
+        stdout);
+    std::fputs(kSharedHelp, stdout);
+    return 0;
+  }
+  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const std::string to = args.Require("--to");
+  if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
+  const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  std::vector<std::string> sources;
+  if (auto file = args.Get("--input")) {
+    NoPositionals(args);
+    sources = ReadSheetNumberFile(*file);
+  } else {
+    sources = ArgumentsOrStdin(args);
+  }
+  // Every source is checked before anything is written.
+  std::string rejected;
+  for (const std::string& s : sources)
+    if (NumberStandardOf(s) == TNumberStandard::None) rejected += s + "\n";
+  if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
+  const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
+  TStandardMapUnions result(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (NumberStandardOf(sources[i]) != wanted)
+      std::fprintf(stderr, "varnolix-cli: %s 不是%s图幅号，没有转换结果\n", sources[i].c_str(),
+                   wanted == TNumberStandard::Old ? "旧" : "新");
+    GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
+  }
+  if (!IsStreamed(o)) {
+    ExportStandard(o, result);
+    return 0;
+  }
+  TOutputFile out(o.Output);
+  TStreamSink sink(out, o);
+  sink.Header("原图幅号,");
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    sink.SetPrefix(sources[i]);
+    for (const auto& s : result[i]) sink.Sheet(s);
+  }
+  sink.Finish();
+  out.Commit();
+  return 0;
+}
+
+int RunLocate(const TArgv& Argv) {
+  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--input", true}}));
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli locate [选项] [LON,LAT ...]\n"
+        "找出每个点所在的图幅。没有给出点时，读取 --input 点文件（首行 1 为度.分秒、2 为十进制度）\n"
+        "或标准输入的各行（每行 LON,LAT）。\n"
+        "  --input FILE            点文件\n",
+        stdout);
+    std::fputs(kSharedHelp, stdout);
+    return 0;
+  }
+  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  std::vector<TGeoPoint> points;
+  if (auto file = args.Get("--input")) {
+    NoPositionals(args);
+    points = ReadPointFile(*file);
+  } else {
+    for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
+  }
+  TStandardMapUnions result(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    GatherSheets(result, i,
+                 SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
+                               o.Projection.IsThreeDegree, o.Projection.IsBeijing54));
+  if (!IsStreamed(o)) {
+    ExportStandard(o, result);
+    return 0;
+  }
+  TOutputFile out(o.Output);
+  TStreamSink sink(out, o);
+  sink.Header("经度,纬度,");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    sink.SetPoint(points[i]);
+    for (const auto& s : result[i]) sink.Sheet(s);
+  }
+  sink.Finish();
+  out.Commit();
+  return 0;
+}
+
+int RunParse(const TArgv& Argv) {
+  const TArgs args(Argv, {{"--help", false}, {"-h", false}, {"-o", true}});
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
+        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
+        stdout);
+    return 0;
+  }
+  if (args.Positionals().empty()) throw TUsageError("缺少图幅号");
+  struct TParsed {
+    std::string Name;
+    TNumberStandard Standard;
+    TGeoRect Rect;
+  };
+  std::vector<TParsed> parsed;
+  for (const std::string& n : args.Positionals()) {
+    const TNumberStandard k = NumberStandardOf(n);
+    if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
+    parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
+  }
+  TOutputFile out(args.Get("-o").value_or("-"));
+  TCsvWriter csv(out);
+  out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
+  for (const TParsed& p : parsed) {
+    csv.Text(p.Name)
+        .Text(p.Standard == TNumberStandard::Old ? "old" : "new")
+        .Number(DMSToDegrees(p.Rect.MinLon))
+        .Number(DMSToDegrees(p.Rect.MinLat))
+        .Number(DMSToDegrees(p.Rect.MaxLon))
+        .Number(DMSToDegrees(p.Rect.MaxLat));
+    csv.EndLine();
+  }
+  out.Commit();
+  return 0;
+}
+
+namespace {
+
+const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
+                                                    {"-o", true},     {"--help", false}, {"-h", false}};
+
+const char* const kProjectionHelp =
+    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --zone 3|6              3度或6度分带（默认 3）\n"
+    "  --central-meridian DEG  中央经度\n"
+    "  -o FILE                 输出文件（默认标准输出）\n";
+
+}  // namespace
+
+int RunProject(const TArgv& Argv) {
+  const TArgs args(Argv, kProjectionSpecs);
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli project [选项] [LON,LAT ...]\n"
+        "把经纬度投影为高斯-克吕格平面坐标（X 为东坐标，含假东和带号；Y 为北坐标）。\n"
+        "没有给出点时，从标准输入每行读一个点。中央经度为 0（默认）时，各点投影到所在带的中央经线，不加带号。\n"
+        "角度可写成十进制度或 度:分:秒。\n",
+        stdout);
+    std::fputs(kProjectionHelp, stdout);
+    return 0;
+  }
+  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
+  std::vector<TGeoPoint> points;
+  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
+  TOutputFile out(o.Output);
+  TCsvWriter csv(out);
+  out.Write("经度,纬度,X,Y\n");
+  for (const TGeoPoint& p : points) {
+    const TPlanePoint xy = GaussForward(EllipsoidOf(o.Projection.IsBeijing54), p, o.Projection.IsThreeDegree,
+                                        o.Projection.CentralMeridian);
+    csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
+    csv.EndLine();
+  }
+  out.Commit();
+  return 0;
+}
+
+int RunUnproject(const TArgv& Argv) {
+  const TArgs args(Argv, kProjectionSpecs);
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
+        "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度。没有带号的 X 自动加上带号。\n"
+        "没有给出点时，从标准输入每行读一个点。\n",
+        stdout);
+    std::fputs(kProjectionHelp, stdout);
+    return 0;
+  }
+  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
+  if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
+  std::vector<std::vector<double>> points;
+  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseNumbers(p, 2, "点"));
+  TOutputFile out(o.Output);
+  TCsvWriter csv(out);
+  out.Write("X,Y,经度,纬度\n");
+  for (const auto& p : points) {
+    const double easting =
+        EastingWithZonePrefix(p[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const TGeoPoint g = GaussInverse(EllipsoidOf(o.Projection.IsBeijing54), p[1], easting, o.Projection.IsThreeDegree,
+                                     o.Projection.CentralMeridian);
+    csv.Number(p[0]).Number(p[1]).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    csv.EndLine();
+  }
+  out.Commit();
+  return 0;
+}
+
+int RunGrid(const TArgv& Argv) {
+  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--range", true},
+                                                   {"--step", true},
+                                                   {"--start", true},
+                                                   {"--naming", true},
+                                                   {"--pattern", true}}));
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
+        "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
+        "  --range MINX,MINY,MAXX,MAXY  坐标范围\n"
+        "  --step X,Y              图幅在 X、Y 方向的大小\n"
+        "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
+        "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
+        "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
+        "  --format F              csv、geojson、mif-plane、xls 或 xlsx（默认 csv）\n"
+        "  -o FILE                 输出文件\n"
+        "  --max-sheets N          图幅数上限（默认 100000000）\n",
+        stdout);
+    return 0;
+  }
+  NoPositionals(args);
+  const TSheetOptions o = ReadSheetOptions(args, {"csv", "geojson", "mif-plane", "xls", "xlsx"});
+  const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
+  const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
+  long long startRow = 1, startCol = 1;
+  if (auto v = args.Get("--start")) {
+    const std::vector<std::string> rc = SplitString(*v, ',');
+    if (rc.size() != 2) throw TBadInput("--start：'" + *v + "' 应为 行,列");
+    startRow = ParseWhole(rc[0], "--start");
+    startCol = ParseWhole(rc[1], "--start");
+    if (startRow < 0 || startRow > 1'000'000'000 || startCol < 0 || startCol > 1'000'000'000)
+      throw TBadInput("--start：行号和列号应为 0 到 1000000000");
+  }
+  const std::string naming = args.Get("--naming").value_or("rowcol");
+  if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
+  const bool byRowCol = naming == "rowcol";
+  const std::string pattern = args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  const TCustomGridResult grid =
+      CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
+                            static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);
+  if (grid.Refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(grid.Refusal)));
+  if (!IsStreamed(o)) {
+    ExportCustom(o, grid.Sheets);
+    return 0;
+  }
+  TOutputFile out(o.Output);
+  if (o.Format == "geojson") {
+    TGeoJsonWriter json(out);
+    for (const auto& row : grid.Sheets)
+      for (const TCustomMapUnion& s : row) json.Polygon(s.Name, s.MinX, s.MinY, s.MaxX, s.MaxY);
+    json.Finish();
+  } else {
+    TCsvWriter csv(out);
+    out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
+    for (const auto& row : grid.Sheets)
+      for (const TCustomMapUnion& s : row) {
+        csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
+        csv.EndLine();
+      }
+  }
+  out.Commit();
+  return 0;
+}
+
+}  // namespace varnolix::cli

@@ -1,0 +1,23 @@
+// The file formats of varnolix-cli that io/ writes and reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/args.h"
+#include "core/records.h"
+
+namespace varnolix::cli {
+
+// Writes a standard-sheet result as --format mif, mif-plane, xls or xlsx, with
+// the corners less the omitted amounts.
+void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets);
+// Writes an independent grid as mif-plane, xls or xlsx.
+void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets);
+
+// The lines of a sheet-number file (GBK text).
+std::vector<std::string> ReadSheetNumberFile(const std::string& Path);
+// The points of a point file (marker line "1" or "2").
+std::vector<TGeoPoint> ReadPointFile(const std::string& Path);
+
+}  // namespace varnolix::cli

@@ -1,0 +1,240 @@
+// varnolix-cli run as a user runs it: known figures, and every kind of bad argument.
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+
+using namespace varnolix::test;
+
+namespace {
+
+double Field(const std::string& Line, std::size_t I) { return std::stod(Fields(Line).at(I)); }
+
+}  // namespace
+
+TEST(CliProject, ReferencePointsToTheMillimetre) {
+  const TRun r = RunCli({"project", "--datum", "bj54", "--zone", "6", "--central-meridian", "117", "120,40", "117:0:0,40"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "经度,纬度,X,Y");
+  EXPECT_NEAR(Field(lines[1], 2), 20756206.416, 0.0005);
+  EXPECT_NEAR(Field(lines[1], 3), 4433921.004, 0.0005);
+  EXPECT_EQ(Field(lines[2], 2), 20500000);
+  EXPECT_NEAR(Field(lines[2], 3), 4429607.368, 0.0005);
+}
+
+TEST(CliProject, ReadsStandardInputAndDerivesTheZone) {
+  const std::string in = "118,30\n\n116:30:0,39:30:0\r\n";
+  const TRun r = RunCli({"project", "--datum", "xa80"}, &in);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(Field(lines[1], 2), 596488.794, 0.0005);
+  EXPECT_NEAR(Field(lines[1], 3), 3320535.984, 0.0005);
+  EXPECT_EQ(Field(lines[2], 0), 116.5);
+}
+
+TEST(CliUnproject, AddsAMissingZonePrefix) {
+  for (const std::string x : {"456993.165", "39456993.165"}) {
+    const TRun r = RunCli({"unproject", "--datum", "xa80", "--zone", "3", "--central-meridian", "117", x + ",4374135.518"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "X,Y,经度,纬度");
+    EXPECT_NEAR(Field(lines[1], 2), 116.5, 0.0001 / 3600);
+    EXPECT_NEAR(Field(lines[1], 3), 39.5, 0.0001 / 3600);
+  }
+  const TRun none = RunCli({"unproject", "456993.165,4374135.518"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_NE(none.Err.find("中央经度必须是大于0的值！"), std::string::npos) << none.Err;
+}
+
+TEST(CliSheets, MillionSheetsInListOrderBothForms) {
+  const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
+                           "--upper-right", "125,45"});
+  ASSERT_EQ(old.Status, 0) << old.Err;
+  EXPECT_EQ(Lines(old.Out).at(0), "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4");
+  EXPECT_EQ(FirstColumn(old.Out), (std::vector<std::string>{"L-49", "K-49", "J-49", "I-49", "L-50", "K-50", "J-50",
+                                                            "I-50", "L-51", "K-51", "J-51", "I-51"}));
+  const TRun fresh = RunCli({"sheets", "--scale", "0", "--lower-left", "114,36", "--upper-right", "120,40",
+                             "--central-meridian", "117", "--zone", "6"});
+  ASSERT_EQ(fresh.Status, 0) << fresh.Err;
+  const auto lines = Lines(fresh.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Fields(lines[1]).at(0), "J50");
+  EXPECT_EQ(Field(lines[1], 1), 114);
+  EXPECT_EQ(Field(lines[1], 4), 40);
+  // Upper-right corner (120°, 40°) in zone 20.
+  EXPECT_NEAR(Field(lines[1], 7), 20756206.416, 0.0005);
+  EXPECT_NEAR(Field(lines[1], 8), 4433921.004, 0.0005);
+}
+
+TEST(CliSheets, OmittedAmountsAndGeoJson) {
+  const std::vector<std::string> base = {"sheets", "--scale", "1:1万", "--lower-left", "116:28:25,39:54:30",
+                                         "--upper-right", "116:28:25,39:54:30", "--central-meridian", "117"};
+  const TRun plain = RunCli(base);
+  auto omitted = base;
+  omitted.insert(omitted.end(), {"--omit", "39000000,4000000"});
+  const TRun less = RunCli(omitted);
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  ASSERT_EQ(less.Status, 0) << less.Err;
+  const std::string p = Lines(plain.Out).at(1), l = Lines(less.Out).at(1);
+  EXPECT_EQ(Fields(p).at(0), "J50G003040");
+  for (std::size_t i = 5; i < 13; i += 2) {
+    EXPECT_NEAR(Field(p, i) - Field(l, i), 39000000, 1e-6);
+    EXPECT_NEAR(Field(p, i + 1) - Field(l, i + 1), 4000000, 1e-6);
+  }
+  auto json = base;
+  json.insert(json.end(), {"--format", "geojson"});
+  const TRun j = RunCli(json);
+  ASSERT_EQ(j.Status, 0) << j.Err;
+  EXPECT_NE(j.Out.find("\"FeatureCollection\""), std::string::npos);
+  EXPECT_NE(j.Out.find("\"name\":\"J50G003040\""), std::string::npos);
+}
+
+TEST(CliConvert, WorkedExamples) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Names;
+  };
+  const std::vector<Case> cases = {
+      {{"--to", "old", "--scale", "1:10000", "J50E001010"},
+       {"J-50-5-(5)", "J-50-5-(13)", "J-50-5-(21)", "J-50-5-(29)", "J-50-5-(6)", "J-50-5-(14)", "J-50-5-(22)",
+        "J-50-5-(30)", "J-50-5-(7)", "J-50-5-(15)", "J-50-5-(23)", "J-50-5-(31)", "J-50-5-(8)", "J-50-5-(16)",
+        "J-50-5-(24)", "J-50-5-(32)"}},
+      {{"--to", "new", "--scale", "1:5万", "J-50-5"}, {"J50E001009", "J50E002009", "J50E001010", "J50E002010"}},
+      {{"--to", "new", "--scale", "1:100万", "J-50-5"}, {"J50"}},
+      {{"--to", "old", "--scale", "1:25万", "J50E001010"}, {"J-50-[2]"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_EQ(lines.at(0), "原图幅号,图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4");
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_EQ(Fields(lines[i]).at(0), c.Args.back());
+      names.push_back(Fields(lines[i]).at(1));
+    }
+    EXPECT_EQ(names, c.Names);
+  }
+}
+
+TEST(CliConvert, RefusesNumbersOfNeitherStandard) {
+  const std::string in = "J-50-5\nABCD\nJ50D001005\nX\n";
+  const TRun r = RunCli({"convert", "--to", "new"}, &in);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("ABCD\nX\n以上不是标准图幅号！"), std::string::npos) << r.Err;
+  const TRun bad = RunCli({"convert", "--to", "new", "J-5X"});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_NE(bad.Err.find("'5X' is not a valid integer value"), std::string::npos) << bad.Err;
+}
+
+TEST(CliLocate, PointOnGridLinesBelongsEastAndNorth) {
+  const TRun r = RunCli({"locate", "--scale", "1:10万", "--standard", "old", "116:30:0,39:55:0", "116:30:0,40:0:0"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "经度,纬度,图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4");
+  EXPECT_EQ(Fields(lines[1]).at(2), "J-50-6");
+  EXPECT_EQ(Fields(lines[2]).at(2), "K-50-138");
+  EXPECT_EQ(Field(lines[1], 0), 116.5);
+}
+
+TEST(CliParse, StandardAndExtent) {
+  const TRun r = RunCli({"parse", "J-50-5-(24)-B", "J50H005080", "J-50-[2]"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "图幅号,标准,最小经度,最小纬度,最大经度,最大纬度");
+  EXPECT_EQ(Fields(lines[1]).at(1), "old");
+  EXPECT_EQ(Fields(lines[2]).at(1), "new");
+  for (const std::string& l : {lines[1], lines[2]}) {
+    EXPECT_NEAR(Field(l, 2), 116 + 28.0 / 60 + 7.5 / 3600, 1e-12);
+    EXPECT_NEAR(Field(l, 3), 39 + 53.0 / 60 + 45.0 / 3600, 1e-12);
+    EXPECT_EQ(Field(l, 4), 116.5);
+    EXPECT_NEAR(Field(l, 5), 39 + 55.0 / 60, 1e-12);
+  }
+  const TRun bad = RunCli({"parse", "J-50", "J-50-E"});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_NE(bad.Err.find("J-50-E不是标准图幅号！"), std::string::npos) << bad.Err;
+}
+
+TEST(CliGrid, NamesAndRefusals) {
+  const TRun r = RunCli({"grid", "--range", "120,30,950,480", "--step", "500,250", "--start", "1,1"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Lines(r.Out).at(0), "图幅号,最小X,最小Y,最大X,最大Y");
+  EXPECT_EQ(FirstColumn(r.Out), (std::vector<std::string>{"1+1", "1+2", "2+1", "2+2"}));
+  EXPECT_EQ(Lines(r.Out).at(2), "1+2,500,0,1000,250");
+  const TRun coords = RunCli({"grid", "--naming", "coords", "--range", "3456000,512000,3457000,513000", "--step",
+                              "500,1000"});
+  ASSERT_EQ(coords.Status, 0) << coords.Err;
+  EXPECT_EQ(FirstColumn(coords.Out), (std::vector<std::string>{"12.00-56.00", "12.00-56.50"}));
+  const TRun pattern = RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--pattern", "ABC"});
+  EXPECT_EQ(pattern.Status, 1);
+  EXPECT_NE(pattern.Err.find("图副格式不符合规定！"), std::string::npos) << pattern.Err;
+  const TRun step = RunCli({"grid", "--range", "0,0,1000,500", "--step", "0,250"});
+  EXPECT_EQ(step.Status, 1);
+  EXPECT_NE(step.Err.find("偏移值太小了！"), std::string::npos) << step.Err;
+}
+
+TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, "用法"},
+      {{"frobnicate"}, 2, "未知命令 frobnicate"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--colour", "red"}, 2, "未知选项 --colour"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right"}, 2, "选项 --upper-right 缺少值"},
+      {{"sheets", "--lower-left", "116,39"}, 2, "缺少选项 --upper-right"},
+      {{"sheets", "--lower-left", "116,abc", "--upper-right", "117,40"}, 1, "'abc' 不是数"},
+      {{"sheets", "--lower-left", "nan,39", "--upper-right", "117,40"}, 1, "'nan' 不是有限数"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "inf,40"}, 1, "不是有限数"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "1:7"}, 1, "不是比例尺"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--datum", "wgs84"}, 1, "bj54 或 xa80"},
+      {{"sheets", "--lower-left", "127,36", "--upper-right", "116,40", "--scale", "0"}, 1, "范围错误"},
+      {{"sheets", "--lower-left", "60,0", "--upper-right", "140,56", "--scale", "1:5000", "--max-sheets", "1000"},
+       1, "图幅数 6881280 超过上限 1000"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--format", "xls"}, 2, "需要用 -o"},
+      {{"project", "120"}, 1, "应为 经度,纬度"},
+      {{"grid", "--range", "0,0,1000", "--step", "500,250"}, 1, "应为 4 个"},
+      {{"grid", "--range", "0,0,1000,500", "--step", "-5,250"}, 1, "偏移值太小了！"},
+      {{"convert", "--to", "sideways", "J-50"}, 1, "new 或 old"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "-o", "/nonexistent-dir/x.csv"}, 1,
+       "/nonexistent-dir/x.csv"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.Args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const TRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
+TEST(Cli, HelpOnEveryCommand) {
+  for (const std::string cmd : {"sheets", "grid", "convert", "locate", "parse", "project", "unproject"}) {
+    const TRun r = RunCli({cmd, "--help"});
+    EXPECT_EQ(r.Status, 0) << cmd;
+    EXPECT_NE(r.Out.find("用法：varnolix-cli " + cmd), std::string::npos) << cmd;
+  }
+  EXPECT_EQ(RunCli({"--help"}).Status, 0);
+}
+
+TEST(Cli, WritesAFileWholeOrNotAtAll) {
+  const std::string path = testing::TempDir() + "sheets_out.csv";
+  std::ofstream(path) << "earlier\n";
+  // A range error leaves the earlier file as it was.
+  EXPECT_EQ(RunCli({"sheets", "--scale", "0", "--lower-left", "127,36", "--upper-right", "116,40", "-o", path}).Status, 1);
+  EXPECT_EQ(ReadWhole(path), "earlier\n");
+  ASSERT_EQ(RunCli({"sheets", "--scale", "0", "--lower-left", "115,37", "--upper-right", "115,37", "-o", path}).Status, 0);
+  EXPECT_EQ(FirstColumn(ReadWhole(path)), std::vector<std::string>{"J50"});
+}
