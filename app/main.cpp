@@ -1,0 +1,13 @@
+// Starts the window: the main window is the only one made at start, and
+// closing it ends the program.
+#include <QApplication>
+
+#include "ui/unCreateMapUnRg.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Varnolix"));
+  varnolix::TfrmCreateMapUnRg Window;
+  Window.show();
+  return QApplication::exec();
+}

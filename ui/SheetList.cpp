@@ -1,0 +1,198 @@
+#include "ui/SheetList.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace varnolix {
+
+namespace {
+
+char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+// The row height of every check list (pixels).
+constexpr int kItemHeight = 17;
+
+}  // namespace
+
+// ---- TSheetListModel ------------------------------------------------------
+
+int TSheetListModel::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : static_cast<int>(Items_.size());
+}
+
+QVariant TSheetListModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Items_.size()) return {};
+  const TSheetListItem& Item = Items_[static_cast<std::size_t>(Index.row())];
+  switch (Role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(Item.Text);
+    case Qt::CheckStateRole:
+      return Item.Checked ? Qt::Checked : Qt::Unchecked;
+    default:
+      return {};
+  }
+}
+
+bool TSheetListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  if (Role != Qt::CheckStateRole || !Index.isValid() || Index.row() < 0 ||
+      static_cast<std::size_t>(Index.row()) >= Items_.size())
+    return false;
+  SetChecked(static_cast<std::size_t>(Index.row()), static_cast<Qt::CheckState>(Value.toInt()) == Qt::Checked);
+  return true;
+}
+
+Qt::ItemFlags TSheetListModel::flags(const QModelIndex& Index) const {
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+}
+
+void TSheetListModel::Assign(std::vector<TSheetListItem> Items) {
+  beginResetModel();
+  Items_.swap(Items);
+  endResetModel();
+  // The old items go here, after the view has let go of them.
+}
+
+void TSheetListModel::Append(TSheetListItem Item) {
+  const int Row = static_cast<int>(Items_.size());
+  Items_.reserve(Items_.size() + 1);  // may throw before the view hears of it
+  beginInsertRows(QModelIndex(), Row, Row);
+  Items_.push_back(std::move(Item));
+  endInsertRows();
+}
+
+void TSheetListModel::SetChecked(std::size_t Row, bool Checked) {
+  TSheetListItem& Item = Items_.at(Row);
+  if (Item.Checked == Checked) return;
+  Item.Checked = Checked;
+  const QModelIndex I = index(static_cast<int>(Row));
+  emit dataChanged(I, I, {Qt::CheckStateRole});
+}
+
+int TSheetListModel::RemoveChecked(int Row) {
+  int NewRow = -1;
+  if (Row >= 0 && static_cast<std::size_t>(Row) < Items_.size() && !Items_[static_cast<std::size_t>(Row)].Checked)
+    NewRow = static_cast<int>(std::count_if(Items_.begin(), Items_.begin() + Row,
+                                            [](const TSheetListItem& I) { return !I.Checked; }));
+  const auto Ticked = [](const TSheetListItem& I) { return I.Checked; };
+  if (std::none_of(Items_.begin(), Items_.end(), Ticked)) return NewRow;
+  beginResetModel();
+  Items_.erase(std::remove_if(Items_.begin(), Items_.end(), Ticked), Items_.end());
+  endResetModel();
+  return NewRow;
+}
+
+int TSheetListModel::Find(const QString& Text) const {
+  std::string Wanted = Text.toStdString();
+  std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), AsciiUpper);
+  for (std::size_t Row = 0; Row < Items_.size(); ++Row) {
+    const std::string& T = Items_[Row].Text;
+    if (T.size() != Wanted.size()) continue;
+    if (std::equal(T.begin(), T.end(), Wanted.begin(), [](char A, char B) { return AsciiUpper(A) == B; }))
+      return static_cast<int>(Row);
+  }
+  return -1;
+}
+
+// ---- TSheetItemDelegate ---------------------------------------------------
+
+// Windows' default COLOR_HOTLIGHT and the white of COLOR_CAPTIONTEXT: Qt has
+// no system colours of those names, and these stand out from both stripes.
+QColor TSheetItemDelegate::FocusFill() { return QColor(0, 102, 204); }
+QColor TSheetItemDelegate::FocusText() { return QColor(255, 255, 255); }
+
+QColor TSheetItemDelegate::StripeFill(int Row, const QPalette& Palette) {
+  return Row % 2 == 0 ? QColor(239, 239, 239) : Palette.color(QPalette::Active, QPalette::Base);
+}
+
+void TSheetItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                               const QModelIndex& Index) const {
+  QStyleOptionViewItem Opt = Option;
+  initStyleOption(&Opt, Index);
+  const QWidget* Widget = Opt.widget;
+  const QStyle* Style = Widget ? Widget->style() : QApplication::style();
+
+  // The check box, as the list's own part, on the window colour.
+  const QRect CheckRect = Style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Opt, Widget);
+  Painter->save();
+  Painter->fillRect(QRect(Opt.rect.left(), Opt.rect.top(), CheckRect.right() + 3 - Opt.rect.left(), Opt.rect.height()),
+                    Opt.palette.color(QPalette::Active, QPalette::Base));
+  QStyleOptionViewItem CheckOpt = Opt;
+  CheckOpt.rect = CheckRect;
+  CheckOpt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+  CheckOpt.state |= Opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+  Style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &CheckOpt, Painter, Widget);
+
+  // The text area.
+  const QRect Rect(CheckRect.right() + 3, Opt.rect.top(), Opt.rect.right() - CheckRect.right() - 2, Opt.rect.height());
+  const bool Focused = (Opt.state & QStyle::State_HasFocus) != 0;
+  Painter->fillRect(Rect, Focused ? FocusFill() : StripeFill(Index.row(), Opt.palette));
+  Painter->setClipRect(Rect);
+  Painter->setFont(Opt.font);
+  Painter->setPen(Focused ? FocusText() : QColor(Qt::black));
+  Painter->drawText(QRect(Rect.left() + 2, Rect.top() + 4, Rect.width() - 2, Rect.height() - 4),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Opt.text);
+  Painter->restore();
+}
+
+QSize TSheetItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  QSize S = QStyledItemDelegate::sizeHint(Option, Index);
+  S.setHeight(kItemHeight);
+  return S;
+}
+
+// ---- TRzCheckList ---------------------------------------------------------
+
+TRzCheckList::TRzCheckList(QWidget* Parent) : QListView(Parent), Model_(new TSheetListModel(this)) {
+  setModel(Model_);
+  setItemDelegate(new TSheetItemDelegate(this));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setMouseTracking(false);
+}
+
+int TRzCheckList::CurrentRow() const {
+  const QModelIndex I = currentIndex();
+  return I.isValid() ? I.row() : -1;
+}
+
+void TRzCheckList::SetCurrentRow(int Row) {
+  if (Row < 0 || Row >= Model_->rowCount()) {
+    selectionModel()->clearSelection();
+    selectionModel()->clearCurrentIndex();
+    return;
+  }
+  const QModelIndex I = Model_->index(Row);
+  selectionModel()->setCurrentIndex(I, QItemSelectionModel::ClearAndSelect);
+  scrollTo(I);
+}
+
+void TRzCheckList::RemoveCheckedItems() {
+  const int Scroll = verticalScrollBar()->value();
+  const int NewRow = Model_->RemoveChecked(CurrentRow());
+  if (NewRow >= 0 && NewRow != CurrentRow()) {
+    selectionModel()->setCurrentIndex(Model_->index(NewRow), QItemSelectionModel::ClearAndSelect);
+  }
+  executeDelayedItemsLayout();
+  verticalScrollBar()->setValue(Scroll);
+}
+
+void TRzCheckList::mouseDoubleClickEvent(QMouseEvent* Event) {
+  QListView::mouseDoubleClickEvent(Event);
+  if (Event->button() == Qt::LeftButton) emit DblClick();
+}
+
+void TRzCheckList::focusInEvent(QFocusEvent* Event) {
+  const bool HadCurrent = currentIndex().isValid();
+  QListView::focusInEvent(Event);
+  if (!HadCurrent && currentIndex().isValid()) selectionModel()->clearCurrentIndex();
+}
+
+}  // namespace varnolix

@@ -1,0 +1,111 @@
+// The sheet lists of the window: a model over a contiguous vector of items, a
+// delegate that draws the striped rows, and the list view that puts them
+// together. One million items cost one vector, never one widget each.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <string>
+#include <vector>
+
+#include "ui/MapUnionObject.h"
+
+namespace varnolix {
+
+// One list item: its text, the object it owns and its check mark (which marks
+// it for deletion).
+struct TSheetListItem {
+  std::string Text;  // UTF-8
+  TMapUnionObject Object;
+  bool Checked = false;
+};
+
+// The items of one list, in the order they were added. Check boxes have two
+// states; the text cannot be edited.
+class TSheetListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+  std::size_t Count() const { return Items_.size(); }
+  const TSheetListItem& At(std::size_t Row) const { return Items_.at(Row); }
+  const std::vector<TSheetListItem>& Items() const { return Items_; }
+
+  // Replaces every item at once; the view loses its current item.
+  void Assign(std::vector<TSheetListItem> Items);
+  void Clear() { Assign({}); }
+  void Append(TSheetListItem Item);
+  void SetChecked(std::size_t Row, bool Checked);
+
+  // Removes every ticked item and tells where a surviving row went: Row's new
+  // index, or -1 when Row was removed or was -1 already.
+  int RemoveChecked(int Row);
+
+  // The first row whose text equals Text when the ASCII letters a to z of both
+  // are taken as capitals; every other character must match as it is. -1 when
+  // no row does.
+  int Find(const QString& Text) const;
+
+ private:
+  std::vector<TSheetListItem> Items_;
+};
+
+// Draws an item's text area: the current item of a focused list in the
+// hot-track colour with caption-coloured text, every other row by its index,
+// even rows light grey (239, 239, 239) and odd rows in the window colour, with
+// black text 2 pixels right of and 4 pixels below the area's corner. The check
+// box is drawn to the left by the style, as the list's own part.
+class TSheetItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The colours that stand for the system's hot-track and caption-text colours.
+  static QColor FocusFill();
+  static QColor FocusText();
+  static QColor StripeFill(int Row, const QPalette& Palette);
+
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+};
+
+// A check list: a list view over its own TSheetListModel, rows 17 pixels high,
+// one current item at most ("the highlighted item"), single selection.
+class TRzCheckList : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit TRzCheckList(QWidget* Parent = nullptr);
+
+  TSheetListModel* Model() const { return Model_; }
+
+  // The highlighted row, or -1.
+  int CurrentRow() const;
+  // Highlights Row (scrolled into view), or nothing for -1.
+  void SetCurrentRow(int Row);
+  // Removes the ticked items; the highlighted item stays highlighted unless it
+  // was ticked, and the view keeps its scroll position as far as it can.
+  void RemoveCheckedItems();
+
+ signals:
+  // A double-click anywhere on the list, on an item or not.
+  void DblClick();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  // Taking the focus never highlights an item by itself.
+  void focusInEvent(QFocusEvent* Event) override;
+
+ private:
+  TSheetListModel* Model_;
+};
+
+}  // namespace varnolix

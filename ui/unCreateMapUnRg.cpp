@@ -1,0 +1,434 @@
+#include "ui/unCreateMapUnRg.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <cmath>
+#include <new>
+
+#include "core/customgrid.h"
+#include "core/errors.h"
+#include "core/lookup.h"
+#include "core/sheets.h"
+#include "ui/RzControls.h"
+#include "ui/SheetList.h"
+#include "ui/WindowFont.h"
+#include "ui_unCreateMapUnRg.h"
+
+namespace varnolix {
+
+namespace {
+
+// A spin field as a number: the text as it stands (an empty field gives the
+// minimum), within the field's range.
+double SpinValue(TRzSpinEdit* Field) {
+  Field->interpretText();
+  return Field->value();
+}
+
+TDMS ReadDMS(TRzSpinEdit* Deg, TRzSpinEdit* Min, TRzSpinEdit* Sec) {
+  return TDMS{SpinValue(Deg), SpinValue(Min), SpinValue(Sec)};
+}
+
+std::size_t SheetCount(const TStandardMapUnions& Rows) {
+  std::size_t N = 0;
+  for (const auto& Row : Rows) N += Row.size();
+  return N;
+}
+
+}  // namespace
+
+// The controls that one datum page's generate command reads.
+struct TfrmCreateMapUnRg::TDatumPage {
+  TRzSpinEdit* Fields[12];  // MinLon, MinLat, MaxLon, MaxLat as degrees, minutes, seconds
+  TRzSpinEdit* CentralMeridian;
+  QComboBox* Zone;
+  QComboBox* Scale;
+  TRzNumericEdit* OmitX;
+  TRzNumericEdit* OmitY;
+  QRadioButton* NewStandard;
+  bool IsBeijing54;
+  TRzCheckList* List;
+};
+
+TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      Ui_(std::make_unique<Ui::TfrmCreateMapUnRg>()),
+      Dialogs_(Dialogs ? std::move(Dialogs) : std::make_unique<TWidgetDialogs>(this)) {
+  Ui_->setupUi(this);
+  setFont(WindowFont());
+  setFixedSize(614, 418);
+  setWindowTitle(QStringLiteral("Varnolix"));
+  Ui_->RzPageControl1->setCurrentIndex(0);
+
+  BuildMenus();
+  ConnectLists();
+  SetIcons();
+
+  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &TfrmCreateMapUnRg::RzBitBtn1Click);
+  connect(Ui_->RzBitBtn3, &QPushButton::clicked, this, &TfrmCreateMapUnRg::RzBitBtn3Click);
+  connect(Ui_->RzPageControl1, &QTabWidget::currentChanged, this, &TfrmCreateMapUnRg::RzPageControl1Change);
+  connect(Ui_->RzRadioButton9, &QRadioButton::toggled, this, [this](bool On) {
+    if (On) RzRadioButton9Click();
+  });
+  connect(Ui_->RzRadioButton10, &QRadioButton::toggled, this, [this](bool On) {
+    if (On) RzRadioButton10Click();
+  });
+
+  if (const QScreen* Screen = QGuiApplication::primaryScreen())
+    move(Screen->availableGeometry().center() - rect().center());
+}
+
+TfrmCreateMapUnRg::~TfrmCreateMapUnRg() = default;
+
+void TfrmCreateMapUnRg::BuildMenus() {
+  // The export menu of "导出". Saving, opening and the exports are wired to
+  // their commands elsewhere; until then the items do nothing.
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件"));
+  MIF1->setObjectName(QStringLiteral("MIF1"));
+  MIF1->menuAction()->setObjectName(QStringLiteral("MIF1Action"));
+  N1 = MIF1->addAction(QStringLiteral("大地坐标"));
+  N1->setObjectName(QStringLiteral("N1"));
+  N2 = MIF1->addAction(QStringLiteral("平面坐标"));
+  N2->setObjectName(QStringLiteral("N2"));
+  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件"));
+  Excel1->setObjectName(QStringLiteral("Excel1"));
+  Ui_->RzMenuButton1->setMenu(PopupMenu1);
+
+  // The coordinate tool menu of the longitude-degree fields.
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒"));
+  N3->setObjectName(QStringLiteral("N3"));
+  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒"));
+  N4->setObjectName(QStringLiteral("N4"));
+  for (TRzSpinEdit* Field : {Ui_->RzSpinEdit1, Ui_->RzSpinEdit7, Ui_->RzSpinEdit14, Ui_->RzSpinEdit20,
+                             Ui_->RzSpinEdit32})
+    Field->SetPopupMenu(PopupMenu2);
+}
+
+void TfrmCreateMapUnRg::ConnectLists() {
+  const auto OnClick = [this](QAbstractButton* Button, auto Action) {
+    connect(Button, &QAbstractButton::clicked, this, Action);
+  };
+  // Information.
+  OnClick(Ui_->RzToolbarButton5, [this] { ShowItemInformation(Ui_->RzCheckList1); });
+  OnClick(Ui_->RzToolbarButton6, [this] { ShowItemInformation(Ui_->RzCheckList2); });
+  OnClick(Ui_->RzToolbarButton8, [this] { RzCheckList3DblClick(); });
+  OnClick(Ui_->RzToolbarButton21, [this] { ShowItemInformation(Ui_->RzCheckList4); });
+  OnClick(Ui_->RzToolbarButton17, [this] { ShowItemInformation(Ui_->RzCheckList5); });
+  OnClick(Ui_->RzToolbarButton29, [this] { ShowItemInformation(Ui_->RzCheckList7); });
+  // Find.
+  OnClick(Ui_->RzToolbarButton10, [this] { FindListItem(Ui_->RzCheckList1); });
+  OnClick(Ui_->RzToolbarButton11, [this] { FindListItem(Ui_->RzCheckList2); });
+  OnClick(Ui_->RzToolbarButton15, [this] { FindListItem(Ui_->RzCheckList4); });
+  OnClick(Ui_->RzToolbarButton18, [this] { FindListItem(Ui_->RzCheckList5); });
+  OnClick(Ui_->RzToolbarButton25, [this] { FindListItem(Ui_->RzCheckList6); });
+  OnClick(Ui_->RzToolbarButton30, [this] { FindListItem(Ui_->RzCheckList7); });
+  // Delete.
+  OnClick(Ui_->RzToolbarButton1, [this] { DeleteCheckedItems(Ui_->RzCheckList1); });
+  OnClick(Ui_->RzToolbarButton2, [this] { DeleteCheckedItems(Ui_->RzCheckList2); });
+  OnClick(Ui_->RzToolbarButton3, [this] { DeleteCheckedItems(Ui_->RzCheckList3); });
+  OnClick(Ui_->RzToolbarButton16, [this] { DeleteCheckedItems(Ui_->RzCheckList4); });
+  OnClick(Ui_->RzToolbarButton19, [this] { DeleteCheckedItems(Ui_->RzCheckList5); });
+  OnClick(Ui_->RzToolbarButton22, [this] { DeleteCheckedItems(Ui_->RzCheckList6); });
+  OnClick(Ui_->RzToolbarButton27, [this] { DeleteCheckedItems(Ui_->RzCheckList7); });
+
+  // Double-clicks; RzCheckList6 has none, RzCheckList7 shares RzCheckList1's.
+  for (TRzCheckList* List : {Ui_->RzCheckList1, Ui_->RzCheckList2, Ui_->RzCheckList4, Ui_->RzCheckList5,
+                             Ui_->RzCheckList7})
+    connect(List, &TRzCheckList::DblClick, this, [this, List] { RzCheckList1DblClick(List); });
+  connect(Ui_->RzCheckList3, &TRzCheckList::DblClick, this, &TfrmCreateMapUnRg::RzCheckList3DblClick);
+}
+
+void TfrmCreateMapUnRg::SetIcons() {
+  const QStyle* S = style();
+  Ui_->RzBitBtn1->setIcon(S->standardIcon(QStyle::SP_DialogApplyButton));
+  Ui_->RzBitBtn2->setIcon(S->standardIcon(QStyle::SP_DialogSaveButton));
+  Ui_->RzMenuButton1->setIcon(S->standardIcon(QStyle::SP_DriveFDIcon));
+  Ui_->RzBitBtn3->setIcon(S->standardIcon(QStyle::SP_DialogCloseButton));
+
+  const QIcon Open = S->standardIcon(QStyle::SP_DialogOpenButton);
+  const QIcon Info = S->standardIcon(QStyle::SP_FileDialogInfoView);
+  const QIcon Import = S->standardIcon(QStyle::SP_ArrowLeft);
+  const QIcon Find = S->standardIcon(QStyle::SP_FileDialogContentsView);
+  const QIcon Delete = S->standardIcon(QStyle::SP_TrashIcon);
+  const QIcon New = S->standardIcon(QStyle::SP_FileIcon);
+  for (QToolButton* B : {Ui_->RzToolbarButton12, Ui_->RzToolbarButton13, Ui_->RzToolbarButton14,
+                         Ui_->RzToolbarButton26})
+    B->setIcon(Open);
+  for (QToolButton* B : {Ui_->RzToolbarButton5, Ui_->RzToolbarButton6, Ui_->RzToolbarButton8,
+                         Ui_->RzToolbarButton21, Ui_->RzToolbarButton17, Ui_->RzToolbarButton29})
+    B->setIcon(Info);
+  for (QToolButton* B : {Ui_->RzToolbarButton4, Ui_->RzToolbarButton7, Ui_->RzToolbarButton9,
+                         Ui_->RzToolbarButton23})
+    B->setIcon(Import);
+  for (QToolButton* B : {Ui_->RzToolbarButton10, Ui_->RzToolbarButton11, Ui_->RzToolbarButton15,
+                         Ui_->RzToolbarButton18, Ui_->RzToolbarButton25, Ui_->RzToolbarButton30})
+    B->setIcon(Find);
+  for (QToolButton* B : {Ui_->RzToolbarButton1, Ui_->RzToolbarButton2, Ui_->RzToolbarButton3,
+                         Ui_->RzToolbarButton16, Ui_->RzToolbarButton19, Ui_->RzToolbarButton22,
+                         Ui_->RzToolbarButton27})
+    B->setIcon(Delete);
+  Ui_->RzToolbarButton20->setIcon(New);
+}
+
+// ---- command bar ----------------------------------------------------------
+
+void TfrmCreateMapUnRg::RzBitBtn1Click() {
+  try {
+    switch (Ui_->RzPageControl1->currentIndex()) {
+      case 0:
+        GenerateDatumPage({{Ui_->RzSpinEdit1, Ui_->RzSpinEdit2, Ui_->RzSpinEdit3, Ui_->RzSpinEdit4, Ui_->RzSpinEdit5,
+                            Ui_->RzSpinEdit6, Ui_->RzSpinEdit7, Ui_->RzSpinEdit8, Ui_->RzSpinEdit9, Ui_->RzSpinEdit10,
+                            Ui_->RzSpinEdit11, Ui_->RzSpinEdit12},
+                           Ui_->RzSpinEdit13,
+                           Ui_->RzComboBox1,
+                           Ui_->RzComboBox2,
+                           Ui_->RzNumericEdit1,
+                           Ui_->RzNumericEdit2,
+                           Ui_->RzRadioButton1,
+                           true,
+                           Ui_->RzCheckList1});
+        break;
+      case 1:
+        GenerateDatumPage({{Ui_->RzSpinEdit14, Ui_->RzSpinEdit15, Ui_->RzSpinEdit16, Ui_->RzSpinEdit17,
+                            Ui_->RzSpinEdit18, Ui_->RzSpinEdit19, Ui_->RzSpinEdit20, Ui_->RzSpinEdit21,
+                            Ui_->RzSpinEdit22, Ui_->RzSpinEdit23, Ui_->RzSpinEdit24, Ui_->RzSpinEdit25},
+                           Ui_->RzSpinEdit26,
+                           Ui_->RzComboBox3,
+                           Ui_->RzComboBox4,
+                           Ui_->RzNumericEdit3,
+                           Ui_->RzNumericEdit4,
+                           Ui_->RzRadioButton3,
+                           false,
+                           Ui_->RzCheckList2});
+        break;
+      case 2:
+        GenerateCustomGrid();
+        break;
+      case 3:
+        GenerateConversion();
+        break;
+      case 4:
+        GenerateSheetsOfPoints();
+        break;
+      default:  // the about page
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    Dialogs_->Error(QStringLiteral("内存不足，无法完成计算"));
+  } catch (const std::exception& E) {
+    Dialogs_->Error(QString::fromUtf8(E.what()));
+  }
+}
+
+void TfrmCreateMapUnRg::RzBitBtn3Click() { close(); }
+
+void TfrmCreateMapUnRg::RzPageControl1Change(int Page) {
+  const auto Bar = [this](const QString* Caption, bool Generate, bool Save, const bool* Geodetic, bool Export) {
+    if (Caption) Ui_->RzBitBtn1->setText(*Caption);
+    Ui_->RzBitBtn1->setEnabled(Generate);
+    Ui_->RzBitBtn2->setEnabled(Save);
+    if (Geodetic) N1->setEnabled(*Geodetic);
+    Ui_->RzMenuButton1->setEnabled(Export);
+  };
+  static const QString GenerateCaption = QStringLiteral("生成图幅号");
+  static const QString ConvertCaption = QStringLiteral("转换图幅号");
+  static const QString QueryCaption = QStringLiteral("查询图幅号");
+  const bool On = true;
+  const bool Off = false;
+  switch (Page) {
+    case 0:
+    case 1:
+      Bar(&GenerateCaption, true, true, &On, true);
+      break;
+    case 2:
+      Bar(&GenerateCaption, true, false, &Off, true);
+      break;
+    case 3:
+      Bar(&ConvertCaption, true, true, &On, true);
+      break;
+    case 4:
+      Bar(&QueryCaption, true, true, &On, true);
+      break;
+    case 5:
+      Bar(nullptr, false, false, nullptr, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmCreateMapUnRg::RzRadioButton9Click() {
+  Ui_->RzEdit1->setText(QStringLiteral("[ROW]+[COL]"));
+  Ui_->RzSpinEdit30->setEnabled(true);
+  Ui_->RzSpinEdit31->setEnabled(true);
+}
+
+void TfrmCreateMapUnRg::RzRadioButton10Click() {
+  Ui_->RzEdit1->setText(QStringLiteral("[Y]-[X]"));
+  Ui_->RzSpinEdit30->setEnabled(false);
+  Ui_->RzSpinEdit31->setEnabled(false);
+}
+
+// ---- the generate command -------------------------------------------------
+
+void TfrmCreateMapUnRg::GenerateDatumPage(const TDatumPage& Page) {
+  const TGeoRect Rect{ReadDMS(Page.Fields[0], Page.Fields[1], Page.Fields[2]),
+                      ReadDMS(Page.Fields[3], Page.Fields[4], Page.Fields[5]),
+                      ReadDMS(Page.Fields[6], Page.Fields[7], Page.Fields[8]),
+                      ReadDMS(Page.Fields[9], Page.Fields[10], Page.Fields[11])};
+  const TProjectionSettings Settings{Page.Zone->currentIndex() == 0, Page.IsBeijing54,
+                                     SpinValue(Page.CentralMeridian)};
+  const int ScaleIndex = Page.Scale->currentIndex();
+  TStandardMapUnions Rows =
+      GenerateStandardSheets(Rect, ScaleIndex, Page.NewStandard->isChecked(), Settings, kDefaultMaxSheets);
+  LoadStandardMapUnions(std::move(Rows), Page.List, Page.IsBeijing54, Page.OmitX->value(), Page.OmitY->value());
+}
+
+void TfrmCreateMapUnRg::GenerateCustomGrid() {
+  const TPlaneRange Range{Ui_->RzNumericEdit5->value(), Ui_->RzNumericEdit6->value(), Ui_->RzNumericEdit7->value(),
+                          Ui_->RzNumericEdit8->value()};
+  const int StartRow = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit30)));
+  const int StartCol = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit31)));
+  const bool ByRowCol = Ui_->RzRadioButton9->isChecked();
+  const std::string Pattern = Ui_->RzEdit1->text().toStdString();
+  const double StepX = SpinValue(Ui_->RzSpinEdit28);
+  const double StepY = SpinValue(Ui_->RzSpinEdit29);
+  TCustomGridResult Grid =
+      CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, kDefaultMaxSheets);
+  if (Grid.Refusal != TCustomGridRefusal::None) {
+    const std::string_view Text = CustomGridRefusalText(Grid.Refusal);
+    Dialogs_->Error(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    Grid.Sheets.clear();
+  }
+  LoadCustomMapUnions(std::move(Grid.Sheets), Ui_->RzCheckList3);
+}
+
+void TfrmCreateMapUnRg::GenerateConversion() {
+  const TConversionDirection Direction =
+      Ui_->RzRadioButton5->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  const bool IsBeijing54 = Ui_->RzRadioButton7->isChecked();
+  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, IsBeijing54,
+                                     SpinValue(Ui_->RzSpinEdit34)};
+  const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
+  const std::vector<TSheetListItem>& Sources = Ui_->RzCheckList4->Model()->Items();
+
+  // The window's sheet limit holds for the whole result, not for each number.
+  TStandardMapUnions Result(Sources.size());
+  std::uint64_t Total = 0;
+  for (std::size_t i = 0; i < Sources.size(); ++i) {
+    TStandardMapUnions Sheets;
+    try {
+      Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
+    } catch (const TSheetLimitError& E) {
+      throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
+    }
+    Total += SheetCount(Sheets);
+    GatherSheets(Result, i, Sheets);
+  }
+  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList5, IsBeijing54, Ui_->RzNumericEdit9->value(),
+                        Ui_->RzNumericEdit10->value());
+}
+
+void TfrmCreateMapUnRg::GenerateSheetsOfPoints() {
+  const int ScaleIndex = Ui_->RzComboBox7->currentIndex();
+  const bool NewStandard = Ui_->RzRadioButton11->isChecked();
+  const bool IsBeijing54 = Ui_->RzRadioButton13->isChecked();
+  const bool IsThreeDegree = Ui_->RzComboBox8->currentIndex() == 0;
+  const double CentralMeridian = SpinValue(Ui_->RzSpinEdit39);
+  const std::vector<TSheetListItem>& Points = Ui_->RzCheckList6->Model()->Items();
+  // One sheet per point.
+  if (Points.size() > kDefaultMaxSheets) throw TSheetLimitError(static_cast<double>(Points.size()), kDefaultMaxSheets);
+
+  TStandardMapUnions Result(Points.size());
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    const TStandardMapUnion P = Points[i].Object.GetStandardMapUnion();
+    GatherSheets(Result, i,
+                 SheetsOfPoint(TGeoPoint{P.MinLon, P.MinLat}, ScaleIndex, NewStandard, CentralMeridian, IsThreeDegree,
+                               IsBeijing54));
+  }
+  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList7, IsBeijing54, Ui_->RzNumericEdit11->value(),
+                        Ui_->RzNumericEdit12->value());
+}
+
+void TfrmCreateMapUnRg::LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckList* List, bool IsBeijing54,
+                                              double OmitX, double OmitY) {
+  // Everything is built first; the list and the stored result change only
+  // when nothing can fail any more.
+  std::vector<TSheetListItem> Items;
+  Items.reserve(SheetCount(Rows));
+  for (auto& Row : Rows) {
+    for (TStandardMapUnion& Sheet : Row) {
+      for (TPlanePoint* Corner : {&Sheet.UpperLeft, &Sheet.UpperRight, &Sheet.LowerRight, &Sheet.LowerLeft}) {
+        Corner->X -= OmitX;
+        Corner->Y -= OmitY;
+      }
+      Items.push_back(TSheetListItem{Sheet.Name, TMapUnionObject::CreateStandard(Sheet), false});
+    }
+  }
+  (IsBeijing54 ? FMapUnions54 : FMapUnions80).swap(Rows);
+  List->Model()->Assign(std::move(Items));
+}
+
+void TfrmCreateMapUnRg::LoadCustomMapUnions(TCustomMapUnions Rows, TRzCheckList* List) {
+  std::size_t Count = 0;
+  for (const auto& Row : Rows) Count += Row.size();
+  std::vector<TSheetListItem> Items;
+  Items.reserve(Count);
+  for (const auto& Row : Rows)
+    for (const TCustomMapUnion& Sheet : Row)
+      Items.push_back(TSheetListItem{Sheet.Name, TMapUnionObject::CreateCustom(Sheet), false});
+  FCustomMapUnions.swap(Rows);
+  List->Model()->Assign(std::move(Items));
+}
+
+// ---- lists: information, find, delete -------------------------------------
+
+void TfrmCreateMapUnRg::RzCheckList1DblClick(TRzCheckList* Sender) { ShowItemInformation(Sender); }
+
+void TfrmCreateMapUnRg::RzCheckList3DblClick() {
+  const int Row = Ui_->RzCheckList3->CurrentRow();
+  if (Row < 0) return;
+  ShowCustomInformation(Ui_->RzCheckList3->Model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion());
+}
+
+void TfrmCreateMapUnRg::ShowItemInformation(TRzCheckList* List) {
+  const int Row = List->CurrentRow();
+  if (Row < 0) return;
+  ShowStandardInformation(List->Model()->At(static_cast<std::size_t>(Row)).Object.GetStandardMapUnion());
+}
+
+void TfrmCreateMapUnRg::ShowStandardInformation(const TStandardMapUnion& Sheet) {
+  Dialogs_->ShowStandardInformation(Sheet);
+}
+
+void TfrmCreateMapUnRg::ShowCustomInformation(const TCustomMapUnion& Sheet) { Dialogs_->ShowCustomInformation(Sheet); }
+
+void TfrmCreateMapUnRg::FindListItem(TRzCheckList* List) {
+  QString Text;
+  if (!InputString(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), Text)) return;
+  List->setFocus(Qt::OtherFocusReason);
+  const int Row = List->Model()->Find(Text);
+  if (Row >= 0) List->SetCurrentRow(Row);
+}
+
+void TfrmCreateMapUnRg::DeleteCheckedItems(TRzCheckList* List) {
+  if (!Dialogs_->Question(QStringLiteral("真的要删除选中的数据吗？"))) return;
+  List->RemoveCheckedItems();
+}
+
+bool TfrmCreateMapUnRg::InputString(const QString& Caption, const QString& Prompt, QString& Value) {
+  const std::optional<QString> Answer = Dialogs_->InputString(Caption, Prompt, Value);
+  if (!Answer) return false;
+  Value = *Answer;
+  return true;
+}
+
+}  // namespace varnolix

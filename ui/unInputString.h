@@ -1,0 +1,34 @@
+// The one-line text dialog TfrmInputString and InputString, which shows it.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace varnolix {
+
+namespace Ui {
+class TfrmInputString;
+}
+
+// A fixed-size dialog with a prompt label RzLabel1, a text field RzEdit1 that
+// has the input focus, "确定" (also Enter) and "取消" (also Escape).
+class TfrmInputString : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInputString(QWidget* Parent = nullptr);
+  ~TfrmInputString() override;
+
+  void Setup(const QString& Caption, const QString& Prompt, const QString& Value);
+  QString Text() const;
+
+ private:
+  std::unique_ptr<Ui::TfrmInputString> Ui_;
+};
+
+// Shows the dialog modally with Caption, Prompt and Value. On "确定" sets
+// Value to the text typed and returns true; on "取消" or the close box returns
+// false and leaves Value as it was.
+bool InputString(QWidget* Owner, const QString& Caption, const QString& Prompt, QString& Value);
+
+}  // namespace varnolix

@@ -1,0 +1,56 @@
+#include "ui/unTFInformation.h"
+
+#include "ui/RzControls.h"
+#include "ui/WindowFont.h"
+#include "ui_unTFInformation.h"
+
+namespace varnolix {
+
+TfrmTFInformation::TfrmTFInformation(QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      Ui_(std::make_unique<Ui::TfrmTFInformation>()) {
+  Ui_->setupUi(this);
+  setFont(WindowFont());
+  setFixedSize(404, 299);
+  setWindowTitle(QStringLiteral("图幅信息"));
+  Ui_->RzPageControl1->setCurrentIndex(0);
+  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmTFInformation::~TfrmTFInformation() = default;
+
+void TfrmTFInformation::SetAngle(int FirstField, const TDMS& Angle) {
+  const double Parts[3] = {Angle.Deg, Angle.Min, Angle.Sec};
+  for (int i = 0; i < 3; ++i)
+    findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + i))->setValue(Parts[i]);
+}
+
+void TfrmTFInformation::SetCorner(int FirstField, double X, double Y) {
+  findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField))->setValue(X);
+  findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + 1))->setValue(Y);
+}
+
+void TfrmTFInformation::ShowStandard(const TStandardMapUnion& Sheet) {
+  Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
+  SetAngle(1, Sheet.MinLon);
+  SetAngle(4, Sheet.MinLat);
+  SetAngle(7, Sheet.MaxLon);
+  SetAngle(10, Sheet.MaxLat);
+  SetCorner(15, Sheet.UpperLeft.X, Sheet.UpperLeft.Y);
+  SetCorner(13, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
+  SetCorner(17, Sheet.UpperRight.X, Sheet.UpperRight.Y);
+  SetCorner(19, Sheet.LowerRight.X, Sheet.LowerRight.Y);
+}
+
+void TfrmTFInformation::ShowCustom(const TCustomMapUnion& Sheet) {
+  Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
+  for (int First : {1, 4, 7, 10}) SetAngle(First, TDMS{});
+  SetCorner(15, Sheet.MinX, Sheet.MaxY);
+  SetCorner(13, Sheet.MinX, Sheet.MinY);
+  SetCorner(17, Sheet.MaxX, Sheet.MaxY);
+  SetCorner(19, Sheet.MaxX, Sheet.MinY);
+}
+
+}  // namespace varnolix
