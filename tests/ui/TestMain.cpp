@@ -1,0 +1,32 @@
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QTest>
+#include <clocale>
+
+std::vector<TTestFactory>& TestFactories() {
+  static std::vector<TTestFactory> Factories;
+  return Factories;
+}
+
+int main(int argc, char** argv) {
+  // A locale with a decimal comma, so that no number in the window may depend
+  // on the process locale.
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  QApplication App(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  // "test_ui TestLayout [QtTest options]" runs one class only.
+  QString Only;
+  std::vector<char*> Args(argv, argv + argc);
+  if (argc > 1 && argv[1][0] != '-') {
+    Only = QString::fromLocal8Bit(argv[1]);
+    Args.erase(Args.begin() + 1);
+  }
+  int Failed = 0;
+  for (const TTestFactory& Make : TestFactories()) {
+    std::unique_ptr<QObject> Test = Make();
+    if (!Only.isEmpty() && Only != QString::fromLatin1(Test->metaObject()->className())) continue;
+    Failed += QTest::qExec(Test.get(), static_cast<int>(Args.size()), Args.data()) != 0 ? 1 : 0;
+  }
+  return Failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+// Pictures of every page and dialog, written only when VARNOLIX_SCREENSHOTS
+// names a folder (for the documentation; nothing is compared).
+#include <QDir>
+#include <QTabWidget>
+
+#include "TestMain.h"
+#include "WindowFixture.h"
+#include "ui/unInputString.h"
+#include "ui/unTFInformation.h"
+
+using namespace varnolix;
+
+class TestScreenshots : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Pages() {
+    const QString Dir = qEnvironmentVariable("VARNOLIX_SCREENSHOTS");
+    if (Dir.isEmpty()) QSKIP("VARNOLIX_SCREENSHOTS not set");
+    QDir().mkpath(Dir);
+    TWindow W;
+    // Some content, so that the lists show their stripes.
+    W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 20, 0), Dms(40, 0, 0)});
+    W.Generate();
+    W.List(1)->Model()->SetChecked(2, true);
+    W.List(1)->SetCurrentRow(1);
+    TWindow::Fill(W.List(4), {"J-50-5", "J50E001010"});
+    W.SetPage(3);
+    W.Generate();
+    W.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
+    for (int P = 0; P < 6; ++P) {
+      W.SetPage(P);
+      QTest::qWait(50);
+      QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page%1.png").arg(P)));
+    }
+    TfrmTFInformation Info(W.Form.get());
+    Info.ShowStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
+    Info.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Info));
+    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information1.png")));
+    Info.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information2.png")));
+    Info.hide();
+    TfrmInputString Input(W.Form.get());
+    Input.Setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QStringLiteral("J50G003040"));
+    Input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Input));
+    QVERIFY(Input.grab().save(Dir + QStringLiteral("/inputstring.png")));
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestScreenshots);
+#include "TestScreenshots.moc"

@@ -1,0 +1,83 @@
+// A main window with scripted dialogs, and helpers that drive it by the
+// object names of its controls.
+#pragma once
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "ScriptedDialogs.h"
+#include "ui/RzControls.h"
+#include "ui/SheetList.h"
+#include "ui/unCreateMapUnRg.h"
+
+struct TWindow {
+  TScriptedDialogs* Dialogs;
+  std::unique_ptr<varnolix::TfrmCreateMapUnRg> Form;
+
+  TWindow() {
+    auto D = std::make_unique<TScriptedDialogs>();
+    Dialogs = D.get();
+    Form = std::make_unique<varnolix::TfrmCreateMapUnRg>(std::move(D));
+  }
+
+  template <class T>
+  T* Get(const QString& Name) const {
+    T* W = Form->findChild<T*>(Name);
+    if (!W) qFatal("no control %s", qPrintable(Name));
+    return W;
+  }
+  varnolix::TRzSpinEdit* Spin(int N) const { return Get<varnolix::TRzSpinEdit>(QStringLiteral("RzSpinEdit%1").arg(N)); }
+  varnolix::TRzNumericEdit* Numeric(int N) const {
+    return Get<varnolix::TRzNumericEdit>(QStringLiteral("RzNumericEdit%1").arg(N));
+  }
+  QComboBox* Combo(int N) const { return Get<QComboBox>(QStringLiteral("RzComboBox%1").arg(N)); }
+  QRadioButton* Radio(int N) const { return Get<QRadioButton>(QStringLiteral("RzRadioButton%1").arg(N)); }
+  varnolix::TRzCheckList* List(int N) const {
+    return Get<varnolix::TRzCheckList>(QStringLiteral("RzCheckList%1").arg(N));
+  }
+  QAbstractButton* Tool(int N) const { return Get<QAbstractButton>(QStringLiteral("RzToolbarButton%1").arg(N)); }
+  QAbstractButton* Button(const QString& Name) const { return Get<QAbstractButton>(Name); }
+
+  void SetPage(int Page) const { Get<QTabWidget>(QStringLiteral("RzPageControl1"))->setCurrentIndex(Page); }
+
+  // Writes an angle into three consecutive spin fields from FirstField.
+  void SetAngle(int DegField, int MinField, int SecField, double Deg, double Min, double Sec) const {
+    Spin(DegField)->setValue(Deg);
+    Spin(MinField)->setValue(Min);
+    Spin(SecField)->setValue(Sec);
+  }
+  // The rectangle of page 0 (Page0 true) or page 1.
+  void SetRect(bool Page0, const varnolix::TGeoRect& R) const {
+    const int B = Page0 ? 1 : 14;
+    SetAngle(B, B + 1, B + 2, R.MinLon.Deg, R.MinLon.Min, R.MinLon.Sec);
+    SetAngle(B + 3, B + 4, B + 5, R.MinLat.Deg, R.MinLat.Min, R.MinLat.Sec);
+    SetAngle(B + 6, B + 7, B + 8, R.MaxLon.Deg, R.MaxLon.Min, R.MaxLon.Sec);
+    SetAngle(B + 9, B + 10, B + 11, R.MaxLat.Deg, R.MaxLat.Min, R.MaxLat.Sec);
+  }
+
+  void Generate() const { Button(QStringLiteral("RzBitBtn1"))->click(); }
+
+  static QStringList Texts(const varnolix::TRzCheckList* L) {
+    QStringList Out;
+    for (const varnolix::TSheetListItem& I : L->Model()->Items()) Out << QString::fromStdString(I.Text);
+    return Out;
+  }
+  QStringList Texts(int ListN) const { return Texts(List(ListN)); }
+
+  // Items with the given texts, each owning an empty standard sheet named by
+  // its text.
+  static void Fill(varnolix::TRzCheckList* L, const QStringList& Texts) {
+    std::vector<varnolix::TSheetListItem> Items;
+    for (const QString& T : Texts) {
+      varnolix::TStandardMapUnion S;
+      S.Name = T.toStdString();
+      Items.push_back({S.Name, varnolix::TMapUnionObject::CreateStandard(S), false});
+    }
+    L->Model()->Assign(std::move(Items));
+  }
+};
+
+inline varnolix::TDMS Dms(double D, double M = 0, double S = 0) { return varnolix::TDMS{D, M, S}; }
