@@ -10,6 +10,7 @@
 #include "core/customgrid.h"
 #include "core/errors.h"
 #include "core/lookup.h"
+#include "core/parse.h"
 #include "core/sheets.h"
 #include "ui/RzControls.h"
 #include "ui/SheetList.h"
@@ -320,7 +321,16 @@ void TfrmCreateMapUnRg::GenerateConversion() {
   const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
   const std::vector<TSheetListItem>& Sources = Ui_->RzCheckList4->Model()->Items();
 
-  // The window's sheet limit holds for the whole result, not for each number.
+  // The window's sheet limit holds for the whole result, not for each number:
+  // count first, from the extents of the numbers, before any sheet is made.
+  const bool OldToNew = Direction == TConversionDirection::OldToNew;
+  double Count = 0;
+  for (const TSheetListItem& Source : Sources) {
+    const TGeoRect Extent = OldToNew ? ParseOldNumber(Source.Text) : ParseNewNumber(Source.Text);
+    Count += StandardGridShape(Extent, ScaleIndex, OldToNew).Sheets();
+  }
+  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+
   TStandardMapUnions Result(Sources.size());
   std::uint64_t Total = 0;
   for (std::size_t i = 0; i < Sources.size(); ++i) {
