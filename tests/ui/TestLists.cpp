@@ -1,0 +1,267 @@
+// The check lists: find, delete, information, check boxes and the drawing of
+// the rows.
+#include <QImage>
+
+#include "TestMain.h"
+#include "WindowFixture.h"
+
+using namespace varnolix;
+
+namespace {
+
+struct TListButtons {
+  int List;
+  int Find;    // 0: none
+  int Delete;
+  int Info;    // 0: none
+};
+const std::vector<TListButtons> kButtons = {{1, 10, 1, 5}, {2, 11, 2, 6}, {3, 0, 3, 0}, {4, 15, 16, 21},
+                                            {5, 18, 19, 17}, {6, 25, 22, 0}, {7, 30, 27, 29}};
+
+QPoint RowPoint(const TRzCheckList* L, int Row, int X) {
+  return QPoint(X, L->visualRect(L->Model()->index(Row)).center().y());
+}
+
+}  // namespace
+
+class TestLists : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FindHighlightsTheFirstEqualItem() {
+    struct Case {
+      QString Typed;
+      int Highlighted;  // after the find; the list starts with row 4 highlighted
+    };
+    const std::vector<Case> Cases = {
+        {"j50", 1},      {"J50", 1},        {"J5", 4},        {"j50x", 2},      {"", 3},
+        {"图幅Ａ", 5},   {"图幅ａ", 4},     {" J50", 4},      {"J49", 0},       {"K50A", 7},
+    };
+    for (const TListButtons& B : kButtons) {
+      if (!B.Find) continue;
+      for (const Case& C : Cases) {
+        TWindow W;
+        TRzCheckList* L = W.List(B.List);
+        TWindow::Fill(L, {"J49", "J50", "J50X", "", "K50", "图幅Ａ", "J50", "k50a"});
+        L->Model()->SetChecked(1, true);
+        L->SetCurrentRow(4);
+        W.Dialogs->InputAnswers.push_back(C.Typed);
+        W.Tool(B.Find)->click();
+        QCOMPARE(W.Dialogs->Inputs.size(), 1u);
+        QCOMPARE(W.Dialogs->Inputs[0].Caption, QStringLiteral("查找"));
+        QCOMPARE(W.Dialogs->Inputs[0].Prompt, QStringLiteral("请输入要查找的数据"));
+        QCOMPARE(W.Dialogs->Inputs[0].Initial, QString());
+        QVERIFY2(L->CurrentRow() == C.Highlighted, qPrintable(L->objectName() + u' ' + C.Typed));
+        QVERIFY(L->Model()->At(1).Checked);  // a found ticked item stays ticked
+      }
+    }
+  }
+
+  void FindAgainAndCancel() {
+    TWindow W;
+    TRzCheckList* L = W.List(1);
+    TWindow::Fill(L, {"A", "B", "B"});
+    W.Dialogs->InputAnswers = {QStringLiteral("b"), QStringLiteral("b"), std::nullopt};
+    W.Tool(10)->click();
+    QCOMPARE(L->CurrentRow(), 1);
+    W.Tool(10)->click();
+    QCOMPARE(L->CurrentRow(), 1);
+    L->SetCurrentRow(0);
+    W.Tool(10)->click();  // cancelled
+    QCOMPARE(L->CurrentRow(), 0);
+
+    TWindow::Fill(L, {});
+    W.Dialogs->InputAnswers = {QStringLiteral("A")};
+    W.Tool(10)->click();
+    QCOMPARE(L->CurrentRow(), -1);
+  }
+
+  void FindGivesTheListTheFocusButNoHighlightOfItsOwn() {
+    TWindow W;
+    W.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
+    TRzCheckList* L = W.List(1);
+    TWindow::Fill(L, {"A", "B"});
+    W.Dialogs->InputAnswers = {QStringLiteral("C")};
+    W.Tool(10)->click();
+    QTRY_VERIFY(L->hasFocus());
+    QCOMPARE(L->CurrentRow(), -1);
+  }
+
+  void DeleteRemovesTheTickedItemsAfterYes() {
+    struct Case {
+      std::vector<int> Ticked;
+      bool Yes;
+      int Highlighted;
+      QStringList Left;
+      int HighlightedAfter;
+    };
+    const std::vector<Case> Cases = {
+        {{1, 3}, true, 2, {"0", "2", "4"}, 1},
+        {{1, 3}, true, 3, {"0", "2", "4"}, -1},  // the highlighted item goes only when ticked
+        {{1, 3}, false, 2, {"0", "1", "2", "3", "4"}, 2},
+        {{}, true, 4, {"0", "1", "2", "3", "4"}, 4},
+        {{0, 1, 2, 3, 4}, true, 0, {}, -1},
+        {{0}, true, -1, {"1", "2", "3", "4"}, -1},
+    };
+    for (const TListButtons& B : kButtons) {
+      for (const Case& C : Cases) {
+        TWindow W;
+        TRzCheckList* L = W.List(B.List);
+        TWindow::Fill(L, {"0", "1", "2", "3", "4"});
+        for (int T : C.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
+        L->SetCurrentRow(C.Highlighted);
+        W.Dialogs->QuestionAnswers.push_back(C.Yes);
+        W.Tool(B.Delete)->click();
+        QCOMPARE(W.Dialogs->Questions, QStringList({"真的要删除选中的数据吗？"}));
+        QCOMPARE(W.Texts(B.List), C.Left);
+        QCOMPARE(L->CurrentRow(), C.HighlightedAfter);
+        if (!C.Yes) QCOMPARE(L->Model()->At(1).Checked, true);
+      }
+    }
+  }
+
+  void DeleteKeepsTheStoredResult() {
+    TWindow W;
+    W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 10, 0), Dms(40, 0, 0)});
+    W.Generate();
+    const auto Stored = W.Form->MapUnions54();
+    const std::size_t N = W.List(1)->Model()->Count();
+    W.List(1)->Model()->SetChecked(0, true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    QCOMPARE(W.List(1)->Model()->Count(), N - 1);
+    QCOMPARE(W.Form->MapUnions54(), Stored);
+  }
+
+  void InformationOnTheHighlightedItem() {
+    for (const TListButtons& B : kButtons) {
+      if (!B.Info) continue;
+      TWindow W;
+      TRzCheckList* L = W.List(B.List);
+      TWindow::Fill(L, {"J49", "J50"});
+      W.Tool(B.Info)->click();  // nothing highlighted: nothing shown
+      QVERIFY(W.Dialogs->StandardInfos.empty());
+      L->Model()->SetChecked(0, true);  // ticks do not choose the item
+      L->SetCurrentRow(1);
+      W.Tool(B.Info)->click();
+      QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
+      QCOMPARE(W.Dialogs->StandardInfos[0].Name, std::string("J50"));
+    }
+  }
+
+  void DoubleClicks() {
+    struct Case {
+      int List;
+      bool Standard;  // shows a standard sheet; false: an independent-grid sheet
+      bool Shows;
+    };
+    const std::vector<Case> Cases = {{1, true, true}, {2, true, true},  {3, false, true}, {4, true, true},
+                                     {5, true, true}, {6, true, false}, {7, true, true}};
+    for (const Case& C : Cases) {
+      TWindow W;
+      W.SetPage(0);
+      TRzCheckList* L = W.List(C.List);
+      if (C.List == 3) {
+        std::vector<TSheetListItem> Items;
+        for (const char* Name : {"1+1", "1+2"}) {
+          const TCustomMapUnion S{Name, 0, 0, 500, 250};
+          Items.push_back({S.Name, TMapUnionObject::CreateCustom(S), false});
+        }
+        L->Model()->Assign(std::move(Items));
+      } else {
+        TWindow::Fill(L, {"J49", "J50"});
+      }
+      const int Page = C.List <= 2 ? C.List - 1 : C.List == 3 ? 2 : C.List <= 5 ? 3 : 4;
+      W.SetPage(Page);
+      W.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
+      QTest::mouseDClick(L->viewport(), Qt::LeftButton, {}, RowPoint(L, 1, 80));
+      const std::size_t Shown = W.Dialogs->StandardInfos.size() + W.Dialogs->CustomInfos.size();
+      QVERIFY2(Shown == (C.Shows ? 1u : 0u), qPrintable(L->objectName()));
+      if (!C.Shows) continue;
+      if (C.Standard) {
+        QCOMPARE(W.Dialogs->StandardInfos[0].Name, std::string("J50"));
+      } else {
+        QCOMPARE(W.Dialogs->CustomInfos[0], (TCustomMapUnion{"1+2", 0, 0, 500, 250}));
+      }
+    }
+  }
+
+  void IndependentGridInformationButton() {
+    TWindow W;
+    const TCustomMapUnion S{"2+3", 1000, 500, 1500, 750};
+    W.List(3)->Model()->Assign({{S.Name, TMapUnionObject::CreateCustom(S), false}});
+    W.Tool(8)->click();
+    QVERIFY(W.Dialogs->CustomInfos.empty());
+    W.List(3)->SetCurrentRow(0);
+    W.Tool(8)->click();
+    QCOMPARE(W.Dialogs->CustomInfos.size(), 1u);
+    QCOMPARE(W.Dialogs->CustomInfos[0], S);
+  }
+
+  void CheckBoxesHaveTwoStates() {
+    TWindow W;
+    W.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
+    TRzCheckList* L = W.List(1);
+    TWindow::Fill(L, {"J49", "J50", "J51"});
+    const QModelIndex I = L->Model()->index(1);
+    QVERIFY(L->Model()->flags(I) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(L->Model()->flags(I) & Qt::ItemIsUserTristate));
+    QVERIFY(!(L->Model()->flags(I) & Qt::ItemIsEditable));
+    // A click on the box ticks the item, a second one clears it.
+    QStyleOptionViewItem Opt;
+    Opt.initFrom(L);
+    Opt.rect = L->visualRect(I);
+    Opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect Box = L->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Opt, L);
+    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Box.center());
+    QVERIFY(L->Model()->At(1).Checked);
+    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Box.center());
+    QVERIFY(!L->Model()->At(1).Checked);
+    L->Model()->setData(I, Qt::PartiallyChecked, Qt::CheckStateRole);
+    QVERIFY(!L->Model()->At(1).Checked);
+    QCOMPARE(L->Model()->data(I, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  }
+
+  void RowsAreStripedByIndexAndTheFocusedItemStandsOut() {
+    TWindow W;
+    W.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
+    TRzCheckList* L = W.List(1);
+    TWindow::Fill(L, {"A", "B", "C", "D"});
+    const int X = L->viewport()->width() - 8;  // right of any text
+    const auto ColourAt = [&](int Row) {
+      const QImage Image = L->viewport()->grab().toImage();
+      return QColor(Image.pixel(RowPoint(L, Row, X)));
+    };
+    const QColor Grey(239, 239, 239);
+    const QColor Window = L->palette().color(QPalette::Active, QPalette::Base);
+    QCOMPARE(L->visualRect(L->Model()->index(0)).height(), 17);
+    QCOMPARE(ColourAt(0), Grey);
+    QCOMPARE(ColourAt(1), Window);
+    QCOMPARE(ColourAt(2), Grey);
+
+    // Without the keyboard focus the highlighted row keeps its stripe.
+    W.Spin(1)->setFocus();
+    QTRY_VERIFY(W.Spin(1)->hasFocus());
+    L->SetCurrentRow(1);
+    QCOMPARE(ColourAt(1), Window);
+    L->setFocus();
+    QTRY_VERIFY(L->hasFocus());
+    QCOMPARE(ColourAt(1), TSheetItemDelegate::FocusFill());
+    QCOMPARE(ColourAt(2), Grey);
+
+    // Deleting row 0 moves every row below it to the other stripe.
+    L->Model()->SetChecked(0, true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    L->SetCurrentRow(-1);
+    QCOMPARE(ColourAt(0), Grey);  // "B", white before
+    QCOMPARE(ColourAt(1), Window);
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestLists);
+#include "TestLists.moc"
