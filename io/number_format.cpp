@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/errors.h"
 #include "core/numtext.h"
@@ -22,8 +23,34 @@ struct TDigits {
   int Exponent = 0;
 };
 
+// Digits and exponent of a scientific text "d.ddde±x" of to_chars, the
+// digits padded with zeros to 15.
+TDigits DigitsOf(std::string_view Text) {
+  TDigits result;
+  const std::size_t ePos = Text.find('e');
+  result.Digits.reserve(15);
+  for (std::size_t i = 0; i < ePos; ++i)
+    if (Text[i] != '.') result.Digits += Text[i];
+  result.Digits.resize(15, '0');
+  const std::string_view exponent = Text.substr(ePos + 1);
+  int e = 0;
+  std::from_chars(exponent.data() + (exponent[0] == '+' ? 1 : 0), exponent.data() + exponent.size(), e);
+  result.Exponent = e;
+  return result;
+}
+
 TDigits RoundTo15(double Magnitude) {
   char buf[1100];
+  // Fast path: when the shortest text that reads back as this double has at
+  // most 15 significant digits, it is also the value rounded to 15 digits
+  // (every decimal of 15 digits survives the trip through a double), and no
+  // half can arise. Subnormal values have fewer bits, so not for them.
+  if (Magnitude >= std::numeric_limits<double>::min()) {
+    const auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    const std::size_t ePos = text.find('e');
+    if (ePos - (ePos > 1 ? 1 : 0) <= 15) return DigitsOf(text);
+  }
   // std::to_chars rounds correctly on the exact value but an exact half to
   // even. A half can only be exact when the correctly rounded 21 digits end in
   // "500000"; then the full expansion decides, and an exact half is nudged one
@@ -43,16 +70,7 @@ TDigits RoundTo15(double Magnitude) {
     }
   }
   const auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 14).ptr;
-  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
-  TDigits result;
-  result.Digits.reserve(15);
-  result.Digits += text[0];
-  result.Digits += text.substr(2, 14);
-  const std::string_view exponent = text.substr(text.find('e') + 1);
-  int e = 0;
-  std::from_chars(exponent.data() + (exponent[0] == '+' ? 1 : 0), exponent.data() + exponent.size(), e);
-  result.Exponent = e;
-  return result;
+  return DigitsOf(std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
 // Positional text of Digits × 10^(Exponent - 14), trailing zeros dropped.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/errors.h"
@@ -126,5 +129,45 @@ TEST(NumberFormats, GeneralTextReadsBackToTheSameFifteenDigits) {
     const std::optional<double> back = ParseDecimal(FormatGeneral(v));
     ASSERT_TRUE(back) << FormatGeneral(v);
     EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << FormatGeneral(v);
+  }
+}
+
+// The general format must name the same 15-digit decimal as the C library's
+// correctly rounded "%.14e" wherever no exact half is involved: short
+// decimals (which take the shortest-digits path), long fractions, huge and
+// tiny magnitudes.
+TEST(FormatGeneral, AgreesWithTheCLibraryOnFifteenDigits) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = static_cast<double>(next() % 100000000) / 16; break;            // short decimals
+      case 1: v = static_cast<double>(next() % 1000000007) / 3e3; break;          // long fractions
+      case 2: v = std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 200) - 150); break;
+      default: {
+        std::uint64_t bits = next() & 0x7FEFFFFFFFFFFFFFu;
+        std::memcpy(&v, &bits, sizeof v);
+      }
+    }
+    // Exact halves are the one place where the two differ on purpose (the C
+    // library rounds them to even); the test above covers them.
+    char exact[96];
+    std::snprintf(exact, sizeof exact, "%.50e", v);
+    const std::string digits = std::string(exact).substr(16, 36);  // digits 16 to 51
+    if (digits == "5" + std::string(35, '0')) continue;
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.14e", v);
+    for (char& c : ref)
+      if (c == ',') c = '.';  // the test locale's decimal comma
+    const std::optional<double> expected = ParseDecimal(ref);
+    const std::optional<double> actual = ParseDecimal(FormatGeneral(v));
+    ASSERT_TRUE(expected && actual) << ref;
+    ASSERT_EQ(*actual, *expected) << FormatGeneral(v) << " vs " << ref;
   }
 }
