@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -145,13 +146,37 @@ TEST(TextFile, AFullDeviceIsAnError) {
   EXPECT_THROW(WriteTextLines("/dev/full", {"J-50"}), TIoError);
 }
 
+// Root may write into any directory, so as root the write runs in a child
+// process that has given up its rights.
 TEST(TextFile, ADirectoryThatCannotBeWrittenIsAnErrorAndLeavesTheFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
   TTempDir dir;
   const std::string path = dir / "keep.txt";
   Spit(path, "earlier\r\n");
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-  EXPECT_THROW(WriteTextLines(path, {"new"}), TIoError);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const auto attempt = [&path] {
+    try {
+      WriteTextLines(path, {"new"});
+    } catch (const TIoError&) {
+      return true;
+    }
+    return false;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(attempt());
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      ::_exit(attempt() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not fail; 2: could not give up root";
+  }
   ::chmod(dir.Path().c_str(), 0755);
   EXPECT_EQ(Slurp(path), "earlier\r\n");
 }
