@@ -41,33 +41,29 @@ TDigits DigitsOf(std::string_view Text) {
 
 TDigits RoundTo15(double Magnitude) {
   char buf[1100];
-  // Fast path: when the shortest text that reads back as this double has at
-  // most 15 significant digits, it is also the value rounded to 15 digits
-  // (every decimal of 15 digits survives the trip through a double), and no
-  // half can arise. Subnormal values have fewer bits, so not for them.
-  if (Magnitude >= std::numeric_limits<double>::min()) {
-    const auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
-    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
-    const std::size_t ePos = text.find('e');
-    if (ePos - (ePos > 1 ? 1 : 0) <= 15) return DigitsOf(text);
-  }
+  const auto shortestEnd = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
+  const std::string_view shortest(buf, static_cast<std::size_t>(shortestEnd - buf));
+  const std::size_t ePos = shortest.find('e');
+  const std::size_t digits = ePos - (ePos > 1 ? 1 : 0);
+  // When the shortest text that reads back as this double has at most 15
+  // significant digits, it is also the value rounded to 15 digits (every
+  // decimal of 15 digits survives the trip through a double), and no half can
+  // arise. Subnormal values carry fewer bits, so not for them.
+  const bool normal = Magnitude >= std::numeric_limits<double>::min();
+  if (normal && digits <= 15) return DigitsOf(shortest);
   // std::to_chars rounds correctly on the exact value but an exact half to
-  // even. A half can only be exact when the correctly rounded 21 digits end in
-  // "500000"; then the full expansion decides, and an exact half is nudged one
-  // unit in the last place away from zero, which moves no other digit.
-  {
-    const auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 20).ptr;
-    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
-    // "d." then 20 digits: digits 16 to 21 are text[16..21].
-    if (text.substr(16, 6) == "500000") {
-      const auto full = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 800).ptr;
-      const std::string_view exact(buf, static_cast<std::size_t>(full - buf));
-      const std::size_t ePos = exact.find('e');
-      const std::string_view tail = exact.substr(16, ePos - 16);  // digits 16 onward
-      bool half = !tail.empty() && tail[0] == '5';
-      for (std::size_t i = 1; half && i < tail.size(); ++i) half = tail[i] == '0';
-      if (half) Magnitude = std::nextafter(Magnitude, INFINITY);
-    }
+  // even. An exact half is a decimal of 16 digits ending in 5, and then that
+  // decimal is the shortest text too; the full expansion confirms it, and the
+  // half is nudged one unit in the last place away from zero, which moves no
+  // other digit of the rounded result.
+  if (!normal || (digits == 16 && shortest[ePos - 1] == '5')) {
+    const auto full = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 800).ptr;
+    const std::string_view exact(buf, static_cast<std::size_t>(full - buf));
+    const std::size_t exactE = exact.find('e');
+    const std::string_view tail = exact.substr(16, exactE - 16);  // digits 16 onward
+    bool half = !tail.empty() && tail[0] == '5';
+    for (std::size_t i = 1; half && i < tail.size(); ++i) half = tail[i] == '0';
+    if (half) Magnitude = std::nextafter(Magnitude, INFINITY);
   }
   const auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 14).ptr;
   return DigitsOf(std::string_view(buf, static_cast<std::size_t>(end - buf)));
