@@ -212,6 +212,15 @@ void TCellWorkbook::Merge(std::uint32_t FirstRow, std::uint32_t FirstColumn, std
                      CellName(m.LastRow, m.LastColumn) + " 重叠");
   }
   Merged_.push_back({FirstRow, FirstColumn, LastRow, LastColumn});
+  // As in Excel, the merged cell keeps only the value of its top-left cell.
+  for (std::uint32_t r = FirstRow; r <= LastRow && r <= Rows_.size(); ++r) {
+    std::vector<TCell>& row = Rows_[r - 1];
+    for (std::uint32_t c = FirstColumn; c <= LastColumn && c <= row.size(); ++c) {
+      if (r == FirstRow && c == FirstColumn) continue;
+      if (row[c - 1].Type == TCell::Text) --TextCells_;
+      row[c - 1].Type = TCell::Blank;
+    }
+  }
 }
 
 void TCellWorkbook::CentreHorizontally(std::uint32_t FirstRow, std::uint32_t FirstColumn,

@@ -44,8 +44,9 @@ class TWorkbook {
   virtual void SetText(std::uint32_t Row, std::uint32_t Column, std::string_view Text) = 0;
   virtual void SetNumber(std::uint32_t Row, std::uint32_t Column, double Value) = 0;
 
-  // Merges the range into one cell that shows the value of its top-left cell.
-  // A range of one cell is left as it is.
+  // Merges the range into one cell that shows the value of its top-left cell;
+  // the values of its other cells are dropped. A range of one cell is left as
+  // it is; a range that overlaps an earlier merged range throws TIoError.
   virtual void Merge(std::uint32_t FirstRow, std::uint32_t FirstColumn, std::uint32_t LastRow,
                      std::uint32_t LastColumn) = 0;
   // Centres every cell of the range horizontally.

@@ -144,6 +144,20 @@ TEST(Workbook, FittingLeavesMergedCellsOut) {
   EXPECT_EQ(book.ColumnWidths(), (std::vector<double>{12, 14, 6}));
 }
 
+// The merged cell keeps the top-left value only, as Excel's Merge does.
+TEST(Workbook, MergeDropsTheOtherValues) {
+  TXlsWriter book;
+  book.SetText(1, 1, "title");
+  book.SetText(1, 2, "hidden");
+  book.SetNumber(2, 2, 5);
+  book.SetText(3, 1, "below");
+  book.Merge(1, 1, 2, 2);
+  EXPECT_EQ(book.Rows()[0][0].Type, TCell::Text);
+  EXPECT_EQ(book.Rows()[0][1].Type, TCell::Blank);
+  EXPECT_EQ(book.Rows()[1][1].Type, TCell::Blank);
+  EXPECT_EQ(book.TextCellCount(), 2u);
+}
+
 // A header of 26 items or more puts the title into column n div 2 of row 1,
 // unmerged and not centred.
 TEST(Workbook, LongHeaderPutsTitleIntoTheMiddle) {

@@ -285,6 +285,8 @@ struct TExportCase {
   bool Empty;
 };
 
+void PrintTo(const TExportCase& C, std::ostream* Out) { *Out << C.Name; }
+
 class WorkbookExportCases : public WorkbookExport, public ::testing::WithParamInterface<TExportCase> {};
 
 TEST_P(WorkbookExportCases, ReadsBackWithTitleHeaderBordersAndNumbers) {
@@ -417,6 +419,30 @@ TEST_F(WorkbookExport, ReplacesAnEarlierFile) {
     WriteCustomXls(path, kXlsTitleCustom, kXlsCustomHeader, CustomResult());
     CheckWorkbook(path, ExpectedRows(kXlsTitleCustom, kXlsCustomHeader, CustomResult()), 5);
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+}
+
+// Merged ranges over several rows, beside one of one row, through the
+// interface (the export itself merges the title row only).
+TEST_F(WorkbookExport, MergesOverSeveralRows) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"merged.xls", "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\ns = b.sheet_by_index(0)\n"
+                     "print(sorted(s.merged_cells), s.cell_value(1, 0), s.cell_value(3, 2))\n"},
+      {"merged.xlsx", "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                      "print(sorted(str(m) for m in ws.merged_cells.ranges), ws['A2'].value, ws['C4'].value)\n"},
+  };
+  for (const auto& [name, script] : cases) {
+    const auto book = CreateWorkbook(name);
+    book->SetText(1, 1, "t");
+    book->Merge(1, 1, 1, 3);
+    book->SetText(2, 1, "top");
+    book->SetNumber(3, 2, 9);
+    book->Merge(2, 1, 3, 2);
+    book->SetNumber(4, 3, 2.5);
+    book->SaveAs(PathOf(name));
+    const std::string want = std::string(name).ends_with("x") ? "['A1:C1', 'A2:B3'] top 2.5\n"
+                                                              : "[(0, 1, 0, 3), (1, 3, 0, 2)] top 2.5\n";
+    EXPECT_EQ(RunPython(script, PathOf(name), "{}"), want) << name;
   }
 }
 
