@@ -3,6 +3,7 @@
 #include "io/mif.h"
 #include "io/point_file.h"
 #include "io/sheet_number_file.h"
+#include "io/workbook_export.h"
 
 namespace varnolix::cli {
 
@@ -19,18 +20,24 @@ void Omit(TStandardMapUnions& Sheets, double OmitX, double OmitY) {
       }
 }
 
+// --format xls or xlsx picks the workbook, whatever the file is called.
+TWorkbookKind WorkbookKindOfFormat(const std::string& Format) {
+  return Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx;
+}
+
 }  // namespace
 
 void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets) {
   Omit(Sheets, O.OmitX, O.OmitY);
   if (O.Format == "mif") return WriteGeodeticMif(O.Output, Sheets);
   if (O.Format == "mif-plane") return WritePlaneMif(O.Output, Sheets);
-  throw TBadInput("--format " + O.Format + " 暂不可用");
+  WriteStandardXls(O.Output, WorkbookKindOfFormat(O.Format), O.Projection.IsBeijing54 ? kXlsTitle54 : kXlsTitle80,
+                   kXlsStandardHeader, Sheets);
 }
 
 void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets) {
   if (O.Format == "mif-plane") return WriteCustomMif(O.Output, Sheets);
-  throw TBadInput("--format " + O.Format + " 暂不可用");
+  WriteCustomXls(O.Output, WorkbookKindOfFormat(O.Format), kXlsTitleCustom, kXlsCustomHeader, Sheets);
 }
 
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path) { return varnolix::ReadSheetNumberFile(Path); }

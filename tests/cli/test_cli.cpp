@@ -294,3 +294,29 @@ TEST(CliInput, SheetNumberAndPointFiles) {
   EXPECT_EQ(marker.Status, 1);
   EXPECT_NE(marker.Err.find("文件格式不符合规定！"), std::string::npos) << marker.Err;
 }
+
+TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
+  const std::string xls = testing::TempDir() + "cli_sheets.xls";
+  const TRun r = RunCli({"sheets", "--scale", "1:5万", "--lower-left", "116,39.9", "--upper-right", "116.4,40",
+                         "--datum", "xa80", "--format", "xls", "-o", xls});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string out = testing::TempDir() + "xlrd.txt";
+  const std::string script =
+      "import sys, xlrd\n"
+      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "print(s.nrows, s.cell_value(0, 0), s.cell_value(1, 12), s.cell_value(2, 0), s.cell_type(2, 1))\n";
+  std::system(("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(xls) + " > " + ShellQuote(out) + " 2>&1")
+                  .c_str());
+  // Two sheets, title of the datum, header through Y4, numbers as numbers (type 2).
+  EXPECT_EQ(ReadWhole(out), "4 图幅表（西安80坐标系） Y4 J50E001009 2\n");
+
+  const std::string xlsx = testing::TempDir() + "cli_grid.xlsx";
+  ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--format", "xlsx", "-o", xlsx}).Status, 0);
+  const std::string py =
+      "import sys, openpyxl\n"
+      "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print([str(r) for r in s.merged_cells.ranges], s['A1'].value, s['A3'].value, s['B4'].value)\n";
+  std::system(
+      ("/usr/bin/python3 -c " + ShellQuote(py) + " " + ShellQuote(xlsx) + " > " + ShellQuote(out) + " 2>&1").c_str());
+  EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
+}
