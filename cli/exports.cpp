@@ -1,13 +1,52 @@
 #include "cli/exports.h"
 
+#include "io/mif.h"
+#include "io/point_file.h"
+#include "io/sheet_number_file.h"
+#include "io/workbook_export.h"
+
 namespace varnolix::cli {
 
-void ExportStandard(const TSheetOptions& O, TStandardMapUnions) { throw TBadInput("--format " + O.Format + " 暂不可用"); }
+namespace {
 
-void ExportCustom(const TSheetOptions& O, const TCustomMapUnions&) { throw TBadInput("--format " + O.Format + " 暂不可用"); }
+// The corners as the window stores them: less the omitted amounts.
+void Omit(TStandardMapUnions& Sheets, double OmitX, double OmitY) {
+  if (OmitX == 0 && OmitY == 0) return;
+  for (auto& inner : Sheets)
+    for (TStandardMapUnion& s : inner)
+      for (TPlanePoint* p : {&s.UpperLeft, &s.UpperRight, &s.LowerRight, &s.LowerLeft}) {
+        p->X -= OmitX;
+        p->Y -= OmitY;
+      }
+}
 
-std::vector<std::string> ReadSheetNumberFile(const std::string&) { throw TBadInput("--input 暂不可用"); }
+// --format xls or xlsx picks the workbook, whatever the file is called.
+TWorkbookKind WorkbookKindOfFormat(const std::string& Format) {
+  return Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx;
+}
 
-std::vector<TGeoPoint> ReadPointFile(const std::string&) { throw TBadInput("--input 暂不可用"); }
+}  // namespace
+
+void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets) {
+  Omit(Sheets, O.OmitX, O.OmitY);
+  if (O.Format == "mif") return WriteGeodeticMif(O.Output, Sheets);
+  if (O.Format == "mif-plane") return WritePlaneMif(O.Output, Sheets);
+  WriteStandardXls(O.Output, WorkbookKindOfFormat(O.Format), O.Projection.IsBeijing54 ? kXlsTitle54 : kXlsTitle80,
+                   kXlsStandardHeader, Sheets);
+}
+
+void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets) {
+  if (O.Format == "mif-plane") return WriteCustomMif(O.Output, Sheets);
+  WriteCustomXls(O.Output, WorkbookKindOfFormat(O.Format), kXlsTitleCustom, kXlsCustomHeader, Sheets);
+}
+
+std::vector<std::string> ReadSheetNumberFile(const std::string& Path) { return varnolix::ReadSheetNumberFile(Path); }
+
+std::vector<TGeoPoint> ReadPointFile(const std::string& Path) {
+  TPointFileRead read = varnolix::ReadPointFile(Path);
+  if (read.FormatError)
+    throw TBadInput(Path + " 第 " + std::to_string(read.ErrorLine) + " 行：" + kPointFileFormatMessage);
+  return std::move(read.Points);
+}
 
 }  // namespace varnolix::cli

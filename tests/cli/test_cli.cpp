@@ -238,3 +238,85 @@ TEST(Cli, WritesAFileWholeOrNotAtAll) {
   ASSERT_EQ(RunCli({"sheets", "--scale", "0", "--lower-left", "115,37", "--upper-right", "115,37", "-o", path}).Status, 0);
   EXPECT_EQ(FirstColumn(ReadWhole(path)), std::vector<std::string>{"J50"});
 }
+
+namespace {
+
+std::string Ogrinfo(const std::string& Path) {
+  const std::string out = testing::TempDir() + "ogrinfo.txt";
+  std::system(("ogrinfo -ro -al " + ShellQuote(Path) + " > " + ShellQuote(out) + " 2>&1").c_str());
+  return ReadWhole(out);
+}
+
+}  // namespace
+
+TEST(CliExport, MifPairsReadByOgrinfo) {
+  const std::string mif = testing::TempDir() + "cli_sheets.mif";
+  const TRun r = RunCli({"sheets", "--scale", "1:100万", "--standard", "old", "--lower-left", "110,35", "--upper-right",
+                         "125,45", "--format", "mif", "-o", mif});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string info = Ogrinfo(mif);
+  EXPECT_NE(info.find("Feature Count: 12"), std::string::npos) << info;
+  EXPECT_NE(info.find("图幅号 (String) = J-50"), std::string::npos) << info;
+  EXPECT_NE(info.find("POLYGON ((114 40,120 40,120 36,114 36,114 40))"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
+
+  const std::string grid = testing::TempDir() + "cli_grid.mif";
+  const TRun g = RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--pattern", "图[ROW]-[COL]",
+                         "--format", "mif-plane", "-o", grid});
+  ASSERT_EQ(g.Status, 0) << g.Err;
+  info = Ogrinfo(grid);
+  EXPECT_NE(info.find("Feature Count: 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("图幅号 (String) = 图2-1"), std::string::npos) << info;
+  EXPECT_NE(info.find("POLYGON ((0 500,500 500,500 250,0 250,0 500))"), std::string::npos) << info;
+}
+
+TEST(CliInput, SheetNumberAndPointFiles) {
+  const std::string numbers = testing::TempDir() + "numbers.txt";
+  std::ofstream(numbers, std::ios::binary) << "J-50-5\r\nJ-50-6\r\n";
+  const TRun c = RunCli({"convert", "--to", "new", "--scale", "1:10万", "--input", numbers});
+  ASSERT_EQ(c.Status, 0) << c.Err;
+  EXPECT_EQ(FirstColumn(c.Out), (std::vector<std::string>{"J-50-5", "J-50-6"}));
+  std::ofstream(numbers, std::ios::binary) << "J-50-5\r\nABCD\r\n\r\nX\r\n";
+  const TRun bad = RunCli({"convert", "--to", "new", "--input", numbers});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_NE(bad.Err.find("ABCD\n\nX\n以上不是标准图幅号！"), std::string::npos) << bad.Err;
+
+  const std::string points = testing::TempDir() + "points.txt";
+  std::ofstream(points, std::ios::binary) << "1\r\n116.2825,39.5430\r\n\r\n116.3000,39.5500\r\n";
+  const TRun l = RunCli({"locate", "--standard", "old", "--scale", "1:5000", "--input", points});
+  ASSERT_EQ(l.Status, 0) << l.Err;
+  const auto lines = Lines(l.Out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Fields(lines[1]).at(2), "J-50-5-(24)-B");
+  EXPECT_EQ(Fields(lines[2]).at(2), "J-50-6-(9)-C");
+  std::ofstream(points, std::ios::binary) << "3\r\n116.2825,39.5430\r\n";
+  const TRun marker = RunCli({"locate", "--input", points});
+  EXPECT_EQ(marker.Status, 1);
+  EXPECT_NE(marker.Err.find("文件格式不符合规定！"), std::string::npos) << marker.Err;
+}
+
+TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
+  const std::string xls = testing::TempDir() + "cli_sheets.xls";
+  const TRun r = RunCli({"sheets", "--scale", "1:5万", "--lower-left", "116,39.9", "--upper-right", "116.4,40",
+                         "--datum", "xa80", "--format", "xls", "-o", xls});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string out = testing::TempDir() + "xlrd.txt";
+  const std::string script =
+      "import sys, xlrd\n"
+      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+      "print(s.nrows, s.cell_value(0, 0), s.cell_value(1, 12), s.cell_value(2, 0), s.cell_type(2, 1))\n";
+  std::system(("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(xls) + " > " + ShellQuote(out) + " 2>&1")
+                  .c_str());
+  // Two sheets, title of the datum, header through Y4, numbers as numbers (type 2).
+  EXPECT_EQ(ReadWhole(out), "4 图幅表（西安80坐标系） Y4 J50E001009 2\n");
+
+  const std::string xlsx = testing::TempDir() + "cli_grid.xlsx";
+  ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--format", "xlsx", "-o", xlsx}).Status, 0);
+  const std::string py =
+      "import sys, openpyxl\n"
+      "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print([str(r) for r in s.merged_cells.ranges], s['A1'].value, s['A3'].value, s['B4'].value)\n";
+  std::system(
+      ("/usr/bin/python3 -c " + ShellQuote(py) + " " + ShellQuote(xlsx) + " > " + ShellQuote(out) + " 2>&1").c_str());
+  EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
+}

@@ -1,0 +1,259 @@
+#include "io/mif.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "core/angles.h"
+#include "io/number_format.h"
+#include "io/text_file.h"
+
+namespace varnolix {
+
+namespace {
+
+constexpr std::size_t kMinNameWidth = 30;
+constexpr std::size_t kMaxNameWidth = 254;  // the widest Char column MapInfo knows
+
+std::size_t NameSeparator(const std::string& FileName) { return FileName.find_last_of('/'); }
+
+const TStandardMapUnion* FirstNonEmptyBack(const TStandardMapUnions& Sheets) {
+  for (const auto& column : Sheets)
+    if (!column.empty()) return &column.back();
+  return nullptr;
+}
+
+const TStandardMapUnion* LastNonEmptyFront(const TStandardMapUnions& Sheets) {
+  for (auto it = Sheets.rbegin(); it != Sheets.rend(); ++it)
+    if (!it->empty()) return &it->front();
+  return nullptr;
+}
+
+template <typename TSheets>
+std::size_t NameWidthOf(const TSheets& Sheets, const std::string& MifFileName) {
+  TGbkConverter converter;
+  std::string gbk;
+  std::size_t width = kMinNameWidth;
+  for (const auto& inner : Sheets)
+    for (const auto& sheet : inner) {
+      if (!converter.ToGbk(sheet.Name, gbk))
+        throw TIoError("无法写入文件 " + MidFileName(MifFileName) + "：图幅号 " + sheet.Name +
+                       " 含有 GBK 编码无法表示的字符");
+      width = std::max(width, gbk.size());
+    }
+  return width;
+}
+
+}  // namespace
+
+std::string GetFileBaseName(const std::string& FileName) {
+  const std::size_t slash = NameSeparator(FileName);
+  std::string name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+std::string MidFileName(const std::string& MifFileName) {
+  const std::size_t slash = NameSeparator(MifFileName);
+  const std::string directory = slash == std::string::npos ? std::string() : MifFileName.substr(0, slash + 1);
+  return directory + GetFileBaseName(MifFileName) + ".mid";
+}
+
+std::optional<TPlaneRange> PlaneMifBounds(const TStandardMapUnions& Sheets) {
+  const TStandardMapUnion* sw = FirstNonEmptyBack(Sheets);
+  const TStandardMapUnion* ne = LastNonEmptyFront(Sheets);
+  if (!sw || !ne) return std::nullopt;
+  TPlaneRange r;
+  r.MinX = sw->LowerLeft.X - 5 * (sw->LowerRight.X - sw->LowerLeft.X);
+  r.MinY = sw->LowerLeft.Y - 5 * (sw->UpperLeft.Y - sw->LowerLeft.Y);
+  r.MaxX = ne->UpperRight.X + 5 * (ne->UpperRight.X - ne->UpperLeft.X);
+  r.MaxY = ne->UpperRight.Y + 5 * (ne->UpperRight.Y - ne->LowerRight.Y);
+  return r;
+}
+
+std::optional<TPlaneRange> CustomMifBounds(const TCustomMapUnions& Sheets) {
+  const TCustomMapUnion* first = nullptr;
+  const TCustomMapUnion* last = nullptr;
+  for (const auto& row : Sheets)
+    if (!row.empty()) {
+      first = &row.front();
+      break;
+    }
+  for (auto it = Sheets.rbegin(); it != Sheets.rend(); ++it)
+    if (!it->empty()) {
+      last = &it->back();
+      break;
+    }
+  if (!first || !last) return std::nullopt;
+  TPlaneRange r;
+  r.MinX = first->MinX - 5 * (first->MaxX - first->MinX);
+  r.MinY = first->MinY - 5 * (first->MaxY - first->MinY);
+  r.MaxX = last->MaxX + 5 * (last->MaxX - last->MinX);
+  r.MaxY = last->MaxY + 5 * (last->MaxY - last->MinY);
+  return r;
+}
+
+std::size_t MifNameWidth(const TStandardMapUnions& Sheets, const std::string& MifFileName) {
+  return NameWidthOf(Sheets, MifFileName);
+}
+
+std::size_t MifNameWidth(const TCustomMapUnions& Sheets, const std::string& MifFileName) {
+  return NameWidthOf(Sheets, MifFileName);
+}
+
+struct TMifWriter::TImpl {
+  TImpl(const std::string& MifName, const std::string& MidName) : Mif(MifName), Mid(MidName) {}
+
+  TOutputFile Mif;
+  TOutputFile Mid;
+  TForm Form = TForm::Geodetic;
+  std::size_t NameWidth = kMinNameWidth;
+  std::size_t Count = 0;  // sheets written so far
+  TGbkConverter Converter;
+  std::string Block;  // the lines of one sheet, written in one go
+  std::string Gbk;
+
+  // A coordinate in the general number format; a value that is not finite
+  // would make a file no reader takes.
+  std::string Number(double Value, const std::string& Name) const {
+    if (!std::isfinite(Value))
+      throw TIoError("无法写入文件 " + Mif.Path() + "：图幅 " + Name + " 的坐标不是有限数");
+    return FormatGeneral(Value);
+  }
+
+  void Vertex(double X, double Y, const std::string& Name) {
+    Block += Number(X, Name);
+    Block += ' ';
+    Block += Number(Y, Name);
+    Block += "\r\n";
+  }
+
+  void Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY, const std::string& Name,
+              bool Geodetic) {
+    Block = "Region 1\r\n  5\r\n";
+    for (int i = 0; i < 4; ++i) Vertex(X[i], Y[i], Name);
+    Vertex(X[0], Y[0], Name);
+    Block += Geodetic ? "    Pen (1,2,0)\r\n    Brush (1,0,16777215)\r\n" : "    Pen (1,0,0)\r\n    Brush (0,0,16777215)\r\n";
+    Block += "    Center ";
+    Block += Number(CentreX, Name);
+    Block += ' ';
+    Block += Number(CentreY, Name);
+    Block += "\r\n";
+    // The .mid line is made before anything of this sheet is written, so a
+    // name that cannot be written stops the export between two sheets.
+    const std::string line = MidLine(Name);
+    Mif.Write(Block);
+    Mid.Write(line);
+    ++Count;
+  }
+
+  std::string MidLine(const std::string& Name) {
+    if (Name.find_first_of("\r\n") != std::string::npos)
+      throw TIoError("无法写入文件 " + Mid.Path() + "：图幅号 " + Name + " 含有换行符");
+    if (!Converter.ToGbk(Name, Gbk))
+      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + Name + " 含有 GBK 编码无法表示的字符");
+    if (Gbk.size() > NameWidth)
+      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + Name + " 长于 " +
+                     std::to_string(NameWidth) + " 字节");
+    // A double quote inside the text is written doubled, as MID readers expect.
+    std::string line = "\"";
+    for (const char c : Gbk) {
+      line += c;
+      if (c == '"') line += '"';
+    }
+    line += "\"\r\n";
+    return line;
+  }
+};
+
+TMifWriter::TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneRange& Bounds,
+                       std::size_t NameWidth) {
+  const std::string midName = MidFileName(MifFileName);
+  if (MifFileName == "-") throw TIoError("MIF 文件需要一个文件名，不能写到标准输出");
+  if (midName == MifFileName)
+    throw TIoError("无法写入文件 " + MifFileName + "：MIF 文件与其 MID 文件同名，请换用扩展名 .mif");
+  if (NameWidth < kMinNameWidth) NameWidth = kMinNameWidth;
+  if (NameWidth > kMaxNameWidth)
+    throw TIoError("无法写入文件 " + midName + "：图幅号长于 " + std::to_string(kMaxNameWidth) +
+                   " 字节，MIF 文件无法容纳");
+  Impl_ = std::make_unique<TImpl>(MifFileName, midName);
+  Impl_->Form = Form;
+  Impl_->NameWidth = NameWidth;
+
+  std::string header = "Version 450\r\nCharset \"WindowsSimpChinese\"\r\nDelimiter \",\"\r\n";
+  if (Form == TForm::Geodetic) {
+    header += "CoordSys Earth Projection 1, 0\r\n";
+  } else {
+    const std::string where = "范围";
+    header += "CoordSys NonEarth Units \"m\" Bounds (" + Impl_->Number(Bounds.MinX, where) + ", " +
+              Impl_->Number(Bounds.MinY, where) + ") (" + Impl_->Number(Bounds.MaxX, where) + ", " +
+              Impl_->Number(Bounds.MaxY, where) + ")\r\n";
+  }
+  header += "Columns 1\r\n";
+  std::string column;
+  Impl_->Converter.ToGbk("  图幅号 Char(" + std::to_string(NameWidth) + ")", column);
+  header += column + "\r\nData\r\n";
+  Impl_->Mif.Write(header);
+}
+
+TMifWriter::~TMifWriter() = default;
+
+void TMifWriter::Add(const TStandardMapUnion& S) {
+  if (Impl_->Form == TForm::Custom) throw TIoError("无法写入文件 " + Impl_->Mif.Path() + "：图幅种类不符");
+  if (Impl_->Form == TForm::Geodetic) {
+    const double minLon = DMSToDegrees(S.MinLon);
+    const double minLat = DMSToDegrees(S.MinLat);
+    const double maxLon = DMSToDegrees(S.MaxLon);
+    const double maxLat = DMSToDegrees(S.MaxLat);
+    const double x[4] = {minLon, maxLon, maxLon, minLon};
+    const double y[4] = {maxLat, maxLat, minLat, minLat};
+    Impl_->Region(x, y, (minLon + maxLon) / 2, (minLat + maxLat) / 2, S.Name, true);
+    return;
+  }
+  const double x[4] = {S.UpperLeft.X, S.UpperRight.X, S.LowerRight.X, S.LowerLeft.X};
+  const double y[4] = {S.UpperLeft.Y, S.UpperRight.Y, S.LowerRight.Y, S.LowerLeft.Y};
+  const auto [minX, maxX] = std::minmax_element(x, x + 4);
+  const auto [minY, maxY] = std::minmax_element(y, y + 4);
+  Impl_->Region(x, y, (*minX + *maxX) / 2, (*minY + *maxY) / 2, S.Name, false);
+}
+
+void TMifWriter::Add(const TCustomMapUnion& S) {
+  if (Impl_->Form != TForm::Custom) throw TIoError("无法写入文件 " + Impl_->Mif.Path() + "：图幅种类不符");
+  const double x[4] = {S.MinX, S.MaxX, S.MaxX, S.MinX};
+  const double y[4] = {S.MaxY, S.MaxY, S.MinY, S.MinY};
+  Impl_->Region(x, y, (S.MinX + S.MaxX) / 2, (S.MinY + S.MaxY) / 2, S.Name, false);
+}
+
+void TMifWriter::Commit() {
+  // Both temporary files are complete here; only the two renames remain.
+  Impl_->Mif.Commit();
+  Impl_->Mid.Commit();
+}
+
+void WriteGeodeticMif(const std::string& MifFileName, const TStandardMapUnions& Sheets) {
+  TMifWriter writer(MifFileName, TMifWriter::TForm::Geodetic, {}, MifNameWidth(Sheets, MifFileName));
+  for (const auto& inner : Sheets)
+    for (const auto& sheet : inner) writer.Add(sheet);
+  writer.Commit();
+}
+
+void WritePlaneMif(const std::string& MifFileName, const TStandardMapUnions& Sheets) {
+  const std::optional<TPlaneRange> bounds = PlaneMifBounds(Sheets);
+  if (!bounds) throw TIoError("无法导出平面坐标 MIF 文件 " + MifFileName + "：没有图幅，无法确定坐标范围");
+  TMifWriter writer(MifFileName, TMifWriter::TForm::Plane, *bounds, MifNameWidth(Sheets, MifFileName));
+  for (const auto& inner : Sheets)
+    for (const auto& sheet : inner) writer.Add(sheet);
+  writer.Commit();
+}
+
+void WriteCustomMif(const std::string& MifFileName, const TCustomMapUnions& Sheets) {
+  const std::optional<TPlaneRange> bounds = CustomMifBounds(Sheets);
+  if (!bounds) throw TIoError("无法导出平面坐标 MIF 文件 " + MifFileName + "：没有图幅，无法确定坐标范围");
+  TMifWriter writer(MifFileName, TMifWriter::TForm::Custom, *bounds, MifNameWidth(Sheets, MifFileName));
+  for (const auto& inner : Sheets)
+    for (const auto& sheet : inner) writer.Add(sheet);
+  writer.Commit();
+}
+
+}  // namespace varnolix

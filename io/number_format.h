@@ -1,0 +1,42 @@
+// The number texts of the files: always a full stop, never a thousands
+// separator, never the locale's conventions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnolix {
+
+// "%d" of a real: the whole number truncated toward zero, exact for every
+// finite double (1e20 is "100000000000000000000"); -0.5 is "0". Throws
+// TInputError for an infinite value or NaN.
+std::string FormatInteger(double Value);
+
+// "%f": two decimals, rounded to the nearest on the exact value of the double,
+// an exact half away from zero (15.125 is "15.13").
+std::string FormatTwoDecimals(double Value);
+
+// The general number format of the MIF files: rounded to 15 significant digits
+// (an exact half away from zero), plain positional notation for decimal
+// exponents -4 to 14, otherwise d.dddE[-]x ("1E15", "1.5E-5"); trailing zeros
+// and a bare decimal point dropped; zero is "0". Throws TInputError for an
+// infinite value or NaN.
+std::string FormatGeneral(double Value);
+
+// The decimal text of the packed angles: rounded like FormatGeneral but always
+// positional, never with an exponent (0.00001 is "0.00001", 1e20 is
+// "100000000000000000000"). Throws TInputError for an infinite value or NaN.
+std::string FormatDecimalText(double Value);
+
+// Reads a decimal number: an optional sign, digits with an optional full stop
+// (at least one digit on either side of it), an optional exponent (E or e, an
+// optional sign, digits). Blanks (spaces and tabs) before and after the number
+// are allowed. Nothing else is: no comma, no thousands separator, no "inf" or
+// "nan", no hexadecimal. A value beyond the range of a double is refused.
+std::optional<double> ParseDecimal(std::string_view Text);
+
+// Text without the spaces and tabs at its start and end.
+std::string_view TrimBlanks(std::string_view Text);
+
+}  // namespace varnolix

@@ -1,0 +1,215 @@
+#include "io/xlsx_writer.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "io/output_file.h"
+
+namespace varnolix {
+
+namespace {
+
+std::string Utf8Of(std::u16string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    char32_t c = Text[i];
+    // The cells hold well-formed UTF-16: a high surrogate is always followed by a low one.
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size())
+      c = 0x10000 + ((c - 0xD800) << 10) + (Text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// libxlsxwriter writes numbers with snprintf, which follows LC_NUMERIC: under a
+// locale with a decimal comma it would write "36,5" into the XML. The C
+// locale is set for this thread while the workbook is built.
+class TCNumericLocale {
+ public:
+  explicit TCNumericLocale(const std::string& Target)
+      : C_(::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (!C_) throw TIoError("无法写入工作簿 " + Target + "：" + ErrnoText(errno));
+    Old_ = ::uselocale(C_);
+  }
+  ~TCNumericLocale() {
+    ::uselocale(Old_);
+    ::freelocale(C_);
+  }
+  TCNumericLocale(const TCNumericLocale&) = delete;
+  TCNumericLocale& operator=(const TCNumericLocale&) = delete;
+
+ private:
+  locale_t C_;
+  locale_t Old_ = nullptr;
+};
+
+// Builds the workbook of Book in the file Path with libxlsxwriter. Throws
+// TIoError (naming Target, the file the user asked for) on the first error.
+void Build(const TCellWorkbook& Book, const std::string& Path, const std::string& Target) {
+  // Row by row, in constant memory, unless a merged range spans several rows:
+  // libxlsxwriter can merge only within the row being written in that mode.
+  bool singleRowMerges = true;
+  for (const TMergedRange& m : Book.MergedRanges()) singleRowMerges &= m.FirstRow == m.LastRow;
+  const TCNumericLocale numbersWithFullStop(Target);
+  lxw_workbook_options options{};
+  options.constant_memory = singleRowMerges ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* book = workbook_new_opt(Path.c_str(), &options);
+  if (!book) throw TIoError("无法创建工作簿 " + Target + "：内存不足");
+
+  lxw_error first = LXW_NO_ERROR;
+  auto check = [&](lxw_error Error) {
+    if (first == LXW_NO_ERROR) first = Error;
+  };
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  lxw_format* formats[4] = {nullptr, nullptr, nullptr, nullptr};  // index: centred * 2 + bordered
+  for (int i = 1; i < 4; ++i) {
+    formats[i] = workbook_add_format(book);
+    if (!formats[i]) continue;
+    if (i & 2) format_set_align(formats[i], LXW_ALIGN_CENTER);
+    if (i & 1) {
+      format_set_border(formats[i], LXW_BORDER_THIN);
+      format_set_border_color(formats[i], LXW_COLOR_BLACK);
+    }
+  }
+  if (!sheet || !formats[1] || !formats[2] || !formats[3]) {
+    workbook_close(book);
+    throw TIoError("无法创建工作簿 " + Target + "：内存不足");
+  }
+  auto formatOf = [&](const TCellStyle& S) { return formats[(S.Centred ? 2 : 0) + (S.Bordered ? 1 : 0)]; };
+
+  const auto& widths = Book.ColumnWidths();
+  for (std::size_t c = 0; c < widths.size() && first == LXW_NO_ERROR; ++c)
+    check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr));
+
+  const auto& rows = Book.Rows();
+  const auto& strings = Book.Strings();
+  const auto& merged = Book.MergedRanges();
+  auto insideMerge = [&](std::uint32_t Row, std::uint32_t Column) {
+    for (const TMergedRange& m : merged)
+      if (Row >= m.FirstRow && Row <= m.LastRow && Column >= m.FirstColumn && Column <= m.LastColumn)
+        return &m;
+    return static_cast<const TMergedRange*>(nullptr);
+  };
+  auto cellAt = [&](std::uint32_t Row, std::uint32_t Column) -> TCell {
+    if (Row - 1 < rows.size() && Column - 1 < rows[Row - 1].size()) return rows[Row - 1][Column - 1];
+    return TCell{};
+  };
+  for (std::uint32_t r = 0; r < rows.size() && first == LXW_NO_ERROR; ++r) {
+    const auto row = static_cast<lxw_row_t>(r);
+    // A merged range first, written with the value and style of its top-left
+    // cell (libxlsxwriter gives the other cells that style too).
+    for (const TMergedRange& m : merged) {
+      if (m.FirstRow != r + 1) continue;
+      const TCell top = cellAt(m.FirstRow, m.FirstColumn);
+      const std::string text = top.Type == TCell::Text ? Utf8Of(strings[top.StringIndex]) : std::string();
+      check(worksheet_merge_range(sheet, row, static_cast<lxw_col_t>(m.FirstColumn - 1), static_cast<lxw_row_t>(m.LastRow - 1),
+                                  static_cast<lxw_col_t>(m.LastColumn - 1), text.c_str(), formatOf(top.Style)));
+      if (top.Type == TCell::Number)
+        check(worksheet_write_number(sheet, row, static_cast<lxw_col_t>(m.FirstColumn - 1), top.Value, formatOf(top.Style)));
+    }
+    for (std::uint32_t c = 0; c < rows[r].size() && first == LXW_NO_ERROR; ++c) {
+      const TCell& cell = rows[r][c];
+      if (insideMerge(r + 1, c + 1)) continue;
+      const auto column = static_cast<lxw_col_t>(c);
+      lxw_format* format = formatOf(cell.Style);
+      switch (cell.Type) {
+        case TCell::Blank:
+          if (format) check(worksheet_write_blank(sheet, row, column, format));
+          break;
+        case TCell::Text:
+          check(worksheet_write_string(sheet, row, column, Utf8Of(strings[cell.StringIndex]).c_str(), format));
+          break;
+        case TCell::Number:
+          check(worksheet_write_number(sheet, row, column, cell.Value, format));
+          break;
+      }
+    }
+  }
+  errno = 0;
+  const lxw_error closed = workbook_close(book);  // writes the file and frees the workbook
+  const int closeErrno = errno;
+  check(closed);
+  if (first != LXW_NO_ERROR) {
+    std::string cause = lxw_strerror(first);
+    if (closed != LXW_NO_ERROR && closeErrno != 0) cause += "（" + ErrnoText(closeErrno) + "）";
+    throw TIoError("无法写入工作簿 " + Target + "：" + cause);
+  }
+}
+
+// A scratch file made by mkstemp, removed again unless Keep() is called.
+class TScratchFile {
+ public:
+  TScratchFile(std::string Pattern, const std::string& Target) : Path_(std::move(Pattern)) {
+    const int fd = ::mkstemp(Path_.data());
+    if (fd < 0) throw TIoError("无法创建文件 " + Target + "：" + ErrnoText(errno));
+    ::close(fd);
+  }
+  ~TScratchFile() {
+    if (!Kept_) ::unlink(Path_.c_str());
+  }
+  TScratchFile(const TScratchFile&) = delete;
+  TScratchFile& operator=(const TScratchFile&) = delete;
+  const std::string& Path() const { return Path_; }
+  void Keep() { Kept_ = true; }
+
+ private:
+  std::string Path_;
+  bool Kept_ = false;
+};
+
+}  // namespace
+
+void TXlsxWriter::SaveAs(const std::string& FileName) {
+  struct stat st {};
+  const bool exists = ::stat(FileName.c_str(), &st) == 0;
+  if (!exists || S_ISREG(st.st_mode)) {
+    // Beside the target, so that the rename stays on one file system.
+    TScratchFile scratch(FileName + ".XXXXXX", FileName);
+    Build(*this, scratch.Path(), FileName);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(scratch.Path().c_str(), exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    if (std::rename(scratch.Path().c_str(), FileName.c_str()) != 0)
+      throw TIoError("无法替换文件 " + FileName + "：" + ErrnoText(errno));
+    scratch.Keep();
+    return;
+  }
+  // A pipe or a device: build the workbook elsewhere and copy it over.
+  const char* tmp = std::getenv("TMPDIR");
+  TScratchFile scratch(std::string(tmp && *tmp ? tmp : "/tmp") + "/varnolix-XXXXXX", FileName);
+  Build(*this, scratch.Path(), FileName);
+  std::FILE* in = std::fopen(scratch.Path().c_str(), "rb");
+  if (!in) throw TIoError("无法读取临时文件 " + scratch.Path() + "：" + ErrnoText(errno));
+  TOutputFile out(FileName);
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write({buf, n});
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) throw TIoError("无法读取临时文件 " + scratch.Path());
+  out.Commit();
+}
+
+}  // namespace varnolix

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "core/errors.h"
+#include "io/number_format.h"
+
+using namespace varnolix;
+
+namespace {
+
+struct TFormatCase {
+  double Value;
+  std::string Text;
+};
+
+}  // namespace
+
+TEST(FormatGeneral, FifteenDigitsPositionalFromMinusFourToFourteenElseExponent) {
+  const std::vector<TFormatCase> cases = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {114, "114"},
+      {-1500, "-1500"},
+      {0.5, "0.5"},
+      {38.25, "38.25"},
+      {0.1 + 0.2, "0.3"},  // 0.30000000000000004 at 15 digits
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {0.0001, "0.0001"},
+      {0.00012345, "0.00012345"},
+      {1e-5, "1E-5"},
+      {1.5e-5, "1.5E-5"},
+      {-2.5e-7, "-2.5E-7"},
+      {1e14, "100000000000000"},
+      {99999999999999.99, "100000000000000"},  // rounds to e = 14
+      {999999999999999.9, "1E15"},            // rounds up into e = 15
+      {1e15, "1E15"},
+      {123456789012345678.0, "1.23456789012346E17"},
+      {-2.5e20, "-2.5E20"},
+      {1e100, "1E100"},
+      {5e-324, "4.94065645841247E-324"},
+      {39521234.5678, "39521234.5678"},
+      {4414567.123456789, "4414567.12345679"},
+  };
+  for (const TFormatCase& c : cases) EXPECT_EQ(FormatGeneral(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatGeneral, AnExactHalfRoundsAwayFromZero) {
+  // Each value is exact in a double and has a 5 in its 16th significant digit,
+  // so rounding to 15 digits meets an exact half; to even would go down.
+  const std::vector<TFormatCase> cases = {
+      {1000000000000005.0, "1.00000000000001E15"},
+      {-1000000000000005.0, "-1.00000000000001E15"},
+      {1000000000000025.0, "1.00000000000003E15"},
+      {123456789012344.5, "123456789012345"},
+      {-123456789012344.5, "-123456789012345"},
+      {1000000000000004.0, "1E15"},  // below the half
+      {1000000000000006.0, "1.00000000000001E15"},
+  };
+  for (const TFormatCase& c : cases) EXPECT_EQ(FormatGeneral(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatDecimalText, NeverUsesAnExponent) {
+  const std::vector<TFormatCase> cases = {
+      {116, "116"},           {15.5, "15.5"},   {0.001, "0.001"},
+      {1e-5, "0.00001"},      {1e20, "100000000000000000000"},
+      {1.23456789012345678e20, "123456789012346000000"},
+      {59.999, "59.999"},     {0, "0"},         {-30, "-30"},
+  };
+  for (const TFormatCase& c : cases) EXPECT_EQ(FormatDecimalText(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatInteger, TruncatesTowardZeroExactlyForEveryDouble) {
+  const std::vector<TFormatCase> cases = {
+      {115.9, "115"},
+      {-115.9, "-115"},
+      {-0.5, "0"},
+      {0, "0"},
+      {39.0, "39"},
+      {1e20, "100000000000000000000"},
+      {9007199254740993.0, "9007199254740992"},  // the double nearest
+      {-4294967296.7, "-4294967296"},            // beyond 32 bits
+  };
+  for (const TFormatCase& c : cases) EXPECT_EQ(FormatInteger(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatTwoDecimals, RoundsTheExactValueAndAnExactHalfAwayFromZero) {
+  const std::vector<TFormatCase> cases = {
+      {15.125, "15.13"}, {59.999, "60.00"}, {0, "0.00"},       {117, "117.00"},
+      {-0.125, "-0.13"}, {56.785, "56.78"}, {0.005, "0.01"},   {1e6, "1000000.00"},
+  };
+  for (const TFormatCase& c : cases) EXPECT_EQ(FormatTwoDecimals(c.Value), c.Text) << c.Text;
+}
+
+TEST(NumberFormats, RefuseValuesThatAreNotFinite) {
+  for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(FormatGeneral(v), TInputError);
+    EXPECT_THROW(FormatDecimalText(v), TInputError);
+    EXPECT_THROW(FormatInteger(v), TInputError);
+    EXPECT_THROW(FormatTwoDecimals(v), TInputError);
+  }
+}
+
+TEST(ParseDecimal, ReadsFullStopDecimalsWithBlanksAroundAndNothingElse) {
+  struct Case {
+    std::string Text;
+    std::optional<double> Value;
+  };
+  const std::vector<Case> cases = {
+      {"1", 1},         {"117.00", 117},  {" 1.5 ", 1.5},   {"\t-2\t", -2},    {"+3", 3},
+      {".5", 0.5},      {"5.", 5},        {"1e3", 1000},    {"1E-3", 0.001},   {"-0.25e+1", -2.5},
+      {"1,5", {}},      {"", {}},         {" ", {}},        {".", {}},         {"1e", {}},
+      {"e3", {}},       {"inf", {}},      {"nan", {}},      {"0x10", {}},      {"1 2", {}},
+      {"--1", {}},      {"1e400", {}},    {"1.5x", {}},     {"1.000,5", {}},   {"+", {}},
+      {"1\xC2\xA0", {}},  // a no-break space is not a blank
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.Text), c.Value) << testing::PrintToString(c.Text);
+}
+
+TEST(NumberFormats, GeneralTextReadsBackToTheSameFifteenDigits) {
+  // A round trip through the text keeps every value to 15 significant digits.
+  for (const double v : {116.47361111111111, 39521234.567890123, 1.0 / 7, 6.02214076e23, 1.6e-19}) {
+    const std::optional<double> back = ParseDecimal(FormatGeneral(v));
+    ASSERT_TRUE(back) << FormatGeneral(v);
+    EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << FormatGeneral(v);
+  }
+}
+
+// The general format must name the same 15-digit decimal as the C library's
+// correctly rounded "%.14e" wherever no exact half is involved: short
+// decimals (which take the shortest-digits path), long fractions, huge and
+// tiny magnitudes.
+TEST(FormatGeneral, AgreesWithTheCLibraryOnFifteenDigits) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = static_cast<double>(next() % 100000000) / 16; break;            // short decimals
+      case 1: v = static_cast<double>(next() % 1000000007) / 3e3; break;          // long fractions
+      case 2: v = std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 200) - 150); break;
+      default: {
+        std::uint64_t bits = next() & 0x7FEFFFFFFFFFFFFFu;
+        std::memcpy(&v, &bits, sizeof v);
+      }
+    }
+    // Exact halves are the one place where the two differ on purpose (the C
+    // library rounds them to even); the test above covers them.
+    char exact[96];
+    std::snprintf(exact, sizeof exact, "%.50e", v);
+    const std::string digits = std::string(exact).substr(16, 36);  // digits 16 to 51
+    if (digits == "5" + std::string(35, '0')) continue;
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.14e", v);
+    for (char& c : ref)
+      if (c == ',') c = '.';  // the test locale's decimal comma
+    const std::optional<double> expected = ParseDecimal(ref);
+    const std::optional<double> actual = ParseDecimal(FormatGeneral(v));
+    ASSERT_TRUE(expected && actual) << ref;
+    ASSERT_EQ(*actual, *expected) << FormatGeneral(v) << " vs " << ref;
+  }
+}

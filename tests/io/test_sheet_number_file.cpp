@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "io/sheet_number_file.h"
+#include "io_test_support.h"
+
+using namespace varnolix;
+using varnolix::test::Slurp;
+using varnolix::test::TTempDir;
+
+TEST(SheetNumberFile, WritesOneNumberALineAndReadsThemBackUntrimmed) {
+  TTempDir dir;
+  const std::string path = dir / "numbers.txt";
+  const std::vector<std::string> numbers = {"J-50-5", "J50D001005", "", "J-50 ", "图幅"};
+  WriteSheetNumberFile(path, numbers);
+  EXPECT_EQ(Slurp(path), "J-50-5\r\nJ50D001005\r\n\r\nJ-50 \r\n\xCD\xBC\xB7\xF9\r\n");
+  EXPECT_EQ(ReadSheetNumberFile(path), numbers);
+
+  WriteSheetNumberFile(path, {});
+  EXPECT_EQ(Slurp(path), "");
+  EXPECT_TRUE(ReadSheetNumberFile(path).empty());
+}
+
+TEST(SheetNumberFile, SortsLinesByTheClassifierAndStopsAtItsError) {
+  const auto isNumber = [](std::string_view Line) {
+    if (Line == "J-5X") throw std::runtime_error("'J-5X' is not a valid integer value");
+    return Line.rfind("J", 0) == 0;
+  };
+  const TSortedLines sorted = SortLines({"J-50-5", "ABCD", "J50D001005", "X", ""}, isNumber);
+  EXPECT_EQ(sorted.Accepted, (std::vector<std::string>{"J-50-5", "J50D001005"}));
+  EXPECT_EQ(sorted.Rejected, (std::vector<std::string>{"ABCD", "X", ""}));
+  EXPECT_FALSE(sorted.Error);
+  EXPECT_EQ(RejectedLinesText(sorted.Rejected, "以上不是标准图幅号！"), "ABCD\r\nX\r\n\r\n以上不是标准图幅号！");
+
+  const TSortedLines stopped = SortLines({"J-50", "Q", "J-5X", "J-51"}, isNumber);
+  EXPECT_EQ(stopped.Accepted, (std::vector<std::string>{"J-50"}));
+  ASSERT_TRUE(stopped.Error);
+  EXPECT_THROW(std::rethrow_exception(stopped.Error), std::runtime_error);
+}
