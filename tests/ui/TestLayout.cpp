@@ -1,6 +1,8 @@
 // The window's layout facts: captions, ranges, defaults, the command bar and
 // the menus.
 #include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,10 @@ class TestLayout : public QObject {
     QCOMPARE(W.Form->font().families().value(0), QStringLiteral("宋体"));
     QVERIFY(W.Form->font().families().contains(QStringLiteral("AR PL UMing CN")));
     QCOMPARE(W.Form->font().pixelSize(), 12);
+    // Without SimSun a Song-style face stands in.
+    if (QFontDatabase::families().contains(QStringLiteral("AR PL UMing CN")) &&
+        !QFontDatabase::families().contains(QStringLiteral("SimSun")))
+      QCOMPARE(QFontInfo(W.Form->font()).family(), QStringLiteral("AR PL UMing CN"));
   }
 
   void Pages() {
