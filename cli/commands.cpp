@@ -92,6 +92,23 @@ class TStreamSink final : public TSheetSink {
 
 bool IsStreamed(const TSheetOptions& O) { return O.Format == "csv" || O.Format == "geojson"; }
 
+// Writes a result of one inner array per source (a number, a point); the CSV
+// rows of source i begin with what Lead puts before the sheet's columns.
+template <typename TLead>
+void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, std::string_view LeadingColumns,
+                    TLead Lead) {
+  if (!IsStreamed(O)) return ExportStandard(O, Result);
+  TOutputFile out(O.Output);
+  TStreamSink sink(out, O);
+  sink.Header(LeadingColumns);
+  for (std::size_t i = 0; i < Result.size(); ++i) {
+    Lead(sink, i);
+    for (const auto& s : Result[i]) sink.Sheet(s);
+  }
+  sink.Finish();
+  out.Commit();
+}
+
 }  // namespace
 
 int RunSheets(const TArgv& Argv) {
@@ -161,19 +178,7 @@ int RunConvert(const TArgv& Argv) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
-  if (!IsStreamed(o)) {
-    ExportStandard(o, result);
-    return 0;
-  }
-  TOutputFile out(o.Output);
-  TStreamSink sink(out, o);
-  sink.Header("原图幅号,");
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    sink.SetPrefix(sources[i]);
-    for (const auto& s : result[i]) sink.Sheet(s);
-  }
-  sink.Finish();
-  out.Commit();
+  WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
   return 0;
 }
 
@@ -202,19 +207,7 @@ int RunLocate(const TArgv& Argv) {
     GatherSheets(result, i,
                  SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.IsBeijing54));
-  if (!IsStreamed(o)) {
-    ExportStandard(o, result);
-    return 0;
-  }
-  TOutputFile out(o.Output);
-  TStreamSink sink(out, o);
-  sink.Header("经度,纬度,");
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    sink.SetPoint(points[i]);
-    for (const auto& s : result[i]) sink.Sheet(s);
-  }
-  sink.Finish();
-  out.Commit();
+  WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
 
