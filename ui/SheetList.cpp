@@ -127,15 +127,23 @@ void TSheetItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
   CheckOpt.state |= Opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
   Style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &CheckOpt, Painter, Widget);
 
+  Painter->restore();
+
   // The text area.
   const QRect Rect(CheckRect.right() + 3, Opt.rect.top(), Opt.rect.right() - CheckRect.right() - 2, Opt.rect.height());
-  const bool Focused = (Opt.state & QStyle::State_HasFocus) != 0;
-  Painter->fillRect(Rect, Focused ? FocusFill() : StripeFill(Index.row(), Opt.palette));
+  RzListBoxDrawItem(Painter, Index.row(), Rect, (Opt.state & QStyle::State_HasFocus) != 0, Opt.text, Opt.font,
+                    Opt.palette);
+}
+
+void RzListBoxDrawItem(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
+                       const QFont& Font, const QPalette& Palette) {
+  Painter->save();
+  Painter->fillRect(Rect, HasFocus ? TSheetItemDelegate::FocusFill() : TSheetItemDelegate::StripeFill(Index, Palette));
   Painter->setClipRect(Rect);
-  Painter->setFont(Opt.font);
-  Painter->setPen(Focused ? FocusText() : QColor(Qt::black));
+  Painter->setFont(Font);
+  Painter->setPen(HasFocus ? TSheetItemDelegate::FocusText() : QColor(Qt::black));
   Painter->drawText(QRect(Rect.left() + 2, Rect.top() + 4, Rect.width() - 2, Rect.height() - 4),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Opt.text);
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
   Painter->restore();
 }
 

@@ -57,11 +57,17 @@ class TSheetListModel : public QAbstractListModel {
   std::vector<TSheetListItem> Items_;
 };
 
-// Draws an item's text area: the current item of a focused list in the
-// hot-track colour with caption-coloured text, every other row by its index,
-// even rows light grey (239, 239, 239) and odd rows in the window colour, with
-// black text 2 pixels right of and 4 pixels below the area's corner. The check
-// box is drawn to the left by the style, as the list's own part.
+// Draws one item's text area Rect, the part right of its check box: the item
+// with the input focus (the current item of a focused list) in the hot-track
+// colour with caption-coloured text, every other row by its Index, even rows
+// light grey (239, 239, 239) and odd rows in the window colour, with black
+// text. The text stands 2 pixels right of and 4 pixels below Rect's corner,
+// clipped to Rect.
+void RzListBoxDrawItem(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
+                       const QFont& Font, const QPalette& Palette);
+
+// Draws the rows of every check list: the check box by the style, as the
+// list's own part, then the text area by RzListBoxDrawItem.
 class TSheetItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
 

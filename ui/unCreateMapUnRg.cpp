@@ -114,37 +114,27 @@ void TfrmCreateMapUnRg::BuildMenus() {
 }
 
 void TfrmCreateMapUnRg::ConnectLists() {
-  const auto OnClick = [this](QAbstractButton* Button, auto Action) {
-    connect(Button, &QAbstractButton::clicked, this, Action);
+  using F = TfrmCreateMapUnRg;
+  const std::pair<QAbstractButton*, void (F::*)()> Buttons[] = {
+      {Ui_->RzToolbarButton5, &F::RzToolbarButton5Click},   {Ui_->RzToolbarButton6, &F::RzToolbarButton6Click},
+      {Ui_->RzToolbarButton8, &F::RzToolbarButton8Click},   {Ui_->RzToolbarButton21, &F::RzToolbarButton21Click},
+      {Ui_->RzToolbarButton17, &F::RzToolbarButton17Click}, {Ui_->RzToolbarButton29, &F::RzToolbarButton29Click},
+      {Ui_->RzToolbarButton10, &F::RzToolbarButton10Click}, {Ui_->RzToolbarButton11, &F::RzToolbarButton11Click},
+      {Ui_->RzToolbarButton15, &F::RzToolbarButton15Click}, {Ui_->RzToolbarButton18, &F::RzToolbarButton18Click},
+      {Ui_->RzToolbarButton25, &F::RzToolbarButton25Click}, {Ui_->RzToolbarButton30, &F::RzToolbarButton30Click},
+      {Ui_->RzToolbarButton1, &F::RzToolbarButton1Click},   {Ui_->RzToolbarButton2, &F::RzToolbarButton2Click},
+      {Ui_->RzToolbarButton3, &F::RzToolbarButton3Click},   {Ui_->RzToolbarButton16, &F::RzToolbarButton16Click},
+      {Ui_->RzToolbarButton19, &F::RzToolbarButton19Click}, {Ui_->RzToolbarButton22, &F::RzToolbarButton22Click},
+      {Ui_->RzToolbarButton27, &F::RzToolbarButton27Click},
   };
-  // Information.
-  OnClick(Ui_->RzToolbarButton5, [this] { ShowItemInformation(Ui_->RzCheckList1); });
-  OnClick(Ui_->RzToolbarButton6, [this] { ShowItemInformation(Ui_->RzCheckList2); });
-  OnClick(Ui_->RzToolbarButton8, [this] { RzCheckList3DblClick(); });
-  OnClick(Ui_->RzToolbarButton21, [this] { ShowItemInformation(Ui_->RzCheckList4); });
-  OnClick(Ui_->RzToolbarButton17, [this] { ShowItemInformation(Ui_->RzCheckList5); });
-  OnClick(Ui_->RzToolbarButton29, [this] { ShowItemInformation(Ui_->RzCheckList7); });
-  // Find.
-  OnClick(Ui_->RzToolbarButton10, [this] { FindListItem(Ui_->RzCheckList1); });
-  OnClick(Ui_->RzToolbarButton11, [this] { FindListItem(Ui_->RzCheckList2); });
-  OnClick(Ui_->RzToolbarButton15, [this] { FindListItem(Ui_->RzCheckList4); });
-  OnClick(Ui_->RzToolbarButton18, [this] { FindListItem(Ui_->RzCheckList5); });
-  OnClick(Ui_->RzToolbarButton25, [this] { FindListItem(Ui_->RzCheckList6); });
-  OnClick(Ui_->RzToolbarButton30, [this] { FindListItem(Ui_->RzCheckList7); });
-  // Delete.
-  OnClick(Ui_->RzToolbarButton1, [this] { DeleteCheckedItems(Ui_->RzCheckList1); });
-  OnClick(Ui_->RzToolbarButton2, [this] { DeleteCheckedItems(Ui_->RzCheckList2); });
-  OnClick(Ui_->RzToolbarButton3, [this] { DeleteCheckedItems(Ui_->RzCheckList3); });
-  OnClick(Ui_->RzToolbarButton16, [this] { DeleteCheckedItems(Ui_->RzCheckList4); });
-  OnClick(Ui_->RzToolbarButton19, [this] { DeleteCheckedItems(Ui_->RzCheckList5); });
-  OnClick(Ui_->RzToolbarButton22, [this] { DeleteCheckedItems(Ui_->RzCheckList6); });
-  OnClick(Ui_->RzToolbarButton27, [this] { DeleteCheckedItems(Ui_->RzCheckList7); });
+  for (const auto& [Button, Handler] : Buttons) connect(Button, &QAbstractButton::clicked, this, Handler);
 
-  // Double-clicks; RzCheckList6 has none, RzCheckList7 shares RzCheckList1's.
-  for (TRzCheckList* List : {Ui_->RzCheckList1, Ui_->RzCheckList2, Ui_->RzCheckList4, Ui_->RzCheckList5,
-                             Ui_->RzCheckList7})
-    connect(List, &TRzCheckList::DblClick, this, [this, List] { RzCheckList1DblClick(List); });
-  connect(Ui_->RzCheckList3, &TRzCheckList::DblClick, this, &TfrmCreateMapUnRg::RzCheckList3DblClick);
+  connect(Ui_->RzCheckList1, &TRzCheckList::DblClick, this, [this] { RzCheckList1DblClick(Ui_->RzCheckList1); });
+  connect(Ui_->RzCheckList7, &TRzCheckList::DblClick, this, [this] { RzCheckList1DblClick(Ui_->RzCheckList7); });
+  connect(Ui_->RzCheckList2, &TRzCheckList::DblClick, this, &F::RzCheckList2DblClick);
+  connect(Ui_->RzCheckList3, &TRzCheckList::DblClick, this, &F::RzCheckList3DblClick);
+  connect(Ui_->RzCheckList4, &TRzCheckList::DblClick, this, &F::RzCheckList4DblClick);
+  connect(Ui_->RzCheckList5, &TRzCheckList::DblClick, this, &F::RzCheckList5DblClick);
 }
 
 void TfrmCreateMapUnRg::SetIcons() {
@@ -402,6 +392,31 @@ void TfrmCreateMapUnRg::LoadCustomMapUnions(TCustomMapUnions Rows, TRzCheckList*
 // ---- lists: information, find, delete -------------------------------------
 
 void TfrmCreateMapUnRg::RzCheckList1DblClick(TRzCheckList* Sender) { ShowItemInformation(Sender); }
+void TfrmCreateMapUnRg::RzCheckList2DblClick() { ShowItemInformation(Ui_->RzCheckList2); }
+void TfrmCreateMapUnRg::RzCheckList4DblClick() { ShowItemInformation(Ui_->RzCheckList4); }
+void TfrmCreateMapUnRg::RzCheckList5DblClick() { ShowItemInformation(Ui_->RzCheckList5); }
+
+void TfrmCreateMapUnRg::RzToolbarButton5Click() { RzCheckList1DblClick(Ui_->RzCheckList1); }
+void TfrmCreateMapUnRg::RzToolbarButton6Click() { RzCheckList2DblClick(); }
+void TfrmCreateMapUnRg::RzToolbarButton8Click() { RzCheckList3DblClick(); }
+void TfrmCreateMapUnRg::RzToolbarButton21Click() { RzCheckList4DblClick(); }
+void TfrmCreateMapUnRg::RzToolbarButton17Click() { RzCheckList5DblClick(); }
+void TfrmCreateMapUnRg::RzToolbarButton29Click() { RzCheckList1DblClick(Ui_->RzCheckList7); }
+
+void TfrmCreateMapUnRg::RzToolbarButton10Click() { FindListItem(Ui_->RzCheckList1); }
+void TfrmCreateMapUnRg::RzToolbarButton11Click() { FindListItem(Ui_->RzCheckList2); }
+void TfrmCreateMapUnRg::RzToolbarButton15Click() { FindListItem(Ui_->RzCheckList4); }
+void TfrmCreateMapUnRg::RzToolbarButton18Click() { FindListItem(Ui_->RzCheckList5); }
+void TfrmCreateMapUnRg::RzToolbarButton25Click() { FindListItem(Ui_->RzCheckList6); }
+void TfrmCreateMapUnRg::RzToolbarButton30Click() { FindListItem(Ui_->RzCheckList7); }
+
+void TfrmCreateMapUnRg::RzToolbarButton1Click() { DeleteCheckedItems(Ui_->RzCheckList1); }
+void TfrmCreateMapUnRg::RzToolbarButton2Click() { DeleteCheckedItems(Ui_->RzCheckList2); }
+void TfrmCreateMapUnRg::RzToolbarButton3Click() { DeleteCheckedItems(Ui_->RzCheckList3); }
+void TfrmCreateMapUnRg::RzToolbarButton16Click() { DeleteCheckedItems(Ui_->RzCheckList4); }
+void TfrmCreateMapUnRg::RzToolbarButton19Click() { DeleteCheckedItems(Ui_->RzCheckList5); }
+void TfrmCreateMapUnRg::RzToolbarButton22Click() { DeleteCheckedItems(Ui_->RzCheckList6); }
+void TfrmCreateMapUnRg::RzToolbarButton27Click() { DeleteCheckedItems(Ui_->RzCheckList7); }
 
 void TfrmCreateMapUnRg::RzCheckList3DblClick() {
   const int Row = Ui_->RzCheckList3->CurrentRow();

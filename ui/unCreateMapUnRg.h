@@ -70,8 +70,33 @@ class TfrmCreateMapUnRg : public QWidget {
   void RzPageControl1Change(int Page);
   void RzRadioButton9Click();
   void RzRadioButton10Click();
+  // Double-clicks; RzCheckList7 shares RzCheckList1's handler, RzCheckList6
+  // has none.
   void RzCheckList1DblClick(TRzCheckList* Sender);
+  void RzCheckList2DblClick();
   void RzCheckList3DblClick();
+  void RzCheckList4DblClick();
+  void RzCheckList5DblClick();
+  // The list tool buttons: information, find and delete.
+  void RzToolbarButton5Click();
+  void RzToolbarButton6Click();
+  void RzToolbarButton8Click();
+  void RzToolbarButton21Click();
+  void RzToolbarButton17Click();
+  void RzToolbarButton29Click();
+  void RzToolbarButton10Click();
+  void RzToolbarButton11Click();
+  void RzToolbarButton15Click();
+  void RzToolbarButton18Click();
+  void RzToolbarButton25Click();
+  void RzToolbarButton30Click();
+  void RzToolbarButton1Click();
+  void RzToolbarButton2Click();
+  void RzToolbarButton3Click();
+  void RzToolbarButton16Click();
+  void RzToolbarButton19Click();
+  void RzToolbarButton22Click();
+  void RzToolbarButton27Click();
 
  private:
   struct TDatumPage;
