@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
 #include "ui/unInputPoint.h"
 #include "ui/unInputString.h"
@@ -59,16 +60,14 @@ std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Fil
   // asking, as every command that uses it expects.
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   const QStringList Filters = Dialog.nameFilters();
-  const QString FirstExt = DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt;
-  const auto ExtOf = [&](int Index) { return Index <= 0 ? FirstExt : FilterExtension(Filter, Index); };
-  Dialog.setDefaultSuffix(FirstExt);
-  QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&](const QString& Name) {
-    Dialog.setDefaultSuffix(ExtOf(static_cast<int>(Filters.indexOf(Name))));
-  });
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const int Index = static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter()));
-  return TSaveAnswer{Dialog.selectedFiles().constFirst(), Index < 0 ? 0 : Index};
+  // The extension of the filter chosen when the dialog closed goes to a name
+  // typed without one.
+  const int Index = std::max(0, static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())));
+  const QString Ext = Index == 0 ? (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt)
+                                 : FilterExtension(Filter, Index);
+  return TSaveAnswer{WithDefaultExtension(Dialog.selectedFiles().constFirst(), Ext), Index};
 }
 
 void TWidgetDialogs::ShowStandardInformation(const TStandardMapUnion& Sheet) {
