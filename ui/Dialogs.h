@@ -36,7 +36,8 @@ class TDialogs {
   // with (the window passes the last one chosen in that dialog). nullopt when
   // cancelled.
   virtual std::optional<QString> OpenFile(const QString& Filter, const QString& FileName) = 0;
-  // The name chosen and the filter it was chosen under (0 for the first pair).
+  // The name chosen and the filter it was chosen under (0 for the first pair);
+  // a file of that name is replaced without a question.
   // DefaultExt ("txt", no dot) is added to a name typed without an extension
   // while the first filter is chosen; under another filter the extension of
   // that filter's pattern is added.

@@ -780,7 +780,7 @@ std::optional<TAngleGroup> GroupOfFocus(const Ui::TfrmCreateMapUnRg& U, const QW
       {{U.RzSpinEdit32, U.RzSpinEdit33, U.RzSpinEdit35}, {U.RzSpinEdit36, U.RzSpinEdit37, U.RzSpinEdit38}},
   };
   if (!Focus) return std::nullopt;
-  // The focus rests on the spin field's own text field.
+  // The spin field itself, or its text field should a style hand the focus on.
   for (const TAngleGroup& G : Groups)
     if (G.Lon[0] == Focus || G.Lon[0]->isAncestorOf(Focus)) return G;
   return std::nullopt;
