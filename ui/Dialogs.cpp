@@ -3,14 +3,21 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 
+#include "ui/unInputPoint.h"
 #include "ui/unInputString.h"
 #include "ui/unTFInformation.h"
 
 namespace varnolix {
 
 void TWidgetDialogs::Error(const QString& Text) {
-  QMessageBox Box(QMessageBox::Critical, QStringLiteral("错误"), Text, QMessageBox::Ok, Owner_);
+  // Messages built from file lines separate them by CR LF; the box breaks
+  // lines at LF only.
+  QString Shown = Text;
+  Shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox Box(QMessageBox::Critical, QStringLiteral("错误"), Shown, QMessageBox::Ok, Owner_);
+  Box.setTextFormat(Qt::PlainText);
   Box.exec();
 }
 
@@ -27,19 +34,40 @@ std::optional<QString> TWidgetDialogs::InputString(const QString& Caption, const
   return Value;
 }
 
-std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter) {
-  const QString Path = QFileDialog::getOpenFileName(Owner_, QString(), QString(), QtFileFilter(Filter));
-  if (Path.isEmpty()) return std::nullopt;
-  return Path;
+std::optional<std::array<double, 2>> TWidgetDialogs::InputPoint(const QString& Caption, const QString& Label1,
+                                                                const QString& Label2,
+                                                                const std::array<double, 2>& Values) {
+  std::array<double, 2> V = Values;
+  if (!varnolix::InputPoint(Owner_, Caption, Label1, Label2, V)) return std::nullopt;
+  return V;
 }
 
-std::optional<QString> TWidgetDialogs::SaveFile(const QString& Filter, const QString& DefaultExt) {
+std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QString& FileName) {
+  QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
+  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!FileName.isEmpty()) Dialog.selectFile(FileName);
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return Dialog.selectedFiles().constFirst();
+}
+
+std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Filter, const QString& DefaultExt,
+                                                              const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
-  Dialog.setDefaultSuffix(DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
+  // The save dialog of the window replaces a file of the chosen name without
+  // asking, as every command that uses it expects.
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  const QStringList Filters = Dialog.nameFilters();
+  if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return Dialog.selectedFiles().constFirst();
+  // The extension of the filter chosen when the dialog closed goes to a name
+  // typed without one.
+  const int Index = std::max(0, static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())));
+  const QString Ext = Index == 0 ? (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt)
+                                 : FilterExtension(Filter, Index);
+  return TSaveAnswer{WithDefaultExtension(Dialog.selectedFiles().constFirst(), Ext), Index};
 }
 
 void TWidgetDialogs::ShowStandardInformation(const TStandardMapUnion& Sheet) {
@@ -68,6 +96,23 @@ QString QtFileFilter(const QString& Filter) {
   }
   if (Parts.size() % 2 == 1) Out << Parts.constLast();
   return Out.join(QStringLiteral(";;"));
+}
+
+QString FilterExtension(const QString& Filter, int Index) {
+  const QStringList Parts = Filter.split(u'|');
+  const qsizetype At = 2 * static_cast<qsizetype>(Index) + 1;
+  if (Index < 0 || At >= Parts.size()) return QString();
+  const QString Pattern = Parts[At].section(u';', 0, 0).trimmed();
+  if (!Pattern.startsWith(QStringLiteral("*.")) || Pattern.size() < 3) return QString();
+  const QString Ext = Pattern.mid(2);
+  return Ext.contains(u'*') || Ext.contains(u'?') ? QString() : Ext;
+}
+
+QString WithDefaultExtension(const QString& FileName, const QString& Ext) {
+  if (Ext.isEmpty() || FileName.isEmpty()) return FileName;
+  const QString Last = FileName.mid(FileName.lastIndexOf(u'/') + 1);
+  if (Last.contains(u'.')) return FileName;
+  return FileName + u'.' + Ext;
 }
 
 }  // namespace varnolix

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 #include "core/records.h"
@@ -24,10 +25,28 @@ class TDialogs {
   // The one-line text dialog; nullopt when cancelled.
   virtual std::optional<QString> InputString(const QString& Caption, const QString& Prompt,
                                              const QString& Initial) = 0;
-  // File dialogs; Filter is in the form "文本文件（*.txt）|*.txt". nullopt when
+  // The two-number dialog "TfrmInputPoint": Caption, the labels of its two
+  // fields and their initial values; the two values on "确定", nullopt when
   // cancelled.
-  virtual std::optional<QString> OpenFile(const QString& Filter) = 0;
-  virtual std::optional<QString> SaveFile(const QString& Filter, const QString& DefaultExt) = 0;
+  virtual std::optional<std::array<double, 2>> InputPoint(const QString& Caption, const QString& Label1,
+                                                          const QString& Label2,
+                                                          const std::array<double, 2>& Values) = 0;
+  // File dialogs. Filter is in the form "文本文件（*.txt）|*.txt", and may hold
+  // several description|pattern pairs; FileName is the name the dialog starts
+  // with (the window passes the last one chosen in that dialog). nullopt when
+  // cancelled.
+  virtual std::optional<QString> OpenFile(const QString& Filter, const QString& FileName) = 0;
+  // The name chosen and the filter it was chosen under (0 for the first pair);
+  // a file of that name is replaced without a question.
+  // DefaultExt ("txt", no dot) is added to a name typed without an extension
+  // while the first filter is chosen; under another filter the extension of
+  // that filter's pattern is added.
+  struct TSaveAnswer {
+    QString FileName;
+    int FilterIndex = 0;
+  };
+  virtual std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
+                                              const QString& FileName) = 0;
   // The sheet information dialog "图幅信息", for one record.
   virtual void ShowStandardInformation(const TStandardMapUnion& Sheet) = 0;
   virtual void ShowCustomInformation(const TCustomMapUnion& Sheet) = 0;
@@ -41,8 +60,12 @@ class TWidgetDialogs : public TDialogs {
   void Error(const QString& Text) override;
   bool Question(const QString& Text) override;
   std::optional<QString> InputString(const QString& Caption, const QString& Prompt, const QString& Initial) override;
-  std::optional<QString> OpenFile(const QString& Filter) override;
-  std::optional<QString> SaveFile(const QString& Filter, const QString& DefaultExt) override;
+  std::optional<std::array<double, 2>> InputPoint(const QString& Caption, const QString& Label1,
+                                                  const QString& Label2,
+                                                  const std::array<double, 2>& Values) override;
+  std::optional<QString> OpenFile(const QString& Filter, const QString& FileName) override;
+  std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
+                                      const QString& FileName) override;
   void ShowStandardInformation(const TStandardMapUnion& Sheet) override;
   void ShowCustomInformation(const TCustomMapUnion& Sheet) override;
 
@@ -54,5 +77,13 @@ class TWidgetDialogs : public TDialogs {
 // "描述 (模式);;描述 (模式)". A description that already ends with its
 // patterns in ASCII parentheses is kept as it is.
 QString QtFileFilter(const QString& Filter);
+
+// The extension that a filter pair's pattern names: "*.xlsx" gives "xlsx".
+// Empty for index out of range or a pattern that is not "*.ext".
+QString FilterExtension(const QString& Filter, int Index);
+
+// FileName with "." and Ext added when its last part (after the last "/")
+// holds no "."; otherwise, or when Ext is empty, FileName as it is.
+QString WithDefaultExtension(const QString& FileName, const QString& Ext);
 
 }  // namespace varnolix

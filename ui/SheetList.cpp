@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <iterator>
 
 namespace varnolix {
 
@@ -59,9 +60,22 @@ void TSheetListModel::Assign(std::vector<TSheetListItem> Items) {
 
 void TSheetListModel::Append(TSheetListItem Item) {
   const int Row = static_cast<int>(Items_.size());
-  Items_.reserve(Items_.size() + 1);  // may throw before the view hears of it
+  // May throw before the view hears of it. The capacity grows geometrically,
+  // so that items appended one at a time cost amortised constant time.
+  if (Items_.size() == Items_.capacity()) Items_.reserve(std::max<std::size_t>(16, 2 * Items_.size()));
   beginInsertRows(QModelIndex(), Row, Row);
   Items_.push_back(std::move(Item));
+  endInsertRows();
+}
+
+void TSheetListModel::Append(std::vector<TSheetListItem> Items) {
+  if (Items.empty()) return;
+  const int First = static_cast<int>(Items_.size());
+  // May throw before the view hears of it.
+  if (Items_.capacity() - Items_.size() < Items.size())
+    Items_.reserve(std::max(Items_.size() + Items.size(), 2 * Items_.size()));
+  beginInsertRows(QModelIndex(), First, First + static_cast<int>(Items.size()) - 1);
+  std::move(Items.begin(), Items.end(), std::back_inserter(Items_));
   endInsertRows();
 }
 

@@ -42,6 +42,8 @@ class TSheetListModel : public QAbstractListModel {
   void Assign(std::vector<TSheetListItem> Items);
   void Clear() { Assign({}); }
   void Append(TSheetListItem Item);
+  // Appends every item of Items, in order, at the end.
+  void Append(std::vector<TSheetListItem> Items);
   void SetChecked(std::size_t Row, bool Checked);
 
   // Removes every ticked item and tells where a surviving row went: Row's new

@@ -1,5 +1,6 @@
 #include "ui/unCreateMapUnRg.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -7,11 +8,18 @@
 #include <cmath>
 #include <new>
 
+#include "core/angles.h"
 #include "core/customgrid.h"
 #include "core/errors.h"
 #include "core/lookup.h"
 #include "core/parse.h"
+#include "core/projection.h"
 #include "core/sheets.h"
+#include "io/mif.h"
+#include "io/param_file.h"
+#include "io/point_file.h"
+#include "io/sheet_number_file.h"
+#include "io/workbook_export.h"
 #include "ui/RzControls.h"
 #include "ui/SheetList.h"
 #include "ui/WindowFont.h"
@@ -38,6 +46,30 @@ std::size_t SheetCount(const TStandardMapUnions& Rows) {
   return N;
 }
 
+void WriteDMS(TRzSpinEdit* Deg, TRzSpinEdit* Min, TRzSpinEdit* Sec, const TDMS& Angle) {
+  Deg->setValue(Angle.Deg);
+  Min->setValue(Angle.Min);
+  Sec->setValue(Angle.Sec);
+}
+
+// A file name as the io functions take it: the bytes of the file system.
+std::string LocalPath(const QString& FileName) { return QFile::encodeName(FileName).toStdString(); }
+
+QString Utf8(std::string_view Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// An item of the query page's point list: the two packed angles joined by
+// "_", owning a record with the point in MinLon and MinLat.
+TSheetListItem PointItem(const TGeoPoint& Point) {
+  TStandardMapUnion S;
+  S.MinLon = Point.Lon;
+  S.MinLat = Point.Lat;
+  return TSheetListItem{PointItemText(Point), TMapUnionObject::CreateStandard(S), false};
+}
+
+const QString kTextFilter = QStringLiteral("文本文件（*.txt）|*.txt");
+const QString kMifFilter = QStringLiteral("MapInfo 交换格式（*.mif）|*.mif");
+const QString kXlsFilter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
+
 }  // namespace
 
 // The controls that one datum page's generate command reads.
@@ -53,6 +85,32 @@ struct TfrmCreateMapUnRg::TDatumPage {
   TRzCheckList* List;
 };
 
+TfrmCreateMapUnRg::TDatumPage TfrmCreateMapUnRg::DatumPage(int Page) const {
+  if (Page == 0)
+    return {{Ui_->RzSpinEdit1, Ui_->RzSpinEdit2, Ui_->RzSpinEdit3, Ui_->RzSpinEdit4, Ui_->RzSpinEdit5, Ui_->RzSpinEdit6,
+             Ui_->RzSpinEdit7, Ui_->RzSpinEdit8, Ui_->RzSpinEdit9, Ui_->RzSpinEdit10, Ui_->RzSpinEdit11,
+             Ui_->RzSpinEdit12},
+            Ui_->RzSpinEdit13,
+            Ui_->RzComboBox1,
+            Ui_->RzComboBox2,
+            Ui_->RzNumericEdit1,
+            Ui_->RzNumericEdit2,
+            Ui_->RzRadioButton1,
+            true,
+            Ui_->RzCheckList1};
+  return {{Ui_->RzSpinEdit14, Ui_->RzSpinEdit15, Ui_->RzSpinEdit16, Ui_->RzSpinEdit17, Ui_->RzSpinEdit18,
+           Ui_->RzSpinEdit19, Ui_->RzSpinEdit20, Ui_->RzSpinEdit21, Ui_->RzSpinEdit22, Ui_->RzSpinEdit23,
+           Ui_->RzSpinEdit24, Ui_->RzSpinEdit25},
+          Ui_->RzSpinEdit26,
+          Ui_->RzComboBox3,
+          Ui_->RzComboBox4,
+          Ui_->RzNumericEdit3,
+          Ui_->RzNumericEdit4,
+          Ui_->RzRadioButton3,
+          false,
+          Ui_->RzCheckList2};
+}
+
 TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -67,6 +125,7 @@ TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget*
 
   BuildMenus();
   ConnectLists();
+  ConnectCommands();
   SetIcons();
 
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &TfrmCreateMapUnRg::RzBitBtn1Click);
@@ -86,8 +145,7 @@ TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget*
 TfrmCreateMapUnRg::~TfrmCreateMapUnRg() = default;
 
 void TfrmCreateMapUnRg::BuildMenus() {
-  // The export menu of "导出". Saving, opening and the exports are wired to
-  // their commands elsewhere; until then the items do nothing.
+  // The export menu of "导出".
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件"));
@@ -175,30 +233,8 @@ void TfrmCreateMapUnRg::RzBitBtn1Click() {
   try {
     switch (Ui_->RzPageControl1->currentIndex()) {
       case 0:
-        GenerateDatumPage({{Ui_->RzSpinEdit1, Ui_->RzSpinEdit2, Ui_->RzSpinEdit3, Ui_->RzSpinEdit4, Ui_->RzSpinEdit5,
-                            Ui_->RzSpinEdit6, Ui_->RzSpinEdit7, Ui_->RzSpinEdit8, Ui_->RzSpinEdit9, Ui_->RzSpinEdit10,
-                            Ui_->RzSpinEdit11, Ui_->RzSpinEdit12},
-                           Ui_->RzSpinEdit13,
-                           Ui_->RzComboBox1,
-                           Ui_->RzComboBox2,
-                           Ui_->RzNumericEdit1,
-                           Ui_->RzNumericEdit2,
-                           Ui_->RzRadioButton1,
-                           true,
-                           Ui_->RzCheckList1});
-        break;
       case 1:
-        GenerateDatumPage({{Ui_->RzSpinEdit14, Ui_->RzSpinEdit15, Ui_->RzSpinEdit16, Ui_->RzSpinEdit17,
-                            Ui_->RzSpinEdit18, Ui_->RzSpinEdit19, Ui_->RzSpinEdit20, Ui_->RzSpinEdit21,
-                            Ui_->RzSpinEdit22, Ui_->RzSpinEdit23, Ui_->RzSpinEdit24, Ui_->RzSpinEdit25},
-                           Ui_->RzSpinEdit26,
-                           Ui_->RzComboBox3,
-                           Ui_->RzComboBox4,
-                           Ui_->RzNumericEdit3,
-                           Ui_->RzNumericEdit4,
-                           Ui_->RzRadioButton3,
-                           false,
-                           Ui_->RzCheckList2});
+        GenerateDatumPage(DatumPage(Ui_->RzPageControl1->currentIndex()));
         break;
       case 2:
         GenerateCustomGrid();
@@ -453,6 +489,362 @@ bool TfrmCreateMapUnRg::InputString(const QString& Caption, const QString& Promp
   const std::optional<QString> Answer = Dialogs_->InputString(Caption, Prompt, Value);
   if (!Answer) return false;
   Value = *Answer;
+  return true;
+}
+
+// ---- files, imports, exports and coordinate tools ---------------------------
+
+void TfrmCreateMapUnRg::ConnectCommands() {
+  using F = TfrmCreateMapUnRg;
+  const std::pair<QAbstractButton*, void (F::*)()> Buttons[] = {
+      {Ui_->RzBitBtn2, &F::RzBitBtn2Click},                 {Ui_->RzToolbarButton12, &F::RzToolbarButton12Click},
+      {Ui_->RzToolbarButton13, &F::RzToolbarButton13Click}, {Ui_->RzToolbarButton20, &F::RzToolbarButton20Click},
+      {Ui_->RzToolbarButton14, &F::RzToolbarButton14Click}, {Ui_->RzToolbarButton4, &F::RzToolbarButton4Click},
+      {Ui_->RzToolbarButton7, &F::RzToolbarButton7Click},   {Ui_->RzToolbarButton9, &F::RzToolbarButton9Click},
+      {Ui_->RzToolbarButton23, &F::RzToolbarButton23Click}, {Ui_->RzToolbarButton26, &F::RzToolbarButton26Click},
+  };
+  for (const auto& [Button, Handler] : Buttons) connect(Button, &QAbstractButton::clicked, this, Handler);
+  const std::pair<QAction*, void (F::*)()> Actions[] = {
+      {N1, &F::N1Click}, {N2, &F::N2Click}, {Excel1, &F::Excel1Click}, {N3, &F::N3Click}, {N4, &F::N4Click},
+  };
+  for (const auto& [Action, Handler] : Actions) connect(Action, &QAction::triggered, this, Handler);
+}
+
+template <class F>
+void TfrmCreateMapUnRg::Guarded(F&& Body) {
+  try {
+    Body();
+  } catch (const std::bad_alloc&) {
+    Dialogs_->Error(QStringLiteral("内存不足，无法完成操作"));
+  } catch (const std::exception& E) {
+    Dialogs_->Error(QString::fromUtf8(E.what()));
+  }
+}
+
+std::optional<TfrmCreateMapUnRg::TSaveChoice> TfrmCreateMapUnRg::RunSaveDialog(const QString& Filter,
+                                                                               const QString& DefaultExt) {
+  const std::optional<TDialogs::TSaveAnswer> Answer = Dialogs_->SaveFile(Filter, DefaultExt, FSaveFileName);
+  if (!Answer) return std::nullopt;
+  const QString Ext = Answer->FilterIndex <= 0 ? DefaultExt : FilterExtension(Filter, Answer->FilterIndex);
+  FSaveFileName = WithDefaultExtension(Answer->FileName, Ext);
+  return TSaveChoice{FSaveFileName, Answer->FilterIndex};
+}
+
+std::optional<QString> TfrmCreateMapUnRg::RunOpenDialog() {
+  const std::optional<QString> Answer = Dialogs_->OpenFile(kTextFilter, FOpenFileName);
+  if (!Answer) return std::nullopt;
+  FOpenFileName = *Answer;
+  return Answer;
+}
+
+// -- save and the parameter files
+
+void TfrmCreateMapUnRg::RzBitBtn2Click() {
+  const int Page = Ui_->RzPageControl1->currentIndex();
+  if (Page == 0 || Page == 1) {
+    const TDatumPage P = DatumPage(Page);
+    TPageParameters Parameters;
+    Parameters.Rect = TGeoRect{ReadDMS(P.Fields[0], P.Fields[1], P.Fields[2]),
+                               ReadDMS(P.Fields[3], P.Fields[4], P.Fields[5]),
+                               ReadDMS(P.Fields[6], P.Fields[7], P.Fields[8]),
+                               ReadDMS(P.Fields[9], P.Fields[10], P.Fields[11])};
+    Parameters.IsThreeDegree = P.Zone->currentIndex() == 0;
+    Parameters.CentralMeridian = SpinValue(P.CentralMeridian);
+    Parameters.OmitX = P.OmitX->value();
+    Parameters.OmitY = P.OmitY->value();
+    const std::optional<TSaveChoice> Choice = RunSaveDialog(kTextFilter, QStringLiteral("txt"));
+    if (!Choice) return;
+    Guarded([&] { WriteParameterFile(LocalPath(Choice->FileName), Parameters); });
+  } else if (Page == 3) {
+    const std::optional<TSaveChoice> Choice = RunSaveDialog(kTextFilter, QStringLiteral("txt"));
+    if (!Choice) return;
+    Guarded([&] {
+      std::vector<std::string> Numbers;
+      Numbers.reserve(Ui_->RzCheckList4->Model()->Count());
+      for (const TSheetListItem& Item : Ui_->RzCheckList4->Model()->Items()) Numbers.push_back(Item.Text);
+      WriteSheetNumberFile(LocalPath(Choice->FileName), Numbers);
+    });
+  } else if (Page == 4) {
+    const std::optional<TSaveChoice> Choice = RunSaveDialog(kTextFilter, QStringLiteral("txt"));
+    if (!Choice) return;
+    Guarded([&] {
+      // A point item's text is PointItemText of the point its record holds,
+      // so the file holds the texts of the list with "_" turned into ",".
+      std::vector<TGeoPoint> Points;
+      Points.reserve(Ui_->RzCheckList6->Model()->Count());
+      for (const TSheetListItem& Item : Ui_->RzCheckList6->Model()->Items()) {
+        const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+        Points.push_back(TGeoPoint{S.MinLon, S.MinLat});
+      }
+      WritePointFile(LocalPath(Choice->FileName), Points);
+    });
+  }
+  // Pages 2 and 5 have nothing to save; the button is disabled there.
+}
+
+void TfrmCreateMapUnRg::RzToolbarButton12Click() { LoadParameterFile(DatumPage(0)); }
+void TfrmCreateMapUnRg::RzToolbarButton13Click() { LoadParameterFile(DatumPage(1)); }
+
+void TfrmCreateMapUnRg::LoadParameterFile(const TDatumPage& Page) {
+  const std::optional<QString> FileName = RunOpenDialog();
+  if (!FileName) return;
+  Guarded([&] {
+    // Every line is converted before any field changes.
+    const TPageParameters P = ReadParameterFile(LocalPath(*FileName));
+    WriteDMS(Page.Fields[0], Page.Fields[1], Page.Fields[2], P.Rect.MinLon);
+    WriteDMS(Page.Fields[3], Page.Fields[4], Page.Fields[5], P.Rect.MinLat);
+    WriteDMS(Page.Fields[6], Page.Fields[7], Page.Fields[8], P.Rect.MaxLon);
+    WriteDMS(Page.Fields[9], Page.Fields[10], Page.Fields[11], P.Rect.MaxLat);
+    Page.Zone->setCurrentIndex(P.IsThreeDegree ? 0 : 1);
+    Page.CentralMeridian->setValue(P.CentralMeridian);
+    Page.OmitX->setValue(P.OmitX);
+    Page.OmitY->setValue(P.OmitY);
+  });
+}
+
+// -- the source numbers of the conversion page
+
+void TfrmCreateMapUnRg::RzToolbarButton20Click() {
+  QString Text;
+  if (!InputString(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), Text)) return;
+  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, Ui_->RzRadioButton7->isChecked(),
+                                     SpinValue(Ui_->RzSpinEdit34)};
+  Guarded([&] {
+    const std::string Number = Text.toStdString();
+    const TSourceSheet Source = SourceSheetOf(Number, Settings);
+    if (Source.Standard == TNumberStandard::None) {
+      Dialogs_->Error(Text + QStringLiteral("不是标准图幅号！"));
+      return;
+    }
+    // The direction follows the last number typed.
+    (Source.Standard == TNumberStandard::Old ? Ui_->RzRadioButton5 : Ui_->RzRadioButton6)->setChecked(true);
+    Ui_->RzCheckList4->Model()->Append(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
+  });
+}
+
+void TfrmCreateMapUnRg::RzToolbarButton14Click() {
+  const std::optional<QString> FileName = RunOpenDialog();
+  if (!FileName) return;
+  Guarded([&] {
+    const std::vector<std::string> Lines = ReadSheetNumberFile(LocalPath(*FileName));
+    const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, Ui_->RzRadioButton7->isChecked(),
+                                       SpinValue(Ui_->RzSpinEdit34)};
+    std::vector<TSheetListItem> Items;
+    const TSortedLines Sorted = SortLines(Lines, [&](std::string_view Line) {
+      TSourceSheet Source = SourceSheetOf(Line, Settings);
+      if (Source.Standard == TNumberStandard::None) return false;
+      Items.push_back(TSheetListItem{std::string(Line), TMapUnionObject::CreateStandard(Source.Sheet), false});
+      return true;
+    });
+    // The lines before a number that does not convert stay added; its error
+    // is then shown instead of the rejected lines.
+    Ui_->RzCheckList4->Model()->Append(std::move(Items));
+    if (Sorted.Error) std::rethrow_exception(Sorted.Error);
+    if (!Sorted.Rejected.empty()) Dialogs_->Error(Utf8(RejectedLinesText(Sorted.Rejected, "以上不是标准图幅号！")));
+  });
+}
+
+// -- extents back into the inputs
+
+void TfrmCreateMapUnRg::TakeSheetExtent(const TDatumPage& Page) {
+  const int Row = Page.List->CurrentRow();
+  if (Row < 0) return;
+  const TStandardMapUnion S = Page.List->Model()->At(static_cast<std::size_t>(Row)).Object.GetStandardMapUnion();
+  WriteDMS(Page.Fields[0], Page.Fields[1], Page.Fields[2], S.MinLon);
+  WriteDMS(Page.Fields[3], Page.Fields[4], Page.Fields[5], S.MinLat);
+  WriteDMS(Page.Fields[6], Page.Fields[7], Page.Fields[8], S.MaxLon);
+  WriteDMS(Page.Fields[9], Page.Fields[10], Page.Fields[11], S.MaxLat);
+}
+
+void TfrmCreateMapUnRg::RzToolbarButton4Click() { TakeSheetExtent(DatumPage(0)); }
+void TfrmCreateMapUnRg::RzToolbarButton7Click() { TakeSheetExtent(DatumPage(1)); }
+
+void TfrmCreateMapUnRg::RzToolbarButton9Click() {
+  const int Row = Ui_->RzCheckList3->CurrentRow();
+  if (Row < 0) return;
+  const TCustomMapUnion S = Ui_->RzCheckList3->Model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
+  Ui_->RzNumericEdit5->setValue(S.MinX);
+  Ui_->RzNumericEdit6->setValue(S.MinY);
+  Ui_->RzNumericEdit7->setValue(S.MaxX);
+  Ui_->RzNumericEdit8->setValue(S.MaxY);
+}
+
+// -- the point list of the query page
+
+void TfrmCreateMapUnRg::RzToolbarButton23Click() {
+  const TGeoPoint Point{ReadDMS(Ui_->RzSpinEdit32, Ui_->RzSpinEdit33, Ui_->RzSpinEdit35),
+                        ReadDMS(Ui_->RzSpinEdit36, Ui_->RzSpinEdit37, Ui_->RzSpinEdit38)};
+  if (!(DMSToSeconds(Point.Lon) > 0) && !(DMSToSeconds(Point.Lat) > 0)) return;
+  Guarded([&] { Ui_->RzCheckList6->Model()->Append(PointItem(Point)); });
+}
+
+void TfrmCreateMapUnRg::RzToolbarButton26Click() {
+  const std::optional<QString> FileName = RunOpenDialog();
+  if (!FileName) return;
+  Guarded([&] {
+    const TPointFileRead Read = ReadPointFile(LocalPath(*FileName));
+    // The points of the lines before a bad one stay in the list.
+    std::vector<TSheetListItem> Items;
+    Items.reserve(Read.Points.size());
+    for (const TGeoPoint& P : Read.Points) Items.push_back(PointItem(P));
+    Ui_->RzCheckList6->Model()->Append(std::move(Items));
+    if (Read.FormatError) Dialogs_->Error(QString::fromUtf8(kPointFileFormatMessage));
+  });
+}
+
+// -- exports
+
+TfrmCreateMapUnRg::TExported TfrmCreateMapUnRg::ExportedResult(int Page) const {
+  switch (Page) {
+    case 0:
+      return TExported::MapUnions54;
+    case 1:
+      return TExported::MapUnions80;
+    case 2:
+      return TExported::Custom;
+    case 3:
+      return Ui_->RzRadioButton7->isChecked() ? TExported::MapUnions54 : TExported::MapUnions80;
+    case 4:
+      return Ui_->RzRadioButton13->isChecked() ? TExported::MapUnions54 : TExported::MapUnions80;
+    default:
+      return TExported::None;
+  }
+}
+
+const TStandardMapUnions& TfrmCreateMapUnRg::StandardResult(TExported Which) const {
+  return Which == TExported::MapUnions54 ? FMapUnions54 : FMapUnions80;
+}
+
+void TfrmCreateMapUnRg::N1Click() {
+  const TExported Which = ExportedResult(Ui_->RzPageControl1->currentIndex());
+  // The independent grid has no geodetic form, the about page no result: no
+  // file to ask for.
+  if (Which == TExported::None || Which == TExported::Custom) return;
+  const std::optional<TSaveChoice> Choice = RunSaveDialog(kMifFilter, QStringLiteral("mif"));
+  if (!Choice) return;
+  Guarded([&] { WriteGeodeticMif(LocalPath(Choice->FileName), StandardResult(Which)); });
+}
+
+void TfrmCreateMapUnRg::N2Click() {
+  const TExported Which = ExportedResult(Ui_->RzPageControl1->currentIndex());
+  if (Which == TExported::None) return;
+  const std::optional<TSaveChoice> Choice = RunSaveDialog(kMifFilter, QStringLiteral("mif"));
+  if (!Choice) return;
+  Guarded([&] {
+    if (Which == TExported::Custom)
+      WriteCustomMif(LocalPath(Choice->FileName), FCustomMapUnions);
+    else
+      WritePlaneMif(LocalPath(Choice->FileName), StandardResult(Which));
+  });
+}
+
+void TfrmCreateMapUnRg::Excel1Click() {
+  const TExported Which = ExportedResult(Ui_->RzPageControl1->currentIndex());
+  if (Which == TExported::None) return;
+  const std::optional<TSaveChoice> Choice = RunSaveDialog(kXlsFilter, QStringLiteral("xls"));
+  if (!Choice) return;
+  // The name's own extension picks the kind; any other name gets the kind of
+  // the filter it was chosen under.
+  const QString Ext = Choice->FileName.mid(Choice->FileName.lastIndexOf(u'/') + 1).section(u'.', -1).toLower();
+  const TWorkbookKind Kind = Ext == QStringLiteral("xlsx")  ? TWorkbookKind::Xlsx
+                             : Ext == QStringLiteral("xls") ? TWorkbookKind::Xls
+                             : Choice->FilterIndex == 1     ? TWorkbookKind::Xlsx
+                                                            : TWorkbookKind::Xls;
+  Guarded([&] {
+    const std::string Path = LocalPath(Choice->FileName);
+    if (Which == TExported::Custom)
+      WriteCustomXls(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, FCustomMapUnions);
+    else
+      WriteStandardXls(Path, Kind, Which == TExported::MapUnions54 ? kXlsTitle54 : kXlsTitle80,
+                       kXlsStandardHeader, StandardResult(Which));
+  });
+}
+
+// -- coordinate tools
+
+namespace {
+
+// A group of longitude and latitude fields that the coordinate tools fill,
+// chosen by its longitude-degree field holding the focus.
+struct TAngleGroup {
+  TRzSpinEdit* Lon[3];
+  TRzSpinEdit* Lat[3];
+};
+
+std::optional<TAngleGroup> GroupOfFocus(const Ui::TfrmCreateMapUnRg& U, const QWidget* Focus) {
+  const TAngleGroup Groups[] = {
+      {{U.RzSpinEdit1, U.RzSpinEdit2, U.RzSpinEdit3}, {U.RzSpinEdit4, U.RzSpinEdit5, U.RzSpinEdit6}},
+      {{U.RzSpinEdit7, U.RzSpinEdit8, U.RzSpinEdit9}, {U.RzSpinEdit10, U.RzSpinEdit11, U.RzSpinEdit12}},
+      {{U.RzSpinEdit14, U.RzSpinEdit15, U.RzSpinEdit16}, {U.RzSpinEdit17, U.RzSpinEdit18, U.RzSpinEdit19}},
+      {{U.RzSpinEdit20, U.RzSpinEdit21, U.RzSpinEdit22}, {U.RzSpinEdit23, U.RzSpinEdit24, U.RzSpinEdit25}},
+      {{U.RzSpinEdit32, U.RzSpinEdit33, U.RzSpinEdit35}, {U.RzSpinEdit36, U.RzSpinEdit37, U.RzSpinEdit38}},
+  };
+  if (!Focus) return std::nullopt;
+  // The spin field itself, or its text field should a style hand the focus on.
+  for (const TAngleGroup& G : Groups)
+    if (G.Lon[0] == Focus || G.Lon[0]->isAncestorOf(Focus)) return G;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void TfrmCreateMapUnRg::N3Click() {
+  const QWidget* Focus = focusWidget();
+  std::array<double, 2> Values{0, 0};
+  if (!InputPoint(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), Values)) return;
+  const std::optional<TAngleGroup> G = GroupOfFocus(*Ui_, Focus);
+  if (!G) return;
+  WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], DegreesToDMS(Values[0]));
+  WriteDMS(G->Lat[0], G->Lat[1], G->Lat[2], DegreesToDMS(Values[1]));
+}
+
+void TfrmCreateMapUnRg::N4Click() {
+  const QWidget* Focus = focusWidget();
+  const int Page = Ui_->RzPageControl1->currentIndex();
+  TRzSpinEdit* Meridian = nullptr;
+  QComboBox* Zone = nullptr;
+  bool IsBeijing54 = true;
+  switch (Page) {
+    case 0:
+      Meridian = Ui_->RzSpinEdit13;
+      Zone = Ui_->RzComboBox1;
+      break;
+    case 1:
+      Meridian = Ui_->RzSpinEdit26;
+      Zone = Ui_->RzComboBox3;
+      IsBeijing54 = false;
+      break;
+    case 4:
+      Meridian = Ui_->RzSpinEdit39;
+      Zone = Ui_->RzComboBox8;
+      IsBeijing54 = Ui_->RzRadioButton13->isChecked();
+      break;
+    default:  // no field of these pages has the tool
+      return;
+  }
+  const double L0 = SpinValue(Meridian);
+  const bool IsThreeDegree = Zone->currentIndex() == 0;
+  if (!(L0 > 0)) {
+    Dialogs_->Error(QStringLiteral("中央经度必须是大于0的值！"));
+    return;
+  }
+  std::array<double, 2> Values{0, 0};
+  if (!InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), Values)) return;
+  const double Easting = EastingWithZonePrefix(Values[0], IsThreeDegree, L0);
+  const double Northing = Values[1];
+  const TGeoPoint P = IsBeijing54 ? GaussInverse54(Northing, Easting, IsThreeDegree, L0)
+                                  : GaussInverse80(Northing, Easting, IsThreeDegree, L0);
+  const std::optional<TAngleGroup> G = GroupOfFocus(*Ui_, Focus);
+  if (!G) return;
+  WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], P.Lon);
+  WriteDMS(G->Lat[0], G->Lat[1], G->Lat[2], P.Lat);
+}
+
+bool TfrmCreateMapUnRg::InputPoint(const QString& Caption, const QString& Label1, const QString& Label2,
+                                   std::array<double, 2>& Values) {
+  const std::optional<std::array<double, 2>> Answer = Dialogs_->InputPoint(Caption, Label1, Label2, Values);
+  if (!Answer) return false;
+  Values = *Answer;
   return true;
 }
 

@@ -3,8 +3,12 @@
 // the exports write.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/records.h"
 #include "ui/Dialogs.h"
@@ -60,6 +64,9 @@ class TfrmCreateMapUnRg : public QWidget {
   void DeleteCheckedItems(TRzCheckList* List);
   // The one-line text dialog: true and Value set on "确定".
   bool InputString(const QString& Caption, const QString& Prompt, QString& Value);
+  // The two-number dialog TfrmInputPoint: true and Values set on "确定".
+  bool InputPoint(const QString& Caption, const QString& Label1, const QString& Label2,
+                  std::array<double, 2>& Values);
 
  public slots:
   // The generate command of the active page.
@@ -98,9 +105,53 @@ class TfrmCreateMapUnRg : public QWidget {
   void RzToolbarButton22Click();
   void RzToolbarButton27Click();
 
+  // Saving the page's inputs and loading the parameter files of pages 0 and 1.
+  void RzBitBtn2Click();
+  void RzToolbarButton12Click();
+  void RzToolbarButton13Click();
+  // The source numbers of page 3: one typed, or the lines of a file.
+  void RzToolbarButton20Click();
+  void RzToolbarButton14Click();
+  // A listed sheet's extent back into the inputs of pages 0, 1 and 2.
+  void RzToolbarButton4Click();
+  void RzToolbarButton7Click();
+  void RzToolbarButton9Click();
+  // The point list of page 4: the typed point, or the points of a file.
+  void RzToolbarButton23Click();
+  void RzToolbarButton26Click();
+  // The exports: MIF/MID pairs in the geodetic and the plane form, workbooks.
+  void N1Click();
+  void N2Click();
+  void Excel1Click();
+  // The coordinate tools of the longitude-degree fields.
+  void N3Click();
+  void N4Click();
+
  private:
   struct TDatumPage;
+  TDatumPage DatumPage(int Page) const;
   void GenerateDatumPage(const TDatumPage& Page);
+  void LoadParameterFile(const TDatumPage& Page);
+  void TakeSheetExtent(const TDatumPage& Page);
+  void ConnectCommands();
+
+  // The stored result that the exports write from a page.
+  enum class TExported { None, MapUnions54, MapUnions80, Custom };
+  TExported ExportedResult(int Page) const;
+  const TStandardMapUnions& StandardResult(TExported Which) const;
+
+  // SaveDialog1 and OpenDialog1: each starts with the name last chosen in it.
+  // The save dialog's answer gets the default extension of the chosen filter
+  // when it has none.
+  struct TSaveChoice {
+    QString FileName;
+    int FilterIndex = 0;
+  };
+  std::optional<TSaveChoice> RunSaveDialog(const QString& Filter, const QString& DefaultExt);
+  std::optional<QString> RunOpenDialog();
+  // Runs Body; an error it raises is shown in the "错误" box.
+  template <class F>
+  void Guarded(F&& Body);
   void GenerateCustomGrid();
   void GenerateConversion();
   void GenerateSheetsOfPoints();
@@ -123,6 +174,9 @@ class TfrmCreateMapUnRg : public QWidget {
   TStandardMapUnions FMapUnions54;
   TStandardMapUnions FMapUnions80;
   TCustomMapUnions FCustomMapUnions;
+
+  QString FSaveFileName;  // the last name chosen in SaveDialog1
+  QString FOpenFileName;  // the last name chosen in OpenDialog1
 };
 
 }  // namespace varnolix

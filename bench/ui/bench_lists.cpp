@@ -25,8 +25,14 @@ struct TBenchDialogs : TDialogs {
   void Error(const QString& T) override { qFatal("unexpected error: %s", qPrintable(T)); }
   bool Question(const QString&) override { return true; }
   std::optional<QString> InputString(const QString&, const QString&, const QString&) override { return Text; }
-  std::optional<QString> OpenFile(const QString&) override { return std::nullopt; }
-  std::optional<QString> SaveFile(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<std::array<double, 2>> InputPoint(const QString&, const QString&, const QString&,
+                                                  const std::array<double, 2>&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFile(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<TSaveAnswer> SaveFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
   void ShowStandardInformation(const TStandardMapUnion&) override {}
   void ShowCustomInformation(const TCustomMapUnion&) override {}
 };

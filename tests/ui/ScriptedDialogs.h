@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -18,12 +19,35 @@ struct TScriptedDialogs : varnolix::TDialogs {
     QString Caption, Prompt, Initial;
   };
   std::vector<TInput> Inputs;
+  struct TPointInput {
+    QString Caption, Label1, Label2;
+    std::array<double, 2> Values;
+  };
+  std::vector<TPointInput> PointInputs;
+  struct TFileRequest {
+    QString Filter, DefaultExt, FileName;  // DefaultExt is empty for the open dialog
+  };
+  std::vector<TFileRequest> OpenRequests;
+  std::vector<TFileRequest> SaveRequests;
   std::vector<varnolix::TStandardMapUnion> StandardInfos;
   std::vector<varnolix::TCustomMapUnion> CustomInfos;
 
   // The answers, used in order; an empty queue answers No and Cancel.
   std::deque<bool> QuestionAnswers;
   std::deque<std::optional<QString>> InputAnswers;
+  std::deque<std::optional<std::array<double, 2>>> PointAnswers;
+  std::deque<std::optional<QString>> OpenAnswers;
+  std::deque<std::optional<TSaveAnswer>> SaveAnswers;
+
+  template <class T>
+  static std::optional<T> Next(std::deque<std::optional<T>>& Queue) {
+    if (Queue.empty()) return std::nullopt;
+    const bool Given = Queue.front().has_value();
+    T Value = Given ? *Queue.front() : T{};
+    Queue.pop_front();
+    if (!Given) return std::nullopt;
+    return Value;
+  }
 
   void Error(const QString& Text) override { Errors << Text; }
   bool Question(const QString& Text) override {
@@ -35,15 +59,23 @@ struct TScriptedDialogs : varnolix::TDialogs {
   }
   std::optional<QString> InputString(const QString& Caption, const QString& Prompt, const QString& Initial) override {
     Inputs.push_back({Caption, Prompt, Initial});
-    if (InputAnswers.empty()) return std::nullopt;
-    const bool Given = InputAnswers.front().has_value();
-    const QString Text = InputAnswers.front().value_or(QString());
-    InputAnswers.pop_front();
-    if (!Given) return std::nullopt;
-    return Text;
+    return Next(InputAnswers);
   }
-  std::optional<QString> OpenFile(const QString&) override { return std::nullopt; }
-  std::optional<QString> SaveFile(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<std::array<double, 2>> InputPoint(const QString& Caption, const QString& Label1,
+                                                  const QString& Label2,
+                                                  const std::array<double, 2>& Values) override {
+    PointInputs.push_back({Caption, Label1, Label2, Values});
+    return Next(PointAnswers);
+  }
+  std::optional<QString> OpenFile(const QString& Filter, const QString& FileName) override {
+    OpenRequests.push_back({Filter, QString(), FileName});
+    return Next(OpenAnswers);
+  }
+  std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
+                                      const QString& FileName) override {
+    SaveRequests.push_back({Filter, DefaultExt, FileName});
+    return Next(SaveAnswers);
+  }
   void ShowStandardInformation(const varnolix::TStandardMapUnion& Sheet) override { StandardInfos.push_back(Sheet); }
   void ShowCustomInformation(const varnolix::TCustomMapUnion& Sheet) override { CustomInfos.push_back(Sheet); }
 };

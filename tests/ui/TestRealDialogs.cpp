@@ -1,0 +1,211 @@
+// The real dialogs behind TDialogs that the file, import and coordinate
+// commands use: the two-number dialog TfrmInputPoint, its form and answers,
+// and the save and open dialogs with their filters, default extensions and the
+// name they start with.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "TestMain.h"
+#include "ui/Dialogs.h"
+#include "ui/RzControls.h"
+#include "ui/unInputPoint.h"
+
+using namespace varnolix;
+
+namespace {
+
+// Runs Act on the next modal dialog once it shows, and closes it if Act did
+// not, so that a failed check never hangs the test.
+void WhenModal(std::function<void(QWidget*)> Act) {
+  auto* Timer = new QTimer;
+  Timer->setInterval(10);
+  QObject::connect(Timer, &QTimer::timeout, [Timer, Act] {
+    QWidget* W = QApplication::activeModalWidget();
+    if (!W || !W->isVisible()) return;
+    Timer->stop();
+    Timer->deleteLater();
+    QPointer<QWidget> Guard(W);
+    Act(W);
+    if (Guard && Guard->isVisible()) Guard->close();
+  });
+  Timer->start();
+}
+
+TRzNumericEdit* Field(QWidget* D, int N) { return D->findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(N)); }
+
+// Types Text into a numeric field as a user would.
+void Type(TRzNumericEdit* E, const QString& Text) {
+  E->setFocus();
+  E->selectAll();
+  QTest::keyClicks(E, Text);
+}
+
+}  // namespace
+
+class TestInputPoint : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Layout() {
+    TfrmInputPoint D;
+    D.Setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {116.5, -39.25});
+    QCOMPARE(D.size(), QSize(289, 138));
+    QCOMPARE(D.minimumSize(), D.maximumSize());
+    QVERIFY(!(D.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(D.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(D.windowTitle(), QStringLiteral("输入"));
+    struct Label {
+      const char* Name;
+      QPoint Pos;
+      QString Text;
+    };
+    for (const Label& L : {Label{"RzLabel1", {16, 32}, QStringLiteral("经度")},
+                           Label{"RzLabel2", {16, 64}, QStringLiteral("纬度")}}) {
+      auto* W = D.findChild<QLabel*>(QString::fromLatin1(L.Name));
+      QVERIFY(W);
+      QCOMPARE(W->pos(), L.Pos);
+      QCOMPARE(W->width(), 49);
+      QCOMPARE(W->text(), L.Text);
+      QVERIFY(W->alignment() & Qt::AlignRight);
+    }
+    for (const auto& [N, Pos] : {std::pair{1, QPoint(72, 24)}, std::pair{2, QPoint(72, 56)}}) {
+      TRzNumericEdit* E = Field(&D, N);
+      QVERIFY(E);
+      QCOMPARE(E->geometry(), QRect(Pos, QSize(185, 20)));
+      QCOMPARE(E->displayFormat(), QStringLiteral(",0.00000;(,0.00000)"));
+      QVERIFY(!E->integersOnly());
+    }
+    QCOMPARE(Field(&D, 1)->DisplayText(), QStringLiteral("116.50000"));
+    QCOMPARE(Field(&D, 2)->DisplayText(), QStringLiteral("(39.25000)"));
+    Field(&D, 1)->setValue(39456993.165);
+    QCOMPARE(Field(&D, 1)->DisplayText(), QStringLiteral("39,456,993.16500"));
+    auto* Ok = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"));
+    auto* Cancel = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn2"));
+    QCOMPARE(Ok->text(), QStringLiteral("确定"));
+    QCOMPARE(Ok->pos(), QPoint(88, 96));
+    QVERIFY(Ok->isDefault());
+    QCOMPARE(Cancel->text(), QStringLiteral("取消"));
+    QCOMPARE(Cancel->pos(), QPoint(182, 96));
+  }
+
+  void OkReturnsTheTypedValues() {
+    QWidget Owner;
+    TWidgetDialogs Dialogs(&Owner);
+    QString Title;
+    WhenModal([&Title](QWidget* W) {
+      Title = W->windowTitle();
+      QCOMPARE(W->findChild<QLabel*>(QStringLiteral("RzLabel1"))->text(), QStringLiteral("X"));
+      Type(Field(W, 1), QStringLiteral("456993.165"));
+      Type(Field(W, 2), QStringLiteral("4374135.518"));
+      W->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
+    });
+    const auto Answer = Dialogs.InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), {0, 0});
+    QCOMPARE(Title, QStringLiteral("输入"));
+    QVERIFY(Answer);
+    QCOMPARE((*Answer)[0], 456993.165);
+    QCOMPARE((*Answer)[1], 4374135.518);
+  }
+
+  void CancelLeavesTheValues() {
+    std::array<double, 2> Values{1.5, 2.5};
+    for (const char* Button : {"RzBitBtn2", ""}) {  // "取消", then the close box
+      WhenModal([Button](QWidget* W) {
+        QCOMPARE(Field(W, 1)->value(), 1.5);
+        Type(Field(W, 1), QStringLiteral("7"));
+        if (*Button) W->findChild<QPushButton*>(QString::fromLatin1(Button))->click();
+      });
+      QVERIFY(!InputPoint(nullptr, QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), Values));
+      QCOMPARE(Values, (std::array<double, 2>{1.5, 2.5}));
+    }
+  }
+};
+
+class TestFileDialogs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void SaveDialogExtensionFollowsTheFilter() {
+    QTemporaryDir Dir;
+    QWidget Owner;
+    TWidgetDialogs Dialogs(&Owner);
+    const QString Filter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
+    const QString Earlier = Dir.filePath(QStringLiteral("earlier.txt"));
+    struct Case {
+      int Filter;
+      QString Typed, Chosen;
+    };
+    const std::vector<Case> Cases = {
+        {0, QStringLiteral("table"), QStringLiteral("table.xls")},
+        {1, QStringLiteral("table"), QStringLiteral("table.xlsx")},
+        {1, QStringLiteral("table.dat"), QStringLiteral("table.dat")},
+    };
+    for (const Case& C : Cases) {
+      QStringList Seen;
+      WhenModal([&](QWidget* W) {
+        auto* D = qobject_cast<QFileDialog*>(W);
+        QVERIFY(D);
+        // It starts in the folder and with the name chosen last.
+        Seen = D->selectedFiles();
+        QCOMPARE(D->nameFilters().size(), 2);
+        QVERIFY(D->testOption(QFileDialog::DontConfirmOverwrite));
+        auto* Types = D->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(Types);
+        Types->setCurrentIndex(C.Filter);
+        emit Types->activated(C.Filter);
+        D->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(C.Typed);
+        QMetaObject::invokeMethod(D, "accept");
+      });
+      const auto Answer = Dialogs.SaveFile(Filter, QStringLiteral("xls"), Earlier);
+      QCOMPARE(Seen, QStringList({Earlier}));
+      QVERIFY(Answer);
+      QCOMPARE(Answer->FileName, Dir.filePath(C.Chosen));
+      QCOMPARE(Answer->FilterIndex, C.Filter);
+    }
+  }
+
+  void OpenDialogStartsWithTheLastName() {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("points.txt"));
+    QFile F(File);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.close();
+    QWidget Owner;
+    TWidgetDialogs Dialogs(&Owner);
+    QStringList Seen;
+    WhenModal([&Seen](QWidget* W) {
+      auto* D = qobject_cast<QFileDialog*>(W);
+      QVERIFY(D);
+      Seen = D->selectedFiles();
+      QMetaObject::invokeMethod(D, "accept");
+    });
+    QCOMPARE(Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), File), std::optional<QString>(File));
+    QCOMPARE(Seen, QStringList({File}));
+    WhenModal([](QWidget* W) { qobject_cast<QDialog*>(W)->reject(); });
+    QCOMPARE(Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), File), std::optional<QString>());
+  }
+
+  void FilterExtensions() {
+    const QString Filter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
+    QCOMPARE(FilterExtension(Filter, 0), QStringLiteral("xls"));
+    QCOMPARE(FilterExtension(Filter, 1), QStringLiteral("xlsx"));
+    QCOMPARE(FilterExtension(Filter, 2), QString());
+    QCOMPARE(FilterExtension(QStringLiteral("所有文件|*.*"), 0), QString());
+    QCOMPARE(WithDefaultExtension(QStringLiteral("/a.b/c"), QStringLiteral("mif")), QStringLiteral("/a.b/c.mif"));
+    QCOMPARE(WithDefaultExtension(QStringLiteral("/a/c.txt"), QStringLiteral("mif")), QStringLiteral("/a/c.txt"));
+    QCOMPARE(WithDefaultExtension(QStringLiteral("/a/c"), QString()), QStringLiteral("/a/c"));
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestInputPoint);
+VARNOLIX_REGISTER_TEST(TestFileDialogs);
+#include "TestRealDialogs.moc"

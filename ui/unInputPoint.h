@@ -1,0 +1,42 @@
+// The two-number dialog TfrmInputPoint and InputPoint, which shows it: the
+// coordinate tools ask with it for a longitude and a latitude in degrees, or
+// for an easting and a northing.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+namespace varnolix {
+
+namespace Ui {
+class TfrmInputPoint;
+}
+
+// A fixed-size dialog with two right-aligned labels RzLabel1 and RzLabel2, two
+// numeric fields RzNumericEdit1 and RzNumericEdit2 (decimals allowed, shown
+// with five decimals, thousands separators and negatives in parentheses),
+// "确定" (also Enter) and "取消" (also Escape).
+class TfrmInputPoint : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInputPoint(QWidget* Parent = nullptr);
+  ~TfrmInputPoint() override;
+
+  void Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+             const std::array<double, 2>& Values);
+  // The two fields' values.
+  std::array<double, 2> Values() const;
+
+ private:
+  std::unique_ptr<Ui::TfrmInputPoint> Ui_;
+};
+
+// Shows the dialog modally with Caption, the two labels and Values. On "确定"
+// copies the two fields into Values and returns true; on "取消" or the close
+// box returns false and leaves Values as they were.
+bool InputPoint(QWidget* Owner, const QString& Caption, const QString& Label1, const QString& Label2,
+                std::array<double, 2>& Values);
+
+}  // namespace varnolix
