@@ -115,4 +115,12 @@ QString WithDefaultExtension(const QString& FileName, const QString& Ext) {
   return FileName + u'.' + Ext;
 }
 
+QString WithExtension(const QString& FileName, const QString& Ext) {
+  if (Ext.isEmpty() || FileName.isEmpty()) return FileName;
+  const qsizetype NameStart = FileName.lastIndexOf(u'/') + 1;
+  const qsizetype Dot = FileName.lastIndexOf(u'.');
+  const QString Stem = Dot >= NameStart ? FileName.left(Dot) : FileName;
+  return Stem + u'.' + Ext;
+}
+
 }  // namespace varnolix

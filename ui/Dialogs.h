@@ -86,4 +86,10 @@ QString FilterExtension(const QString& Filter, int Index);
 // holds no "."; otherwise, or when Ext is empty, FileName as it is.
 QString WithDefaultExtension(const QString& FileName, const QString& Ext);
 
+// FileName with its extension (from the last "." of the name itself) replaced
+// by Ext, or Ext added when it has none: the name the shared save dialog
+// starts with, so that the name kept from a MIF export does not turn a
+// workbook export into an overwrite of the .mif file.
+QString WithExtension(const QString& FileName, const QString& Ext);
+
 }  // namespace varnolix

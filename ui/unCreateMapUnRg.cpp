@@ -523,7 +523,9 @@ void TfrmCreateMapUnRg::Guarded(F&& Body) {
 
 std::optional<TfrmCreateMapUnRg::TSaveChoice> TfrmCreateMapUnRg::RunSaveDialog(const QString& Filter,
                                                                                const QString& DefaultExt) {
-  const std::optional<TDialogs::TSaveAnswer> Answer = Dialogs_->SaveFile(Filter, DefaultExt, FSaveFileName);
+  // The dialog keeps the last name chosen, with the extension of this export.
+  const std::optional<TDialogs::TSaveAnswer> Answer =
+      Dialogs_->SaveFile(Filter, DefaultExt, WithExtension(FSaveFileName, DefaultExt));
   if (!Answer) return std::nullopt;
   const QString Ext = Answer->FilterIndex <= 0 ? DefaultExt : FilterExtension(Filter, Answer->FilterIndex);
   FSaveFileName = WithDefaultExtension(Answer->FileName, Ext);

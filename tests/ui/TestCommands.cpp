@@ -363,6 +363,29 @@ class TestCommands : public QObject {
     QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Bad);
   }
 
+  // The shared save dialog keeps the last name, but with the extension of the
+  // export at hand: a workbook export after a MIF export must not offer the
+  // .mif file to be overwritten.
+  void SaveDialogStartsWithTheLastNameAndThisExportsExtension() {
+    QTemporaryDir Dir;
+    TWindow W;
+    W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 5, 0), Dms(39, 55, 0)});
+    W.Generate();
+    const QString Mif = Dir.filePath(QStringLiteral("grid.east.mif"));
+    W.Dialogs->SaveAnswers.push_back(Saved(Mif));
+    QMetaObject::invokeMethod(W.Form.get(), "N1Click");
+    QVERIFY(QFile::exists(Mif));
+    W.Dialogs->SaveAnswers.push_back(std::nullopt);
+    Action(W, QStringLiteral("Excel1"))->trigger();
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Dir.filePath(QStringLiteral("grid.east.xls")));
+    W.Dialogs->SaveAnswers.push_back(std::nullopt);
+    W.Button(QStringLiteral("RzBitBtn2"))->click();
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Dir.filePath(QStringLiteral("grid.east.txt")));
+    W.Dialogs->SaveAnswers.push_back(std::nullopt);
+    Action(W, QStringLiteral("N2"))->trigger();
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Mif);
+  }
+
   // ---- the conversion page's source numbers
 
   void TypedNumbersSetTheDirection() {
@@ -713,9 +736,10 @@ class TestCommands : public QObject {
     W.Dialogs->SaveAnswers.push_back(Saved(File));
     Action(W, QStringLiteral("N1"))->trigger();
     QCOMPARE(ReadMif(File).Names, Names);
-    // The dialog starts with the name chosen last, by any command.
+    // The dialog starts with the name chosen last, by any command, with this
+    // export's extension.
     Action(W, QStringLiteral("Excel1"))->trigger();
-    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, File);
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Dir.filePath(QStringLiteral("all.xls")));
     // A name with its own extension keeps it, whatever the filter.
     const QString Xlsx = Dir.filePath(QStringLiteral("named.XLSX"));
     W.Dialogs->SaveAnswers.push_back(Saved(Xlsx, 0));
