@@ -2,11 +2,13 @@
 // closing it ends the program.
 #include <QApplication>
 
+#include "ui/Translations.h"
 #include "ui/unCreateMapUnRg.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Varnolix"));
+  varnolix::InstallToolkitTranslations(App);
   varnolix::TfrmCreateMapUnRg Window;
   Window.show();
   return QApplication::exec();

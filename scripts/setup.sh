@@ -17,7 +17,7 @@ PACKAGES=(
   locales
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  fonts-arphic-uming
+  fonts-arphic-uming qt6-translations-l10n
 )
 
 missing=()

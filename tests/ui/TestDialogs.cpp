@@ -9,11 +9,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 
 #include "TestMain.h"
 #include "ui/Dialogs.h"
 #include "ui/RzControls.h"
+#include "ui/Translations.h"
 #include "ui/unInputString.h"
 #include "ui/unTFInformation.h"
 
@@ -196,6 +198,28 @@ class TestDialogs : public QObject {
       });
       QCOMPARE(Dialogs.Question(QStringLiteral("真的要删除选中的数据吗？")), Answer == QMessageBox::Yes);
     }
+  }
+
+  // The toolkit's own texts follow the window's language: the question box
+  // answers with 是 and 否, not Yes and No.
+  void ToolkitTextsAreChinese() {
+    QTranslator* Translator = InstallToolkitTranslations(*qApp);
+    QVERIFY2(Translator, "qtbase_zh_CN.qm is missing (qt6-translations-l10n)");
+    QWidget Owner;
+    TWidgetDialogs Dialogs(&Owner);
+    QString Yes, No;
+    WhenModal([&](QWidget* W) {
+      auto* Box = qobject_cast<QMessageBox*>(W);
+      QVERIFY(Box);
+      Yes = Box->button(QMessageBox::Yes)->text();
+      No = Box->button(QMessageBox::No)->text();
+      Box->button(QMessageBox::No)->click();
+    });
+    Dialogs.Question(QStringLiteral("真的要删除选中的数据吗？"));
+    QCoreApplication::removeTranslator(Translator);
+    delete Translator;
+    QVERIFY2(Yes.startsWith(QStringLiteral("是")), qPrintable(Yes));
+    QVERIFY2(No.startsWith(QStringLiteral("否")), qPrintable(No));
   }
 
   void RealInformationDialogIsModal() {
