@@ -29,11 +29,11 @@ TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    const TOptionSpec* spec = nullptr;
+    const TOptionSpec* option = nullptr;
     for (const TOptionSpec& s : Specs)
-      if (s.Name == name) spec = &s;
-    if (!spec) throw TUsageError("未知选项 " + name);
-    if (!spec->TakesValue) {
+      if (s.Name == name) option = &s;
+    if (!option) throw TUsageError("未知选项 " + name);
+    if (!option->TakesValue) {
       if (inlineValue) throw TUsageError("选项 " + name + " 不带值");
       Values_[name] = "";
       continue;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "TestMain.h"
+#include "WhenModal.h"
 #include "ui/Dialogs.h"
 #include "ui/RzControls.h"
 #include "ui/Translations.h"
@@ -23,22 +24,6 @@ using namespace varnolix;
 
 namespace {
 
-// Runs Act on the next modal dialog, as soon as it is shown, and closes the
-// dialog if Act did not (a failed check), so that a test never hangs.
-void WhenModal(std::function<void(QWidget*)> Act) {
-  auto* Timer = new QTimer;
-  Timer->setInterval(10);
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Act] {
-    QWidget* W = QApplication::activeModalWidget();
-    if (!W || !W->isVisible()) return;
-    Timer->stop();
-    Timer->deleteLater();
-    QPointer<QWidget> Guard(W);
-    Act(W);
-    if (Guard && Guard->isVisible()) Guard->close();
-  });
-  Timer->start();
-}
 
 TRzNumericEdit* Field(QWidget* Dialog, int N) {
   return Dialog->findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(N));

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "TestMain.h"
+#include "WhenModal.h"
 #include "ui/Dialogs.h"
 #include "ui/RzControls.h"
 #include "ui/unInputPoint.h"
@@ -24,22 +25,6 @@ using namespace varnolix;
 
 namespace {
 
-// Runs Act on the next modal dialog once it shows, and closes it if Act did
-// not, so that a failed check never hangs the test.
-void WhenModal(std::function<void(QWidget*)> Act) {
-  auto* Timer = new QTimer;
-  Timer->setInterval(10);
-  QObject::connect(Timer, &QTimer::timeout, [Timer, Act] {
-    QWidget* W = QApplication::activeModalWidget();
-    if (!W || !W->isVisible()) return;
-    Timer->stop();
-    Timer->deleteLater();
-    QPointer<QWidget> Guard(W);
-    Act(W);
-    if (Guard && Guard->isVisible()) Guard->close();
-  });
-  Timer->start();
-}
 
 TRzNumericEdit* Field(QWidget* D, int N) { return D->findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(N)); }
 
