@@ -31,13 +31,13 @@ void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets) {
   Omit(Sheets, O.OmitX, O.OmitY);
   if (O.Format == "mif") return WriteGeodeticMif(O.Output, Sheets);
   if (O.Format == "mif-plane") return WritePlaneMif(O.Output, Sheets);
-  WriteStandardXls(O.Output, WorkbookKindOfFormat(O.Format), O.Projection.IsBeijing54 ? kXlsTitle54 : kXlsTitle80,
-                   kXlsStandardHeader, Sheets);
+  WriteStandardXls(O.Output, O.Projection.IsBeijing54 ? kXlsTitle54 : kXlsTitle80, kXlsStandardHeader, Sheets,
+                   WorkbookKindOfFormat(O.Format));
 }
 
 void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets) {
   if (O.Format == "mif-plane") return WriteCustomMif(O.Output, Sheets);
-  WriteCustomXls(O.Output, WorkbookKindOfFormat(O.Format), kXlsTitleCustom, kXlsCustomHeader, Sheets);
+  WriteCustomXls(O.Output, kXlsTitleCustom, kXlsCustomHeader, Sheets, WorkbookKindOfFormat(O.Format));
 }
 
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path) { return varnolix::ReadSheetNumberFile(Path); }

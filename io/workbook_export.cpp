@@ -109,23 +109,13 @@ void SetCellBorder(TWorkbook& Sheet, std::uint32_t Row, std::uint32_t Column, in
 }
 
 void WriteStandardXls(const std::string& FileName, std::string_view Title, std::string_view Header,
-                      const TStandardMapUnions& Unions) {
-  WriteSheets(FileName, WorkbookKindOf(FileName), Title, Header, Unions);
-}
-
-void WriteStandardXls(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
-                      std::string_view Header, const TStandardMapUnions& Unions) {
-  WriteSheets(FileName, Kind, Title, Header, Unions);
+                      const TStandardMapUnions& Unions, std::optional<TWorkbookKind> Kind) {
+  WriteSheets(FileName, Kind.value_or(WorkbookKindOf(FileName)), Title, Header, Unions);
 }
 
 void WriteCustomXls(const std::string& FileName, std::string_view Title, std::string_view Header,
-                    const TCustomMapUnions& Unions) {
-  WriteSheets(FileName, WorkbookKindOf(FileName), Title, Header, Unions);
-}
-
-void WriteCustomXls(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
-                    std::string_view Header, const TCustomMapUnions& Unions) {
-  WriteSheets(FileName, Kind, Title, Header, Unions);
+                    const TCustomMapUnions& Unions, std::optional<TWorkbookKind> Kind) {
+  WriteSheets(FileName, Kind.value_or(WorkbookKindOf(FileName)), Title, Header, Unions);
 }
 
 }  // namespace varnolix

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,16 +34,12 @@ inline constexpr std::string_view kXlsStandardHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
 inline constexpr std::string_view kXlsCustomHeader = "图幅号,最小X,最小Y,最大X,最大Y";
 
-// Header is the comma-separated header row. The kind follows FileName's
-// extension (WorkbookKindOf), or is given.
+// Header is the comma-separated header row. The kind is Kind when given, else
+// it follows FileName's extension (WorkbookKindOf).
 void WriteStandardXls(const std::string& FileName, std::string_view Title, std::string_view Header,
-                      const TStandardMapUnions& Unions);
-void WriteStandardXls(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
-                      std::string_view Header, const TStandardMapUnions& Unions);
+                      const TStandardMapUnions& Unions, std::optional<TWorkbookKind> Kind = std::nullopt);
 void WriteCustomXls(const std::string& FileName, std::string_view Title, std::string_view Header,
-                    const TCustomMapUnions& Unions);
-void WriteCustomXls(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
-                    std::string_view Header, const TCustomMapUnions& Unions);
+                    const TCustomMapUnions& Unions, std::optional<TWorkbookKind> Kind = std::nullopt);
 
 // How many sheets a workbook of the kind holds below its title and header rows.
 std::uint64_t MaxSheetsOf(TWorkbookKind Kind);

@@ -755,10 +755,10 @@ void TfrmCreateMapUnRg::Excel1Click() {
   Guarded([&] {
     const std::string Path = LocalPath(Choice->FileName);
     if (Which == TExported::Custom)
-      WriteCustomXls(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, FCustomMapUnions);
+      WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, FCustomMapUnions, Kind);
     else
-      WriteStandardXls(Path, Kind, Which == TExported::MapUnions54 ? kXlsTitle54 : kXlsTitle80,
-                       kXlsStandardHeader, StandardResult(Which));
+      WriteStandardXls(Path, Which == TExported::MapUnions54 ? kXlsTitle54 : kXlsTitle80, kXlsStandardHeader,
+                       StandardResult(Which), Kind);
   });
 }
 

@@ -31,13 +31,7 @@ TStandardMapUnion OnlySheet(const TStandardMapUnions& S) {
 // 116°30′E 39°55′N lies on grid lines from 1:100,000 on: it belongs to the
 // sheets east and north of them.
 TEST(SheetsOfPoint, OnGridLinesAtEveryScale) {
-  struct Case {
-    int Scale;
-    const char* Old;
-    const char* New;
-    TGeoRect Extent;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<varnolix::test::TSheetCase> cases = {
       {0, "J-50", "J50", Rect({114, 0, 0}, {36, 0, 0}, {120, 0, 0}, {40, 0, 0})},
       {1, "J-50-A", "J50B001001", Rect({114, 0, 0}, {38, 0, 0}, {117, 0, 0}, {40, 0, 0})},
       {2, "J-50-[2]", "J50C001002", Rect({115, 30, 0}, {39, 0, 0}, {117, 0, 0}, {40, 0, 0})},
@@ -48,15 +42,8 @@ TEST(SheetsOfPoint, OnGridLinesAtEveryScale) {
       {7, "J-50-6-(9)-C", "J50H004081", Rect({116, 30, 0}, {39, 55, 0}, {116, 31, 52.5}, {39, 56, 15})},
   };
   const TGeoPoint p{{116, 30, 0}, {39, 55, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Old);
-    const TStandardMapUnion o = OnlySheet(SheetsOfPoint(p, c.Scale, false, 0, true, true));
-    const TStandardMapUnion n = OnlySheet(SheetsOfPoint(p, c.Scale, true, 0, true, true));
-    EXPECT_EQ(o.Name, c.Old);
-    EXPECT_EQ(n.Name, c.New);
-    EXPECT_EQ(o.Rect(), c.Extent);
-    EXPECT_EQ(n.Rect(), c.Extent);
-  }
+  varnolix::test::ExpectOneSheetPerCase(
+      cases, [&](int scale, bool isNew) { return SheetsOfPoint(p, scale, isNew, 0, true, true); });
 }
 
 TEST(SheetsOfPoint, CornersAndEdgesOfRows) {

@@ -101,13 +101,7 @@ TEST(Sheets1M, LettersAndColumnNumbers) {
 
 // One branch of the tree at every scale, in both standards, with its extent.
 TEST(StandardSheets, OneBranchAtEveryScale) {
-  struct Case {
-    int Scale;
-    const char* Old;
-    const char* New;
-    TGeoRect Extent;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<varnolix::test::TSheetCase> cases = {
       {0, "J-50", "J50", Rect({114, 0, 0}, {36, 0, 0}, {120, 0, 0}, {40, 0, 0})},
       {1, "J-50-A", "J50B001001", Rect({114, 0, 0}, {38, 0, 0}, {117, 0, 0}, {40, 0, 0})},
       {2, "J-50-[2]", "J50C001002", Rect({115, 30, 0}, {39, 0, 0}, {117, 0, 0}, {40, 0, 0})},
@@ -117,15 +111,8 @@ TEST(StandardSheets, OneBranchAtEveryScale) {
       {6, "J-50-5-(24)", "J50G003040", Rect({116, 26, 15}, {39, 52, 30}, {116, 30, 0}, {39, 55, 0})},
       {7, "J-50-5-(24)-B", "J50H005080", Rect({116, 28, 7.5}, {39, 53, 45}, {116, 30, 0}, {39, 55, 0})},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Old);
-    for (const bool isNew : {false, true}) {
-      const TStandardMapUnions s = GenerateStandardSheets(kBeijingPoint, c.Scale, isNew, kBj54);
-      ASSERT_EQ(Count(s), 1u);
-      EXPECT_EQ(s[0][0].Name, isNew ? c.New : c.Old);
-      EXPECT_EQ(s[0][0].Rect(), c.Extent);
-    }
-  }
+  varnolix::test::ExpectOneSheetPerCase(
+      cases, [](int scale, bool isNew) { return GenerateStandardSheets(kBeijingPoint, scale, isNew, kBj54); });
 }
 
 TEST(StandardSheets, OldSubdivisionsOfOneParent) {

@@ -194,16 +194,7 @@ void GenerateSmallRect(TWindow& W, int Page) {
   W.Generate();
 }
 
-void GenerateGrid(TWindow& W) {
-  W.SetPage(2);
-  W.Numeric(5)->setValue(0);
-  W.Numeric(6)->setValue(0);
-  W.Numeric(7)->setValue(1000);
-  W.Numeric(8)->setValue(800);
-  W.Spin(28)->setValue(500);
-  W.Spin(29)->setValue(400);
-  W.Generate();
-}
+void GenerateGrid(TWindow& W) { W.GenerateGrid(1000, 800, 500, 400); }
 
 // J-50-5 to 1:5万 on page 3 with the datum button Radio.
 void GenerateConversion(TWindow& W, int Radio) {

@@ -276,12 +276,7 @@ class TestGenerate : public QObject {
         QCOMPARE(Stored[i], W.List(3)->Model()->At(i).Object.GetCustomMapUnion());
     }
     TWindow W;
-    W.SetPage(2);
-    W.Numeric(7)->setValue(1000);
-    W.Numeric(8)->setValue(500);
-    W.Spin(28)->setValue(500);
-    W.Spin(29)->setValue(250);
-    W.Generate();
+    W.GenerateGrid(1000, 500, 500, 250);
     const TCustomMapUnion First = W.List(3)->Model()->At(0).Object.GetCustomMapUnion();
     QCOMPARE(First, (TCustomMapUnion{"0+0", 0, 0, 500, 250}));
     QCOMPARE(W.Form->CustomMapUnions().size(), 2u);
@@ -296,12 +291,7 @@ class TestGenerate : public QObject {
     const std::vector<Case> Cases = {{"ABC", 500, "图副格式不符合规定！"}, {"[ROW]", 0, "偏移值太小了！"}};
     for (const Case& C : Cases) {
       TWindow W;
-      W.SetPage(2);
-      W.Numeric(7)->setValue(1000);
-      W.Numeric(8)->setValue(500);
-      W.Spin(28)->setValue(500);
-      W.Spin(29)->setValue(250);
-      W.Generate();
+      W.GenerateGrid(1000, 500, 500, 250);
       QCOMPARE(W.List(3)->Model()->Count(), 4u);
       W.Get<QLineEdit>(QStringLiteral("RzEdit1"))->setText(C.Pattern);
       W.Spin(28)->setValue(C.StepX);
@@ -314,12 +304,7 @@ class TestGenerate : public QObject {
 
   void IndependentGridOverTheLimit() {
     TWindow W;
-    W.SetPage(2);
-    W.Numeric(7)->setValue(1000);
-    W.Numeric(8)->setValue(500);
-    W.Spin(28)->setValue(500);
-    W.Spin(29)->setValue(250);
-    W.Generate();
+    W.GenerateGrid(1000, 500, 500, 250);
     // 10,000 km by 10,000 km in 10 m steps: 10^12 sheets.
     W.Numeric(7)->setValue(1e7);
     W.Numeric(8)->setValue(1e7);

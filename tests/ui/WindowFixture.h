@@ -60,6 +60,19 @@ struct TWindow {
 
   void Generate() const { Button(QStringLiteral("RzBitBtn1"))->click(); }
 
+  // Generates the independent grid (0, 0)-(MaxX, MaxY) in sheets of StepX by
+  // StepY on page 2.
+  void GenerateGrid(double MaxX, double MaxY, double StepX, double StepY) const {
+    SetPage(2);
+    Numeric(5)->setValue(0);
+    Numeric(6)->setValue(0);
+    Numeric(7)->setValue(MaxX);
+    Numeric(8)->setValue(MaxY);
+    Spin(28)->setValue(StepX);
+    Spin(29)->setValue(StepY);
+    Generate();
+  }
+
   static QStringList Texts(const varnolix::TRzCheckList* L) {
     QStringList Out;
     for (const varnolix::TSheetListItem& I : L->Model()->Items()) Out << QString::fromStdString(I.Text);
