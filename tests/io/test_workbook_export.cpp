@@ -32,18 +32,23 @@ std::string Python() {
   return p && *p ? p : "/usr/bin/python3";
 }
 
-// Checks a .xls file against the expected cells (a JSON file) with xlrd:
-// values and their types, merged ranges, alignment, borders, column widths.
-constexpr const char* kXlrdCheck = R"PY(
+// What both reader checks start with: the expected cells (a JSON file), the
+// list of faults, and the width a value takes as Excel shows it.
+constexpr const char* kCheckPrelude = R"PY(
 import json, sys, unicodedata
-import xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 exp = json.load(open(sys.argv[2], encoding='utf-8'))
 errs = []
 def shown(v):
     if isinstance(v, str):
         return sum(2 if unicodedata.east_asian_width(ch) in 'WF' else 1 for ch in v)
     return len('%.11G' % v)
+)PY";
+
+// Checks a .xls file against the expected cells (a JSON file) with xlrd:
+// values and their types, merged ranges, alignment, borders, column widths.
+constexpr const char* kXlrdCheck = R"PY(
+import xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sh = book.sheet_by_index(0)
 rows = exp['rows']
 if book.nsheets != 1: errs.append('sheets: %d' % book.nsheets)
@@ -79,16 +84,9 @@ print('OK' if not errs else '\n'.join(errs[:20]))
 
 // The same checks of a .xlsx file with openpyxl.
 constexpr const char* kOpenpyxlCheck = R"PY(
-import json, sys, unicodedata
 import openpyxl
 from openpyxl.utils import get_column_letter
 wb = openpyxl.load_workbook(sys.argv[1])
-exp = json.load(open(sys.argv[2], encoding='utf-8'))
-errs = []
-def shown(v):
-    if isinstance(v, str):
-        return sum(2 if unicodedata.east_asian_width(ch) in 'WF' else 1 for ch in v)
-    return len('%.11G' % v)
 ws = wb.worksheets[0]
 rows = exp['rows']
 if len(wb.worksheets) != 1: errs.append('sheets: %d' % len(wb.worksheets))
@@ -184,7 +182,7 @@ class WorkbookExport : public ::testing::Test {
 
   std::string PathOf(const std::string& Name) const { return (Dir_ / Name).string(); }
 
-  std::string RunPython(const char* Script, const std::string& Workbook, const std::string& ExpectedJson) const {
+  std::string RunPython(const std::string& Script, const std::string& Workbook, const std::string& ExpectedJson) const {
     const std::string script = PathOf("check.py"), expected = PathOf("expected.json");
     std::ofstream(script) << Script;
     std::ofstream(expected) << ExpectedJson;
@@ -239,9 +237,9 @@ class WorkbookExport : public ::testing::Test {
     const std::string json = ExpectedJson(Rows, MergedColumns);
     if (WorkbookKindOf(Path) == TWorkbookKind::Xls) {
       CheckWithFreexl(Path, Rows);
-      EXPECT_EQ(RunPython(kXlrdCheck, Path, json), "OK\n");
+      EXPECT_EQ(RunPython(std::string(kCheckPrelude) + kXlrdCheck, Path, json), "OK\n");
     } else {
-      EXPECT_EQ(RunPython(kOpenpyxlCheck, Path, json), "OK\n");
+      EXPECT_EQ(RunPython(std::string(kCheckPrelude) + kOpenpyxlCheck, Path, json), "OK\n");
     }
   }
 
