@@ -18,6 +18,14 @@ PACKAGES=(
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   fonts-arphic-uming qt6-translations-l10n
+  # core: CGCS2000 projection and geocentric coordinates, least squares
+  libgeographiclib-dev libeigen3-dev
+  # io: GIS datasets through GDAL/OGR, checking finished .xlsx packages
+  libgdal-dev libzip-dev
+  # fuzzing (libFuzzer with ASan/UBSan)
+  clang libclang-rt-14-dev
+  # readers in tests: DXF audit; Debian package building and manual pages
+  python3-ezdxf dpkg-dev file groff-base
 )
 
 missing=()
