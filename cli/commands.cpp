@@ -8,7 +8,7 @@
 #include "cli/args.h"
 #include "cli/exports.h"
 #include "cli/output.h"
-#include "core/unMapUnRgPub.h"
+#include "core/varnolix.h"
 
 namespace varnolix::cli {
 
