@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
 
@@ -131,8 +132,9 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_
     o.NewStandard = *v == "new";
   }
   if (auto v = Args.Get("--datum")) {
-    if (*v != "bj54" && *v != "xa80") throw TBadInput("--datum：'" + *v + "' 应为 bj54 或 xa80");
-    o.Projection.IsBeijing54 = *v == "bj54";
+    const std::optional<TDatum> datum = DatumOfKey(*v);
+    if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
+    o.Projection.Datum = *datum;
   }
   if (auto v = Args.Get("--zone")) {
     if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");
