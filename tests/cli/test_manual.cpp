@@ -81,8 +81,8 @@ TNames RefusalChoices(const std::string& Command, const std::string& Option) {
 struct TManualPage {
   std::map<std::string, TNames> CommandOptions;  // the tagged options of each ".SS" under "命令"
   TNames SharedOptions;                          // the tagged options under "共同选项"
-  TNames FormatTags;                             // the tags under "格式"
-  TNames DatumTags;                              // the tags under "坐标系"
+  TNames FormatTags;                             // the words tagged under "格式"
+  TNames DatumTags;                              // the words tagged under "坐标系"
   TNames LongOptionsAnywhere;                    // every "--name" in the page
   std::string Text;
 };
@@ -122,18 +122,23 @@ TManualPage ReadManualPage() {
         if (o.rfind("--", 0) == 0) page.LongOptionsAnywhere.insert(o);
     if (!tagLine) continue;
     tagLine = false;
-    std::smatch tag;
-    const bool plainTag = std::regex_match(line, tag, std::regex(R"(\.B ([a-z0-9-]+))"));
+    // The bold words of a tag such as ".BR cgcs2000 \" 或 \" 2000", without its
+    // quoted Chinese.
+    TNames words;
+    const std::string unquoted = std::regex_replace(line, std::regex("\"[^\"]*\""), " ");
+    const std::regex word("(^|\\s)([a-z0-9][a-z0-9-]*)");
+    for (auto it = std::sregex_iterator(unquoted.begin(), unquoted.end(), word); it != std::sregex_iterator(); ++it)
+      words.insert((*it)[2].str());
     if (section == "命令" && !subsection.empty()) {
       const TNames o = OptionsIn(line);
       page.CommandOptions[subsection].insert(o.begin(), o.end());
     } else if (section == "共同选项") {
       const TNames o = OptionsIn(line);
       page.SharedOptions.insert(o.begin(), o.end());
-    } else if (section == "格式" && plainTag) {
-      page.FormatTags.insert(tag[1]);
-    } else if (section == "坐标系" && plainTag) {
-      page.DatumTags.insert(tag[1]);
+    } else if (section == "格式") {
+      page.FormatTags.insert(words.begin(), words.end());
+    } else if (section == "坐标系") {
+      page.DatumTags.insert(words.begin(), words.end());
     }
   }
   return page;
