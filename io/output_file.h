@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/errors.h"
+#include "io/text_encoding.h"
 
 namespace varnolix {
 
@@ -29,6 +31,10 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
+  // The encoding of the text written from now on (given as UTF-8); UTF-8,
+  // unchanged, until this is called. Call it before the first Write.
+  void SetEncoding(TTextEncoding Encoding);
+
   void Write(std::string_view Bytes);
   // Flushes, closes and renames the file into place. Throws TIoError.
   void Commit();
@@ -37,12 +43,14 @@ class TOutputFile {
 
  private:
   [[noreturn]] void Fail(const std::string& What, int Errno);
+  void WriteBytes(std::string_view Bytes);
 
   std::string Path_;
   std::string TempPath_;  // empty when writing directly
   std::FILE* File_ = nullptr;
   bool OwnsFile_ = true;
   bool Committed_ = false;
+  std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 
 // The cause of errno as text.
