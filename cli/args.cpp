@@ -1,5 +1,6 @@
 #include "cli/args.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,7 +10,26 @@
 
 namespace varnolix::cli {
 
+namespace {
+
+[[noreturn]] void ListOptions(const std::vector<TOptionSpec>& Specs) {
+  TOptionListing listing;
+  std::vector<std::string_view> seen;
+  for (const TOptionSpec& s : Specs) {
+    if (std::find(seen.begin(), seen.end(), s.Name) != seen.end()) continue;
+    seen.push_back(s.Name);
+    listing.Text += std::string(s.Name) + (s.TakesValue ? " value\n" : " flag\n");
+  }
+  throw listing;
+}
+
+}  // namespace
+
 TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs) {
+  for (const std::string& a : Argv) {
+    if (a == "--") break;
+    if (a == "--list-options") ListOptions(Specs);
+  }
   bool optionsEnded = false;
   for (std::size_t i = 0; i < Argv.size(); ++i) {
     const std::string& a = Argv[i];

@@ -20,6 +20,7 @@
 #include "io/point_file.h"
 #include "io/sheet_number_file.h"
 #include "io/workbook_export.h"
+#include "ui/AboutText.h"
 #include "ui/RzControls.h"
 #include "ui/SheetList.h"
 #include "ui/WindowFont.h"
@@ -118,6 +119,7 @@ TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget*
       Ui_(std::make_unique<Ui::TfrmCreateMapUnRg>()),
       Dialogs_(Dialogs ? std::move(Dialogs) : std::make_unique<TWidgetDialogs>(this)) {
   Ui_->setupUi(this);
+  Ui_->RzLabel68->setText(AboutText());
   setFont(WindowFont());
   setFixedSize(614, 418);
   setWindowTitle(QStringLiteral("Varnolix"));
