@@ -3,13 +3,13 @@
 #include <QApplication>
 
 #include "ui/Translations.h"
-#include "ui/unCreateMapUnRg.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Varnolix"));
   varnolix::InstallToolkitTranslations(App);
-  varnolix::TfrmCreateMapUnRg Window;
+  varnolix::MainWindow Window;
   Window.show();
   return QApplication::exec();
 }
