@@ -18,6 +18,7 @@ class AboutPage : public WindowPage {
   explicit AboutPage(const TPageContext& Context, QWidget* Parent = nullptr);
   ~AboutPage() override;
 
+  QString caption() const override { return QStringLiteral("关于"); }
   QString generateCaption() const override { return {}; }
   bool canGenerate() const override { return false; }
   bool canSave() const override { return false; }

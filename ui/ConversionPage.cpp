@@ -36,7 +36,7 @@ TDatum ConversionPage::datum() const {
 }
 
 TProjectionSettings ConversionPage::projection() const {
-  return DatumProjection(datum(), Ui_->RzComboBox6->currentIndex() == 0, SpinValue(Ui_->RzSpinEdit34));
+  return TProjectionSettings{Ui_->RzComboBox6->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit34)};
 }
 
 void ConversionPage::generate() {

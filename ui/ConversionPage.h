@@ -24,6 +24,7 @@ class ConversionPage : public WindowPage {
   SheetListPanel* sourcePanel() const;
   SheetListPanel* targetPanel() const;
 
+  QString caption() const override { return QStringLiteral("图幅号转换"); }
   QString generateCaption() const override { return QStringLiteral("转换图幅号"); }
   TResultSource exportedResult() const override { return TResultSource::Standard(datum()); }
 

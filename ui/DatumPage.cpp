@@ -60,6 +60,8 @@ DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QW
 
 DatumPage::~DatumPage() = default;
 
+QString DatumPage::caption() const { return Utf8(DatumInfo(Datum_).Caption); }
+
 SheetListPanel* DatumPage::sheetPanel() const { return Ui_->SheetPanel; }
 
 std::vector<TAngleFields> DatumPage::angleGroups() const {
@@ -75,7 +77,7 @@ TGeoRect DatumPage::rect() const {
 }
 
 TProjectionSettings DatumPage::projection() const {
-  return DatumProjection(Datum_, Ui_->ZoneMethod->currentIndex() == 0, SpinValue(Ui_->CentralMeridian));
+  return TProjectionSettings{Ui_->ZoneMethod->currentIndex() == 0, Datum_, SpinValue(Ui_->CentralMeridian)};
 }
 
 std::optional<TProjectionSettings> DatumPage::inverseProjection() const { return projection(); }

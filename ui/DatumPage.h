@@ -43,6 +43,7 @@ class DatumPage : public WindowPage {
   TDatum datum() const { return Datum_; }
   SheetListPanel* sheetPanel() const;
 
+  QString caption() const override;
   TResultSource exportedResult() const override { return TResultSource::Standard(Datum_); }
   std::optional<TProjectionSettings> inverseProjection() const override;
   std::vector<TAngleFields> angleGroups() const override;

@@ -15,17 +15,6 @@ namespace {
 const QString kMifFilter = QStringLiteral("MapInfo 交换格式（*.mif）|*.mif");
 const QString kXlsFilter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
 
-std::string_view WorkbookTitle(TDatum Datum) {
-  switch (Datum) {
-    case TDatum::Beijing1954:
-      return kXlsTitle54;
-    case TDatum::Xian1980:
-      return kXlsTitle80;
-    case TDatum::Cgcs2000:
-      break;
-  }
-  return kXlsTitle54;
-}
 
 }  // namespace
 
@@ -70,7 +59,7 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
     if (Source.Kind == K::Custom)
       WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
     else
-      WriteStandardXls(Path, WorkbookTitle(Source.Datum), kXlsStandardHeader, Results_.standard(Source.Datum), Kind);
+      WriteStandardXls(Path, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Results_.standard(Source.Datum), Kind);
     Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));

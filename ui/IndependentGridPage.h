@@ -24,6 +24,7 @@ class IndependentGridPage : public WindowPage {
 
   SheetListPanel* sheetPanel() const;
 
+  QString caption() const override { return QStringLiteral("独立坐标系"); }
   bool canSave() const override { return false; }
   std::optional<bool> offersGeodeticExport() const override { return false; }
   TResultSource exportedResult() const override { return TResultSource::Custom(); }

@@ -37,12 +37,12 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
   const TPageContext Context{*Dialogs_, *Results_, *Files_};
   QWidget* Tabs = Ui_->RzPageControl1;
-  addPage(new DatumPage(kBeijing1954Page, Context, Tabs), DatumCaption(TDatum::Beijing1954));
-  addPage(new DatumPage(kXian1980Page, Context, Tabs), DatumCaption(TDatum::Xian1980));
-  addPage(new IndependentGridPage(Context, Tabs), QStringLiteral("独立坐标系"));
-  addPage(new ConversionPage(Context, Tabs), QStringLiteral("图幅号转换"));
-  addPage(new PointQueryPage(Context, Tabs), QStringLiteral("经纬度查询图幅号"));
-  addPage(new AboutPage(Context, Tabs), QStringLiteral("关于"));
+  addPage(new DatumPage(kBeijing1954Page, Context, Tabs));
+  addPage(new DatumPage(kXian1980Page, Context, Tabs));
+  addPage(new IndependentGridPage(Context, Tabs));
+  addPage(new ConversionPage(Context, Tabs));
+  addPage(new PointQueryPage(Context, Tabs));
+  addPage(new AboutPage(Context, Tabs));
   Ui_->RzPageControl1->setCurrentIndex(0);
 
   buildMenus();
@@ -59,8 +59,8 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::addPage(WindowPage* Page, const QString& Caption) {
-  Ui_->RzPageControl1->addTab(Page, Caption);
+void MainWindow::addPage(WindowPage* Page) {
+  Ui_->RzPageControl1->addTab(Page, Page->caption());
   Pages_.push_back(Page);
 }
 
@@ -186,8 +186,7 @@ void MainWindow::planeToDms() {
   if (!Values) return;
   const double Easting = EastingWithZonePrefix((*Values)[0], P->IsThreeDegree, L0);
   const double Northing = (*Values)[1];
-  const TGeoPoint Point = P->IsBeijing54 ? GaussInverse54(Northing, Easting, P->IsThreeDegree, L0)
-                                         : GaussInverse80(Northing, Easting, P->IsThreeDegree, L0);
+  const TGeoPoint Point = GaussInverse(P->Datum, Northing, Easting, P->IsThreeDegree, L0);
   const std::optional<TAngleFields> G = Page->angleFieldsOf(Focus);
   if (!G) return;
   WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], Point.Lon);

@@ -62,7 +62,7 @@ class MainWindow : public QWidget {
   void updateCommandBar();
 
  private:
-  void addPage(WindowPage* Page, const QString& Caption);
+  void addPage(WindowPage* Page);
   void buildMenus();
   void setIcons();
 

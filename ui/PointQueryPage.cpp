@@ -55,7 +55,7 @@ TDatum PointQueryPage::datum() const {
 }
 
 TProjectionSettings PointQueryPage::projection() const {
-  return DatumProjection(datum(), Ui_->RzComboBox8->currentIndex() == 0, SpinValue(Ui_->RzSpinEdit39));
+  return TProjectionSettings{Ui_->RzComboBox8->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit39)};
 }
 
 void PointQueryPage::generate() {
@@ -71,7 +71,7 @@ void PointQueryPage::generate() {
     const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
     GatherSheets(Result, i,
                  SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
-                               P.IsThreeDegree, P.IsBeijing54));
+                               P.IsThreeDegree, P.Datum));
   }
   results().show(datum(),
                  PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit11->value(), Ui_->RzNumericEdit12->value()),

@@ -24,6 +24,7 @@ class PointQueryPage : public WindowPage {
   SheetListPanel* pointPanel() const;
   SheetListPanel* sheetPanel() const;
 
+  QString caption() const override { return QStringLiteral("经纬度查询图幅号"); }
   QString generateCaption() const override { return QStringLiteral("查询图幅号"); }
   TResultSource exportedResult() const override { return TResultSource::Standard(datum()); }
   std::optional<TProjectionSettings> inverseProjection() const override { return projection(); }

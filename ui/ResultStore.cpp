@@ -61,7 +61,7 @@ std::size_t ResultStore::count(TResultSource Source) const {
 QString ResultStore::name(TResultSource Source) {
   switch (Source.Kind) {
     case TResultSource::TKind::Standard:
-      return DatumCaption(Source.Datum) + QStringLiteral("结果");
+      return QString::fromUtf8(DatumInfo(Source.Datum).Caption) + QStringLiteral("结果");
     case TResultSource::TKind::Custom:
       return QStringLiteral("独立坐标系结果");
     case TResultSource::TKind::None:

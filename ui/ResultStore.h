@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "core/datum.h"
 #include "core/records.h"
-#include "ui/Datum.h"
 #include "ui/SheetList.h"
 
 namespace varnolix {

@@ -41,6 +41,9 @@ class WindowPage : public QWidget {
  public:
   WindowPage(const TPageContext& Context, QWidget* Parent) : QWidget(Parent), Context_(Context) {}
 
+  // The caption of the page's tab.
+  virtual QString caption() const = 0;
+
   // The command bar while the page is shown. An empty caption, or nullopt for
   // the geodetic export, leaves that part as it was.
   virtual QString generateCaption() const { return QStringLiteral("生成图幅号"); }
