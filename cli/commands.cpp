@@ -175,7 +175,8 @@ int RunConvert(const TArgv& Argv) {
     try {
       if (NumberStandardOf(sources[i]) == TNumberStandard::None) rejected += where[i] + VisibleText(sources[i]) + "\n";
     } catch (const TConvertError& e) {
-      throw TBadInput(where[i] + VisibleText(e.what()));
+      // The line's text and the piece that does not read as an integer.
+      throw TBadInput(where[i] + VisibleText(sources[i]) + "：" + e.what());
     }
   }
   if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
