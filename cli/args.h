@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/formats.h"
 #include "core/records.h"
 #include "core/sheets.h"
 
@@ -24,6 +25,14 @@ class TBadInput : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by TArgs for the hidden option --list-options: Text names every option
+// of the command, one a line, "NAME value" or "NAME flag". The caller prints it
+// and exits 0. The bash completion and the manual-page test read this list, so
+// it is always the tool's own.
+struct TOptionListing {
+  std::string Text;
+};
+
 struct TOptionSpec {
   std::string_view Name;  // "--scale", "-o"
   bool TakesValue;
@@ -32,7 +41,8 @@ struct TOptionSpec {
 class TArgs {
  public:
   // Reads Argv against the command's options; "--name value" and
-  // "--name=value" both work, "--" ends the options.
+  // "--name=value" both work, "--" ends the options. Throws TOptionListing
+  // when Argv holds --list-options.
   TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs);
 
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
@@ -69,6 +79,8 @@ struct TSheetOptions {
 };
 
 std::vector<TOptionSpec> SheetOptionSpecs();
-TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats);
+// Reads the shared options of a command that writes results of Use; the format
+// comes from --format or from the -o extension (ResolveFormat).
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);
 
 }  // namespace varnolix::cli
