@@ -182,8 +182,9 @@ struct TAxisPlace {
 };
 
 int MillionPlace(const TAxisCell& Cell1M, bool IsLatitude) {
-  // |edges| <= 1000°, so these fit an int.
-  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6)) + 31;
+  // |edges| <= 1000°, so these fit an int. The column is (west / 6 + 31)
+  // truncated as a whole: a west edge between 6°W and 0° is in column 30.
+  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6 + 31));
 }
 
 TAxisPlace PlaceOnAxis(const TAxisCell& Cell, int ScaleIndex, bool NewStandard, bool IsLatitude) {
