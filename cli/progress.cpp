@@ -161,7 +161,16 @@ TProgress::TProgress(TProgressMode Mode, std::string_view Unit, std::uint64_t To
 
 TProgress::~TProgress() { Finish(); }
 
-void TProgress::SetTotal(std::uint64_t Total) { Total_.store(Total, std::memory_order_relaxed); }
+void TProgress::SetTotal(std::uint64_t Total) {
+  Total_.store(Total, std::memory_order_relaxed);
+  if (!Enabled_ || Total <= kProgressThreshold) return;
+  // Big work shows its line at once, not at the next tick.
+  {
+    std::lock_guard lock(Mutex_);
+    Kick_ = true;
+  }
+  Wake_.notify_all();
+}
 
 void TProgress::Run() {
   using namespace std::chrono_literals;
@@ -174,7 +183,8 @@ void TProgress::Run() {
     const bool big = Total_.load(std::memory_order_relaxed) > kProgressThreshold ||
                      Done_.load(std::memory_order_relaxed) > kProgressThreshold;
     if (Forced_ || big || seconds >= 1.0) Draw();
-    Wake_.wait_for(lock, period, [this] { return Stop_; });
+    Wake_.wait_for(lock, period, [this] { return Stop_ || Kick_; });
+    Kick_ = false;
   }
 }
 

@@ -63,6 +63,7 @@ class TProgress {
   std::mutex Mutex_;
   std::condition_variable Wake_;
   bool Stop_ = false;
+  bool Kick_ = false;  // the total was set: draw now
   bool Shown_ = false;
   std::thread Timer_;
 };

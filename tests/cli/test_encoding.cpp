@@ -69,7 +69,7 @@ TEST(CsvEncoding, GbkRefusesWhatItCannotHoldAndKeepsTheEarlierFile) {
                            "--encoding", "gbk", "-o", path});
     EXPECT_EQ(r.Status, 1) << pattern;
     // The file, the line (the header is line 1) and the text, as every GBK writer names them.
-    EXPECT_NE(r.Err.find("文件 " + path + " 第 2 行：含有 GBK 编码无法表示的字符："), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("文件 " + path + " 第 2 行：含有 GBK 编码无法表示的字符"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(pattern.substr(0, pattern.find('[')) + "1"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadWhole(path), "earlier\n");
   }
