@@ -103,6 +103,38 @@ TEST(CliLargeScales, LocateSheetsConvertAndParse) {
   EXPECT_EQ(Lines(parse.Out).at(1), "J50J11521152,new,119.99479166666667,36,120,36.00347222222222");
 }
 
+TEST(CliGrid, SquareSheetsOfTheLargeScales) {
+  const TRun r = RunCli({"grid", "--range", "39617100,3597600,39617600,3597700", "--sheet-size", "1:500"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "图幅号,最小X,最小Y,最大X,最大Y\n"
+            "3597.50-617.00,39617000,3597500,39617250,3597750\n"
+            "3597.50-617.25,39617250,3597500,39617500,3597750\n"
+            "3597.50-617.50,39617500,3597500,39617750,3597750\n");
+  const TRun keep = RunCli({"grid", "--range", "39617100,3597600,39617100,3597600", "--sheet-size", "1:2000",
+                            "--zone-prefix", "keep"});
+  ASSERT_EQ(keep.Status, 0) << keep.Err;
+  EXPECT_EQ(FirstColumn(keep.Out), std::vector<std::string>{"3597.0-39617.0"});
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Case> bad = {
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:1万"}, 1, "正方形分幅只有"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--step", "5,5"}, 2, "不能再用 --step"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--zone-prefix", "maybe"}, 1, "keep 或 drop"},
+      {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--zone-prefix", "keep"}, 2, "只用于 --sheet-size"},
+      {{"grid", "--range", "1,0,0,1", "--sheet-size", "1:500"}, 1, "最大X小于最小X"},
+  };
+  for (const Case& c : bad) {
+    const TRun b = RunCli(c.Args);
+    EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
+    EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;
+    EXPECT_EQ(b.Out, "") << c.Message;
+  }
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
