@@ -387,11 +387,13 @@ TEST(CliInput, SheetNumberAndPointFiles) {
 }
 
 TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
-  const std::string xls = testing::TempDir() + "cli_sheets.xls";
+  // Names of this process alone: other test runs share the temporary folder.
+  const std::string base = testing::TempDir() + "cli_export_" + std::to_string(::getpid()) + "_";
+  const std::string xls = base + "sheets.xls";
   const TRun r = RunCli({"sheets", "--scale", "1:5万", "--lower-left", "116,39.9", "--upper-right", "116.4,40",
                          "--datum", "xa80", "--format", "xls", "-o", xls});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::string out = testing::TempDir() + "xlrd.txt";
+  const std::string out = base + "read.txt";
   const std::string script =
       "import sys, xlrd\n"
       "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
@@ -401,7 +403,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   // Two sheets, title of the datum, header through Y4, numbers as numbers (type 2).
   EXPECT_EQ(ReadWhole(out), "4 图幅表（西安80坐标系） Y4 J50E001009 2\n");
 
-  const std::string xlsx = testing::TempDir() + "cli_grid.xlsx";
+  const std::string xlsx = base + "grid.xlsx";
   ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--format", "xlsx", "-o", xlsx}).Status, 0);
   const std::string py =
       "import sys, openpyxl\n"
@@ -412,7 +414,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
 
   // The title follows the datum: CGCS2000 has its own.
-  const std::string xlsx2000 = testing::TempDir() + "cli_sheets_2000.xlsx";
+  const std::string xlsx2000 = base + "sheets_2000.xlsx";
   ASSERT_EQ(RunCli({"sheets", "--lower-left", "116,39.9", "--upper-right", "116.1,40", "--datum", "cgcs2000",
                     "--format", "xlsx", "-o", xlsx2000})
                 .Status,
