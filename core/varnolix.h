@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/customgrid.h"
 #include "core/datum.h"
+#include "core/datum_transform.h"
 #include "core/errors.h"
 #include "core/gauss_kruger.h"
 #include "core/lookup.h"
@@ -16,3 +17,5 @@
 #include "core/scales.h"
 #include "core/sheets.h"
 #include "core/snap.h"
+#include "core/transform.h"
+#include "core/transform_solve.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/datum_transform.h"
 #include "core/errors.h"
 #include "core/transform.h"
 
@@ -134,4 +135,43 @@ TEST(FourParameters, DefiningFigures) {
     EXPECT_NEAR(out.X, c.Out.X, 1e-9);
     EXPECT_NEAR(out.Y, c.Out.Y, 1e-9);
   }
+}
+
+TEST(DatumTransform, PlaneCoordinatesReadBackToTheForwardProjection) {
+  struct Case {
+    TDatum Datum;
+    double Lon, Lat;
+    bool Three;
+    double CentralMeridian;
+  };
+  const std::vector<Case> cases = {
+      {TDatum::Beijing1954, 116.25, 39.9167, true, 117},  // where the inverse series alone is 1.2 m off
+      {TDatum::Beijing1954, 118.4, 45.1, true, 117},
+      {TDatum::Xian1980, 110.2, 20.5, false, 111},
+      {TDatum::Cgcs2000, 121.45, 31.2, true, 120},
+      {TDatum::Cgcs2000, 87.6, 43.8, false, 87},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << DatumInfo(c.Datum).Key << " " << c.Lon << "," << c.Lat);
+    const TPlanePoint p = GeodeticToPlane(c.Datum, c.Lon, c.Lat, c.Three, c.CentralMeridian);
+    const TGeodeticPosition g = PlaneToGeodetic(c.Datum, p, c.Three, c.CentralMeridian);
+    const TPlanePoint again = GeodeticToPlane(c.Datum, g.LonDeg, g.LatDeg, c.Three, c.CentralMeridian);
+    EXPECT_NEAR(again.X, p.X, 1e-6);
+    EXPECT_NEAR(again.Y, p.Y, 1e-6);
+    EXPECT_NEAR(g.LatDeg, c.Lat, 1e-6 / 111000);
+    EXPECT_NEAR(g.LonDeg, c.Lon, 1e-6 / 80000);
+  }
+  EXPECT_THROW(PlaneToGeodetic(TDatum::Beijing1954, {39'500'000, 4'400'000}, true, 0), TInputError);
+}
+
+TEST(DatumTransform, GeoPointsKeepTheirDegreesUnrounded) {
+  const TSevenParameters p{-24.5, 121.7, 73.2, 1.24, -0.87, 2.95, -3.6};
+  const TGeoPoint in{{116, 23, 27.6}, {39, 54, 25.2}};
+  const TGeoPoint out = TransformGeoPoint(in, TDatum::Beijing1954, TDatum::Cgcs2000, p);
+  const TGeodeticPosition ref = TransformGeodetic({116 + 23 / 60.0 + 27.6 / 3600, 39 + 54 / 60.0 + 25.2 / 3600, 0},
+                                                  kKrassovskyAxes, kCgcs2000Axes, p);
+  EXPECT_EQ(out.Lon.Deg, ref.LonDeg);
+  EXPECT_EQ(out.Lat.Deg, ref.LatDeg);
+  EXPECT_EQ(EllipsoidAxesOf(TDatum::Xian1980), kIag75Axes);
+  EXPECT_EQ(EllipsoidAxesOf(TDatum::Cgcs2000), kCgcs2000Axes);
 }
