@@ -52,8 +52,8 @@ Eigen::Matrix3d Skew(const Eigen::Vector3d& X) {
   return m;
 }
 
-// Residuals, redundancy, RMS and the flagged points. Computed(i) is point i
-// transformed by the solved parameters, Given(i) its target.
+// Residuals, redundancy, RMS and the flagged points. Residual(i) is the
+// residual of point i under the solved parameters.
 template <typename TComputed>
 TSolutionQuality QualityOf(std::size_t Count, int Dimensions, int Unknowns, TComputed Residual) {
   TSolutionQuality q;
@@ -69,9 +69,10 @@ TSolutionQuality QualityOf(std::size_t Count, int Dimensions, int Unknowns, TCom
   // Without redundancy every residual is zero and nothing can be judged.
   if (q.Redundancy > 0 && q.Rms > 0)
     for (std::size_t i = 0; i < Count; ++i) {
+      // The length, not each component: the test must not depend on how
+      // the axes happen to lie against the error.
       TPointResidual& r = q.Residuals[i];
-      for (int k = 0; k < Dimensions; ++k)
-        if (std::fabs(r.V[k]) > 3 * q.Rms) r.Flagged = true;
+      r.Flagged = r.Length > 3 * q.Rms;
       if (r.Flagged) q.Flagged.push_back(i);
     }
   return q;

@@ -50,7 +50,7 @@ struct TCommonPlane {
 struct TPointResidual {
   double V[3] = {0, 0, 0};  // X, Y, Z (seven) or X, Y and 0 (four)
   double Length = 0;
-  bool Flagged = false;     // one of V exceeds three times the RMS error
+  bool Flagged = false;     // Length exceeds three times the RMS error
 };
 
 // What every solution reports besides its parameters.
