@@ -50,7 +50,10 @@ class TestLayout : public QObject {
     }
     QCOMPARE(Tabs->tabBar()->tabRect(0).height(), 18);
     const auto* About = W.Get<QWidget>(QStringLiteral("TabSheet6"))->findChild<QLabel*>();
-    QCOMPARE(About->text(), QStringLiteral("      Varnolix  v3.0"));
+    // The project's version, and the revision when built from a checkout.
+    const QStringList AboutLines = About->text().split(QLatin1Char('\n'));
+    QCOMPARE(AboutLines.value(0), QStringLiteral("      Varnolix  v" VARNOLIX_EXPECTED_VERSION));
+    QVERIFY(AboutLines.size() == 1 || AboutLines.value(1).startsWith(QStringLiteral("      修订 ")));
     QCOMPARE(About->geometry(), QRect(224, 96, 174, 84));
   }
 
@@ -81,7 +84,7 @@ class TestLayout : public QObject {
     };
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzSpinEdit* S = W.Spin(C.Field);
+      const SpinField* S = W.Spin(C.Field);
       const QByteArray Name = S->objectName().toUtf8();
       QVERIFY2(S->minimum() == 0 && S->value() == 0, Name);
       QVERIFY2(S->maximum() == C.Max, Name);
@@ -105,7 +108,7 @@ class TestLayout : public QObject {
                                      {9, true, F0},  {10, true, F0}, {11, false, F0}, {12, true, F0}};
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzNumericEdit* N = W.Numeric(C.Field);
+      const NumericField* N = W.Numeric(C.Field);
       QVERIFY2(N->integersOnly() == C.WholeOnly, qPrintable(N->objectName()));
       QVERIFY2(N->displayFormat() == C.Format, qPrintable(N->objectName()));
       QVERIFY2(N->value() == 0, qPrintable(N->objectName()));
@@ -199,7 +202,7 @@ class TestLayout : public QObject {
                                      {7, {281, 134}, "图幅号"}};
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzCheckList* L = W.List(C.List);
+      const SheetListView* L = W.List(C.List);
       QCOMPARE(L->size(), C.Size);
       const auto* Box = qobject_cast<QGroupBox*>(L->parentWidget());
       QVERIFY(Box);
