@@ -17,5 +17,6 @@
 #include "core/scales.h"
 #include "core/sheets.h"
 #include "core/snap.h"
+#include "core/square_sheets.h"
 #include "core/transform.h"
 #include "core/transform_solve.h"
