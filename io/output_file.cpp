@@ -53,12 +53,28 @@ void TOutputFile::Fail(const std::string& What, int Errno) {
   throw TIoError(What + "文件 " + Path_ + "：" + ErrnoText(Errno));
 }
 
-void TOutputFile::Write(std::string_view Bytes) {
+void TOutputFile::WriteThrough(std::string_view Bytes) {
   if (Bytes.empty()) return;
   if (std::fwrite(Bytes.data(), 1, Bytes.size(), File_) != Bytes.size()) Fail("无法写入", errno);
 }
 
+void TOutputFile::FlushBuffer() {
+  WriteThrough(Buffer_.View());
+  Buffer_.Clear();
+}
+
+void TOutputFile::Write(std::string_view Bytes) {
+  if (Bytes.size() >= kBufferSize) {
+    FlushBuffer();
+    WriteThrough(Bytes);
+    return;
+  }
+  Buffer_.Append(Bytes);
+  Drain();
+}
+
 void TOutputFile::Commit() {
+  FlushBuffer();
   if (std::fflush(File_) != 0) Fail("无法写入", errno);
   if (OwnsFile_) {
     std::FILE* f = File_;
