@@ -120,7 +120,7 @@ int ParseScale(std::string_view Text) {
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--help", false}, {"-h", false}};
+          {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats) {
@@ -164,6 +164,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_
   }
   if (o.Format != "csv" && o.Format != "geojson" && o.Output == "-")
     throw TUsageError("--format " + o.Format + " 需要用 -o 指定输出文件");
+  if (auto v = Args.Get("--threads")) {
+    const long long n = ParseWhole(*v, "--threads");
+    if (n < 1 || n > 1024) throw TBadInput("--threads：应为 1 到 1024 的整数");
+    o.Threads = static_cast<unsigned>(n);
+  }
   if (auto v = Args.Get("--max-sheets")) {
     const long long n = ParseWhole(*v, "--max-sheets");
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");

@@ -66,6 +66,7 @@ struct TSheetOptions {
   std::string Format = "csv";
   std::string Output = "-";
   std::uint64_t MaxSheets = 100'000'000;
+  unsigned Threads = 0;  // --threads; 0: all cores
 };
 
 std::vector<TOptionSpec> SheetOptionSpecs();

@@ -8,6 +8,8 @@
 #include "cli/args.h"
 #include "cli/exports.h"
 #include "cli/output.h"
+#include "cli/point_stream.h"
+#include "cli/sheet_stream.h"
 #include "core/varnolix.h"
 
 namespace varnolix::cli {
@@ -26,6 +28,7 @@ const char* const kSharedHelp =
     "  --format F              csv、geojson、mif、mif-plane、xls 或 xlsx（默认 csv）\n"
     "  -o FILE                 输出文件（默认标准输出；mif、mif-plane、xls、xlsx 必须给出）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
+    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
 
 bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
@@ -57,7 +60,7 @@ std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
 // Streams sheets as CSV rows or GeoJSON polygons, less the omitted amounts.
 class TStreamSink final : public TSheetSink {
  public:
-  TStreamSink(TOutputFile& File, const TSheetOptions& O) : Csv_(File), O_(O) {
+  TStreamSink(TOutputFile& File, const TSheetOptions& O) : File_(File), Csv_(File), O_(O) {
     if (O.Format == "geojson") Json_.emplace(File);
   }
   void BeginGrid(std::size_t, std::size_t) override {}
@@ -73,16 +76,17 @@ class TStreamSink final : public TSheetSink {
     Csv_.EndLine();
   }
   void Header(std::string_view Leading) {
-    if (Json_) return;
-    Csv_.File().Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
+    if (Json_) return File_.Write(kGeoJsonOpening);
+    File_.Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
   }
   void Finish() {
-    if (Json_) Json_->Finish();
+    if (Json_) File_.Write(kGeoJsonClosing);
   }
   void SetPrefix(std::string P) { Prefix_ = std::move(P); }
   void SetPoint(const TGeoPoint& P) { Point_ = P; }
 
  private:
+  TOutputFile& File_;
   TCsvWriter Csv_;
   const TSheetOptions& O_;
   std::optional<TGeoJsonWriter> Json_;
@@ -128,16 +132,10 @@ int RunSheets(const TArgv& Argv) {
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
-  if (!IsStreamed(o)) {
-    ExportStandard(o, GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets));
-    return 0;
-  }
-  TOutputFile out(o.Output);
-  TStreamSink sink(out, o);
-  sink.Header("");
-  StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
-  sink.Finish();
-  out.Commit();
+  // Laying the grid out checks it whole (limit, range, numbering) before
+  // anything is written.
+  const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
+  WriteStandardGrid(o, grid);
   return 0;
 }
 
@@ -251,13 +249,16 @@ int RunParse(const TArgv& Argv) {
 namespace {
 
 const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                                                    {"-o", true},     {"--help", false}, {"-h", false}};
+                                                    {"-o", true},     {"--threads", true}, {"--help", false},
+                                                    {"-h", false}};
 
 const char* const kProjectionHelp =
     "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度\n"
-    "  -o FILE                 输出文件（默认标准输出）\n";
+    "  -o FILE                 输出文件（默认标准输出）\n"
+    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
+    "从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n";
 
 }  // namespace
 
@@ -274,18 +275,15 @@ int RunProject(const TArgv& Argv) {
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, {"csv"});
-  std::vector<TGeoPoint> points;
-  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
-  TOutputFile out(o.Output);
-  TCsvWriter csv(out);
-  out.Write("经度,纬度,X,Y\n");
-  for (const TGeoPoint& p : points) {
-    const TPlanePoint xy = GaussForward(EllipsoidOf(o.Projection.IsBeijing54), p, o.Projection.IsThreeDegree,
-                                        o.Projection.CentralMeridian);
-    csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
-    csv.EndLine();
-  }
-  out.Commit();
+  const TEllipsoid& ellipsoid = EllipsoidOf(o.Projection.IsBeijing54);
+  StreamLines(o, args.Positionals(), "经度,纬度,X,Y", [&](std::string_view Line, TCsvWriter& Csv) {
+    double lon = 0, lat = 0;
+    const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
+                                                       : ParseGeoPoint(std::string(Line), "点");
+    const TPlanePoint xy = GaussForward(ellipsoid, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
+    Csv.EndLine();
+  });
   return 0;
 }
 
@@ -302,20 +300,20 @@ int RunUnproject(const TArgv& Argv) {
   }
   const TSheetOptions o = ReadSheetOptions(args, {"csv"});
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
-  std::vector<std::vector<double>> points;
-  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseNumbers(p, 2, "点"));
-  TOutputFile out(o.Output);
-  TCsvWriter csv(out);
-  out.Write("X,Y,经度,纬度\n");
-  for (const auto& p : points) {
-    const double easting =
-        EastingWithZonePrefix(p[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    const TGeoPoint g = GaussInverse(EllipsoidOf(o.Projection.IsBeijing54), p[1], easting, o.Projection.IsThreeDegree,
-                                     o.Projection.CentralMeridian);
-    csv.Number(p[0]).Number(p[1]).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
-    csv.EndLine();
-  }
-  out.Commit();
+  const TEllipsoid& ellipsoid = EllipsoidOf(o.Projection.IsBeijing54);
+  StreamLines(o, args.Positionals(), "X,Y,经度,纬度", [&](std::string_view Line, TCsvWriter& Csv) {
+    double x = 0, y = 0;
+    if (!ParsePlainPair(Line, x, y)) {
+      const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
+      x = p[0];
+      y = p[1];
+    }
+    const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const TGeoPoint g =
+        GaussInverse(ellipsoid, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    Csv.EndLine();
+  });
   return 0;
 }
 
@@ -367,10 +365,11 @@ int RunGrid(const TArgv& Argv) {
   }
   TOutputFile out(o.Output);
   if (o.Format == "geojson") {
+    out.Write(kGeoJsonOpening);
     TGeoJsonWriter json(out);
     for (const auto& row : grid.Sheets)
       for (const TCustomMapUnion& s : row) json.Polygon(s.Name, s.MinX, s.MinY, s.MaxX, s.MaxY);
-    json.Finish();
+    out.Write(kGeoJsonClosing);
   } else {
     TCsvWriter csv(out);
     out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");

@@ -1,0 +1,10 @@
+#include "cli/progress.h"
+
+namespace varnolix::cli {
+
+TProgress& Progress() {
+  static TProgress progress;
+  return progress;
+}
+
+}  // namespace varnolix::cli
