@@ -1,14 +1,36 @@
 #include "cli/args.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
+#include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
 
 namespace varnolix::cli {
 
+namespace {
+
+[[noreturn]] void ListOptions(const std::vector<TOptionSpec>& Specs) {
+  TOptionListing listing;
+  std::vector<std::string_view> seen;
+  for (const TOptionSpec& s : Specs) {
+    if (std::find(seen.begin(), seen.end(), s.Name) != seen.end()) continue;
+    seen.push_back(s.Name);
+    listing.Text += std::string(s.Name) + (s.TakesValue ? " value\n" : " flag\n");
+  }
+  throw listing;
+}
+
+}  // namespace
+
 TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs) {
+  for (const std::string& a : Argv) {
+    if (a == "--") break;
+    if (a == "--list-options") ListOptions(Specs);
+  }
   bool optionsEnded = false;
   for (std::size_t i = 0; i < Argv.size(); ++i) {
     const std::string& a = Argv[i];
@@ -58,31 +80,88 @@ std::string TArgs::Require(std::string_view Name) const {
   return *v;
 }
 
+std::string Shown(std::string_view Text) {
+  std::string out;
+  for (const char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0) {
+      out += "\\0";
+    } else if (u < 0x20 || u == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+[[noreturn]] void ThrowValue(std::string_view What, std::string_view Text, std::string_view Problem) {
+  throw TBadInput(std::string(What) + "：'" + Shown(Text) + "' " + std::string(Problem));
+}
+
+// Every piece between the commas (or colons), the empty ones too: a blank or a
+// control character after the last delimiter is a piece that does not read,
+// never dropped.
+std::vector<std::string_view> Pieces(std::string_view Text, char Delimiter) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t p = Text.find(Delimiter); p != std::string_view::npos; p = Text.find(Delimiter)) {
+    pieces.push_back(Text.substr(0, p));
+    Text.remove_prefix(p + 1);
+  }
+  pieces.push_back(Text);
+  return pieces;
+}
+
+// A number whose digits all read but which lies beyond the range of its type:
+// too large when its magnitude overflows, too small when it underflows.
+std::string_view RangeProblem(std::string_view Text) {
+  const std::string s(Text);
+  const double v = std::strtod(s.c_str(), nullptr);
+  return std::fabs(v) >= 1 ? "数值太大" : "数值太小，接近 0 而无法表示";
+}
+
+}  // namespace
+
 double ParseNumber(std::string_view Text, std::string_view What) {
   double v = 0;
   const char* first = Text.data();
   const char* last = first + Text.size();
-  if (first != last && *first == '+') ++first;
+  // One sign: "+5" and "-5", never "+-5".
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') ThrowValue(What, Text, "不是数");
+  }
   const auto [end, ec] = std::from_chars(first, last, v);
-  if (Text.empty() || ec != std::errc() || end != last)
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是数");
-  if (!std::isfinite(v)) throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是有限数");
+  if (Text.empty() || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    ThrowValue(What, Text, "不是数");
+  if (ec == std::errc::result_out_of_range) ThrowValue(What, Text, RangeProblem(Text));
+  if (!std::isfinite(v)) ThrowValue(What, Text, "不是有限数");
   return v;
 }
 
 long long ParseWhole(std::string_view Text, std::string_view What) {
   long long v = 0;
   const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), v);
-  if (Text.empty() || ec != std::errc() || end != Text.data() + Text.size())
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是整数");
+  if (Text.empty() || end != Text.data() + Text.size() ||
+      (ec != std::errc() && ec != std::errc::result_out_of_range))
+    ThrowValue(What, Text, "不是整数");
+  if (ec == std::errc::result_out_of_range) ThrowValue(What, Text, Text.front() == '-' ? "数值太小" : "数值太大");
   return v;
 }
 
 TDMS ParseAngle(std::string_view Text, std::string_view What) {
   if (Text.find(':') == std::string_view::npos) return {ParseNumber(Text, What), 0, 0};
-  const std::vector<std::string> parts = SplitString(Text, ':');
-  if (parts.size() != 3 || Text.back() == ':')
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 度:分:秒");
+  const std::vector<std::string_view> parts = Pieces(Text, ':');
+  if (parts.size() != 3) ThrowValue(What, Text, "应为 度:分:秒");
+  // The sign stands in front of the degrees and holds for the whole angle.
+  for (std::size_t i = 1; i < 3; ++i)
+    if (!parts[i].empty() && (parts[i][0] == '-' || parts[i][0] == '+'))
+      ThrowValue(What, Text, "的分和秒不带正负号，符号只写在度的前面");
   const bool negative = !parts[0].empty() && parts[0][0] == '-';
   TDMS a{ParseNumber(parts[0], What), ParseNumber(parts[1], What), ParseNumber(parts[2], What)};
   if (negative) {
@@ -93,18 +172,25 @@ TDMS ParseAngle(std::string_view Text, std::string_view What) {
 }
 
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What) {
-  const std::vector<std::string> parts = SplitString(Text, ',');
-  if (parts.size() != N || (!Text.empty() && Text.back() == ','))
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 " + std::to_string(N) + " 个以逗号分隔的数");
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != N) ThrowValue(What, Text, "应为 " + std::to_string(N) + " 个以逗号分隔的数");
   std::vector<double> v;
-  for (const std::string& p : parts) v.push_back(ParseNumber(p, What));
+  for (const std::string_view p : parts) v.push_back(ParseNumber(p, What));
+  return v;
+}
+
+std::vector<long long> ParseWholes(std::string_view Text, std::size_t N, std::string_view What,
+                                   std::string_view Expected) {
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != N) ThrowValue(What, Text, "应为 " + std::string(Expected));
+  std::vector<long long> v;
+  for (const std::string_view p : parts) v.push_back(ParseWhole(p, What));
   return v;
 }
 
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What) {
-  const std::vector<std::string> parts = SplitString(Text, ',');
-  if (parts.size() != 2 || Text.back() == ',')
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 经度,纬度");
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != 2) ThrowValue(What, Text, "应为 经度,纬度");
   return {ParseAngle(parts[0], What), ParseAngle(parts[1], What)};
 }
 
@@ -123,7 +209,7 @@ std::vector<TOptionSpec> SheetOptionSpecs() {
           {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false}};
 }
 
-TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats) {
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
   TSheetOptions o;
   if (auto v = Args.Get("--scale")) o.ScaleIndex = ParseScale(*v);
   if (auto v = Args.Get("--standard")) {
@@ -131,8 +217,9 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_
     o.NewStandard = *v == "new";
   }
   if (auto v = Args.Get("--datum")) {
-    if (*v != "bj54" && *v != "xa80") throw TBadInput("--datum：'" + *v + "' 应为 bj54 或 xa80");
-    o.Projection.IsBeijing54 = *v == "bj54";
+    const std::optional<TDatum> datum = DatumOfKey(*v);
+    if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
+    o.Projection.Datum = *datum;
   }
   if (auto v = Args.Get("--zone")) {
     if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");
@@ -148,22 +235,19 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_
     o.OmitX = xy[0];
     o.OmitY = xy[1];
   }
-  if (auto v = Args.Get("--format")) {
-    bool known = false;
-    for (auto f : Formats) known = known || *v == f;
-    if (!known) {
-      std::string list;
-      for (auto f : Formats) list += (list.empty() ? "" : "、") + std::string(f);
-      throw TBadInput("--format：'" + *v + "' 应为 " + list);
-    }
-    o.Format = *v;
-  }
   if (auto v = Args.Get("-o")) {
     if (v->empty()) throw TBadInput("-o：文件名为空");
     o.Output = *v;
   }
-  if (o.Format != "csv" && o.Format != "geojson" && o.Output == "-")
-    throw TUsageError("--format " + o.Format + " 需要用 -o 指定输出文件");
+  const TFormatInfo& format = ResolveFormat(Args.Get("--format"), o.Output, Use);
+  o.Format = std::string(format.Name);
+  // Without a central meridian each corner is projected onto its own zone, so
+  // the four corners of one sheet may lie in different plane systems and its
+  // region would not be a polygon of any one of them.
+  if (Use == TFormatUse::StandardSheets && format.NeedsMeridianForStandardSheets && o.Projection.CentralMeridian == 0)
+    throw TUsageError("--format " + o.Format +
+                      " 需要 --central-meridian：不给中央经度时，各角点投影到各自所在的带，"
+                      "同一图幅的四个角不在同一个平面坐标系中，写出的区域无效");
   if (auto v = Args.Get("--threads")) {
     const long long n = ParseWhole(*v, "--threads");
     if (n < 1 || n > 1024) throw TBadInput("--threads：应为 1 到 1024 的整数");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/formats.h"
 #include "core/records.h"
 #include "core/sheets.h"
 
@@ -24,6 +25,14 @@ class TBadInput : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by TArgs for the hidden option --list-options: Text names every option
+// of the command, one a line, "NAME value" or "NAME flag". The caller prints it
+// and exits 0. The bash completion and the manual-page test read this list, so
+// it is always the tool's own.
+struct TOptionListing {
+  std::string Text;
+};
+
 struct TOptionSpec {
   std::string_view Name;  // "--scale", "-o"
   bool TakesValue;
@@ -32,7 +41,8 @@ struct TOptionSpec {
 class TArgs {
  public:
   // Reads Argv against the command's options; "--name value" and
-  // "--name=value" both work, "--" ends the options.
+  // "--name=value" both work, "--" ends the options. Throws TOptionListing
+  // when Argv holds --list-options.
   TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs);
 
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
@@ -45,13 +55,21 @@ class TArgs {
   std::vector<std::string> Positionals_;
 };
 
-// Values. Each names the option or argument it came from when it fails.
+// Text as a message shows it: NUL as \0, other control characters as \xNN.
+std::string Shown(std::string_view Text);
+
+// Values. Each names the option or argument it came from when it fails; a
+// number beyond the range of its type is "too large" (or too small), not "not
+// a number".
 double ParseNumber(std::string_view Text, std::string_view What);
 long long ParseWhole(std::string_view Text, std::string_view What);
+// N comma-separated integers; Expected says what they stand for ("行,列").
+std::vector<long long> ParseWholes(std::string_view Text, std::size_t N, std::string_view What,
+                                   std::string_view Expected);
 // Decimal degrees (116.473611) or D:M:S (116:28:25.5); a leading minus makes
 // all three fields negative.
 TDMS ParseAngle(std::string_view Text, std::string_view What);
-// N comma-separated numbers.
+// N comma-separated numbers; every piece counts, a blank one too.
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What);
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What);
 int ParseScale(std::string_view Text);
@@ -70,6 +88,8 @@ struct TSheetOptions {
 };
 
 std::vector<TOptionSpec> SheetOptionSpecs();
-TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats);
+// Reads the shared options of a command that writes results of Use; the format
+// comes from --format or from the -o extension (ResolveFormat).
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);
 
 }  // namespace varnolix::cli

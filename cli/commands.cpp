@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -7,29 +8,39 @@
 
 #include "cli/args.h"
 #include "cli/exports.h"
+#include "cli/formats.h"
 #include "cli/output.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
+#include "cli/ranges.h"
 #include "core/varnolix.h"
 
 namespace varnolix::cli {
 
 namespace {
 
-const std::vector<std::string_view> kStandardFormats = {"csv", "geojson", "mif", "mif-plane", "xls", "xlsx"};
-
 const char* const kSharedHelp =
     "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
     "  --standard new|old      新或旧图幅号标准（默认 new）\n"
-    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
-    "  --format F              csv、geojson、mif、mif-plane、xls 或 xlsx（默认 csv）\n"
-    "  -o FILE                 输出文件（默认标准输出；mif、mif-plane、xls、xlsx 必须给出）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
     "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
+
+// The --format and -o lines of a command's help, from the format table.
+void PutFormatHelp(TFormatUse Use) {
+  std::string needsFile;
+  for (const TFormatInfo& f : OutputFormats())
+    if (f.NeedsFile && std::find(f.Uses.begin(), f.Uses.end(), Use) != f.Uses.end())
+      needsFile += (needsFile.empty() ? "" : "、") + std::string(f.Name);
+  const std::string text = "  --format F              " + FormatList(Use) +
+                           "（默认按 -o 文件的扩展名，否则 csv；与扩展名不符是用法错误）\n"
+                           "  -o FILE                 输出文件（默认标准输出；" + needsFile + " 必须给出）\n";
+  std::fputs(text.c_str(), stdout);
+}
 
 bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
 
@@ -124,14 +135,15 @@ int RunSheets(const TArgv& Argv) {
         "  --lower-left LON,LAT    左下角经纬度\n"
         "  --upper-right LON,LAT   右上角经纬度\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
   NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
-  const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
+  const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
   // Laying the grid out checks it whole (limit, range, numbering) before
   // anything is written.
   const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
@@ -149,10 +161,11 @@ int RunConvert(const TArgv& Argv) {
         "  --to new|old            旧-->新 或 新-->旧\n"
         "  --input FILE            图幅号文件\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   const std::string to = args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
@@ -169,6 +182,16 @@ int RunConvert(const TArgv& Argv) {
     if (NumberStandardOf(s) == TNumberStandard::None) rejected += s + "\n";
   if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
+  // The sheet limit holds for the whole result, as in the window: counted from
+  // the extents of all numbers before any sheet is made.
+  double count = 0;
+  for (const std::string& s : sources) {
+    if (NumberStandardOf(s) != wanted) continue;
+    const TGeoRect extent = wanted == TNumberStandard::Old ? ParseOldNumber(s) : ParseNewNumber(s);
+    CheckNumberExtent(s, extent, o.ScaleIndex);
+    count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
+  }
+  if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
   TStandardMapUnions result(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (NumberStandardOf(sources[i]) != wanted)
@@ -189,22 +212,30 @@ int RunLocate(const TArgv& Argv) {
         "或标准输入的各行（每行 LON,LAT）。\n"
         "  --input FILE            点文件\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   std::vector<TGeoPoint> points;
+  std::vector<std::string> names;  // of each point in messages
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
     points = ReadPointFile(*file);
+    for (std::size_t i = 0; i < points.size(); ++i) names.push_back(*file + " 的第 " + std::to_string(i + 1) + " 个点");
   } else {
-    for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
+    for (const std::string& p : ArgumentsOrStdin(args)) {
+      points.push_back(ParseGeoPoint(p, "点"));
+      names.push_back("点 '" + p + "'");
+    }
   }
+  std::vector<TGeoPoint> lookups;
+  for (std::size_t i = 0; i < points.size(); ++i) lookups.push_back(SheetLookupPoint(points[i], o.ScaleIndex, names[i]));
   TStandardMapUnions result(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
-                 SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
-                               o.Projection.IsThreeDegree, o.Projection.IsBeijing54));
+                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
+                               o.Projection.IsThreeDegree, o.Projection.Datum));
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -229,8 +260,11 @@ int RunParse(const TArgv& Argv) {
     const TNumberStandard k = NumberStandardOf(n);
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
+    CheckNumberExtent(n, parsed.back().Rect);
   }
-  TOutputFile out(args.Get("-o").value_or("-"));
+  const std::string output = args.Get("-o").value_or("-");
+  ResolveFormat(std::nullopt, output, TFormatUse::Table);
+  TOutputFile out(output);
   TCsvWriter csv(out);
   out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
   for (const TParsed& p : parsed) {
@@ -253,12 +287,22 @@ const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone",
                                                     {"-h", false}};
 
 const char* const kProjectionHelp =
-    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度\n"
     "  -o FILE                 输出文件（默认标准输出）\n"
     "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
     "从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n";
+
+// "点 '116.5,39.9'", the name of a point in messages, in a buffer of the
+// calling thread, which keeps the per-point cost free of allocations.
+const std::string& PointLabel(std::string_view Line) {
+  thread_local std::string label;
+  label.assign("点 '");
+  label.append(Line);
+  label.append("'");
+  return label;
+}
 
 }  // namespace
 
@@ -274,13 +318,16 @@ int RunProject(const TArgv& Argv) {
     std::fputs(kProjectionHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
-  const TEllipsoid& ellipsoid = EllipsoidOf(o.Projection.IsBeijing54);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   StreamLines(o, args.Positionals(), "经度,纬度,X,Y", [&](std::string_view Line, TCsvWriter& Csv) {
     double lon = 0, lat = 0;
     const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
                                                        : ParseGeoPoint(std::string(Line), "点");
-    const TPlanePoint xy = GaussForward(ellipsoid, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const std::string& what = PointLabel(Line);
+    CheckLonLat(p, what);
+    const TPlanePoint xy =
+        GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    CheckPlaneResult(xy, what);
     Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     Csv.EndLine();
   });
@@ -298,9 +345,8 @@ int RunUnproject(const TArgv& Argv) {
     std::fputs(kProjectionHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
-  const TEllipsoid& ellipsoid = EllipsoidOf(o.Projection.IsBeijing54);
   StreamLines(o, args.Positionals(), "X,Y,经度,纬度", [&](std::string_view Line, TCsvWriter& Csv) {
     double x = 0, y = 0;
     if (!ParsePlainPair(Line, x, y)) {
@@ -310,7 +356,8 @@ int RunUnproject(const TArgv& Argv) {
     }
     const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
     const TGeoPoint g =
-        GaussInverse(ellipsoid, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+        GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    CheckGeoResult(g, PointLabel(Line));
     Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
     Csv.EndLine();
   });
@@ -332,22 +379,20 @@ int RunGrid(const TArgv& Argv) {
         "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
         "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
         "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
-        "  --format F              csv、geojson、mif-plane、xls 或 xlsx（默认 csv）\n"
-        "  -o FILE                 输出文件\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
+    PutFormatHelp(TFormatUse::PlaneGrid);
     return 0;
   }
   NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, {"csv", "geojson", "mif-plane", "xls", "xlsx"});
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::PlaneGrid);
   const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = args.Get("--start")) {
-    const std::vector<std::string> rc = SplitString(*v, ',');
-    if (rc.size() != 2) throw TBadInput("--start：'" + *v + "' 应为 行,列");
-    startRow = ParseWhole(rc[0], "--start");
-    startCol = ParseWhole(rc[1], "--start");
+    const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
+    startRow = rc[0];
+    startCol = rc[1];
     if (startRow < 0 || startRow > 1'000'000'000 || startCol < 0 || startCol > 1'000'000'000)
       throw TBadInput("--start：行号和列号应为 0 到 1000000000");
   }
@@ -363,22 +408,15 @@ int RunGrid(const TArgv& Argv) {
     ExportCustom(o, grid.Sheets);
     return 0;
   }
+  // Plane coordinates go to CSV only: GeoJSON holds longitude and latitude.
   TOutputFile out(o.Output);
-  if (o.Format == "geojson") {
-    out.Write(kGeoJsonOpening);
-    TGeoJsonWriter json(out);
-    for (const auto& row : grid.Sheets)
-      for (const TCustomMapUnion& s : row) json.Polygon(s.Name, s.MinX, s.MinY, s.MaxX, s.MaxY);
-    out.Write(kGeoJsonClosing);
-  } else {
-    TCsvWriter csv(out);
-    out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
-    for (const auto& row : grid.Sheets)
-      for (const TCustomMapUnion& s : row) {
-        csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
-        csv.EndLine();
-      }
-  }
+  TCsvWriter csv(out);
+  out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
+  for (const auto& row : grid.Sheets)
+    for (const TCustomMapUnion& s : row) {
+      csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
+      csv.EndLine();
+    }
   out.Commit();
   return 0;
 }

@@ -183,8 +183,9 @@ struct TAxisPlace {
 };
 
 int MillionPlace(const TAxisCell& Cell1M, bool IsLatitude) {
-  // |edges| <= 1000°, so these fit an int.
-  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6)) + 31;
+  // |edges| <= 1000°, so these fit an int. The column is (west / 6 + 31)
+  // truncated as a whole: a west edge between 6°W and 0° is in column 30.
+  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6 + 31));
 }
 
 TAxisPlace PlaceOnAxis(const TAxisCell& Cell, int ScaleIndex, bool NewStandard, bool IsLatitude) {
@@ -310,6 +311,7 @@ struct TColumnEdge {
 
 struct TStandardGrid::TPlan {
   TSnappedGrid Grid;
+  bool Tabulated = true;  // the datum's series splits into latitude terms
   double FalseEasting = 0;
   std::vector<TRowEdge> RowEdges;        // rows + 1 parallels from the north
   std::vector<TAxisPlace> RowPlaces;     // rows
@@ -332,7 +334,10 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   if (Columns_ == 0 || Rows_ == 0) return;
 
   const TUnit u = g.Level.Unit;
-  const TEllipsoid& ellipsoid = EllipsoidOf(Settings.IsBeijing54);
+  // The tabulated series split into latitude terms, computed once per
+  // parallel; the exact projection of CGCS2000 takes each vertex whole.
+  p.Tabulated = HasTabulatedSeries(Settings.Datum);
+  const TEllipsoid* series = p.Tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
   p.FalseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
 
   // Rows: the edge TDMS and the latitude terms once per parallel, the place in
@@ -340,7 +345,8 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   p.RowEdges.resize(Rows_ + 1);
   for (std::size_t r = 0; r <= Rows_; ++r) {
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
-    p.RowEdges[r] = {dms, LatitudeTermsOf(ellipsoid, DMSToDegrees(dms))};
+    const double latDeg = DMSToDegrees(dms);
+    p.RowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
   }
   p.RowPlaces.resize(Rows_);
   for (std::size_t r = 0; r < Rows_; ++r) {
@@ -377,8 +383,13 @@ void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Si
   // next column's west edge whenever both cover the same rows.
   std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
   auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out, std::size_t r0, std::size_t r1) {
-    for (std::size_t r = r0; r <= r1; ++r)
-      out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
+    if (p.Tabulated) {
+      for (std::size_t r = r0; r <= r1; ++r)
+        out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
+    } else {
+      for (std::size_t r = r0; r <= r1; ++r)
+        out[r] = ProjectCgcs2000(p.RowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, p.FalseEasting);
+    }
   };
   TNameBuffer name;
   TStandardMapUnion sheet;
@@ -464,8 +475,8 @@ TStandardMapUnions Collect(const TGeoRect& Rect, int ScaleIndex, bool NewStandar
   return result;
 }
 
-TProjectionSettings SettingsOf(bool IsThreeDegree, bool IsBeijing54, double CentralMeridian) {
-  return {IsThreeDegree, IsBeijing54, CentralMeridian};
+TProjectionSettings SettingsOf(bool IsThreeDegree, TDatum Datum, double CentralMeridian) {
+  return {IsThreeDegree, Datum, CentralMeridian};
 }
 
 }  // namespace
@@ -485,15 +496,15 @@ TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, 
   return Collect(Rect, ScaleIndex, NewStandard, Settings, MaxSheets);
 }
 
-TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54,
+TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum,
                                     double CentralMeridian, bool OldStyle, std::uint64_t MaxSheets) {
-  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
 }
 
 #define VARNOLIX_OLD_GENERATOR(NAME, INDEX)                                                                      \
-  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,   \
+  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,   \
                           std::uint64_t MaxSheets) {                                                             \
-    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);     \
+    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);     \
   }
 VARNOLIX_OLD_GENERATOR(GenerateOld500K, 1)
 VARNOLIX_OLD_GENERATOR(GenerateOld250K, 2)
@@ -505,8 +516,8 @@ VARNOLIX_OLD_GENERATOR(GenerateOld5000, 7)
 #undef VARNOLIX_OLD_GENERATOR
 
 TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
-                                     bool IsBeijing54, std::uint64_t MaxSheets) {
-  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+                                     TDatum Datum, std::uint64_t MaxSheets) {
+  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
 }
 
 std::string PadNumber3(int N) {
@@ -516,9 +527,8 @@ std::string PadNumber3(int N) {
 }
 
 void ProjectCorners(TStandardMapUnion& Sheet, const TProjectionSettings& Settings) {
-  const TEllipsoid& e = EllipsoidOf(Settings.IsBeijing54);
   auto project = [&](const TDMS& lon, const TDMS& lat) {
-    return GaussForward(e, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
+    return GaussForward(Settings.Datum, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
   };
   Sheet.UpperLeft = project(Sheet.MinLon, Sheet.MaxLat);
   Sheet.UpperRight = project(Sheet.MaxLon, Sheet.MaxLat);

@@ -33,9 +33,11 @@ TEST(StandardGridWalk, AnyRangeEqualsTheSameSheetsOfTheWholeWalk) {
   };
   const std::vector<TCase> cases = {
       // Several zones without a central meridian: each column on its own meridian.
-      {varnolix::test::Rect({115, 50, 0}, {39, 20, 0}, {121, 10, 0}, {40, 5, 0}), 4, false, {true, true, 0}},
-      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {117, 30, 0}, {40, 0, 0}), 7, true, {false, false, 117}},
-      {varnolix::test::Rect({70, 0, 0}, {10, 0, 0}, {140, 0, 0}, {56, 0, 0}), 0, true, {true, true, 0}},
+      {varnolix::test::Rect({115, 50, 0}, {39, 20, 0}, {121, 10, 0}, {40, 5, 0}), 4, false, {true, TDatum::Beijing1954, 0}},
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {117, 30, 0}, {40, 0, 0}), 7, true, {false, TDatum::Xian1980, 117}},
+      {varnolix::test::Rect({70, 0, 0}, {10, 0, 0}, {140, 0, 0}, {56, 0, 0}), 0, true, {true, TDatum::Beijing1954, 0}},
+      // CGCS2000 projects each vertex whole rather than by latitude terms.
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {117, 30, 0}, {40, 0, 0}), 5, false, {true, TDatum::Cgcs2000, 0}},
   };
   for (const TCase& c : cases) {
     const std::vector<TStandardMapUnion> whole =
