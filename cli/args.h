@@ -73,6 +73,9 @@ TDMS ParseAngle(std::string_view Text, std::string_view What);
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What);
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What);
 int ParseScale(std::string_view Text);
+// Throws TUsageError when ScaleIndex is a scale of the new standard only
+// (1:2,000 and larger); Use names what asked for the old standard.
+void RequireNewStandardScale(int ScaleIndex, std::string_view Use);
 
 // The shared options every sheet command takes.
 struct TSheetOptions {

@@ -20,7 +20,8 @@ namespace varnolix::cli {
 namespace {
 
 const char* const kSharedHelp =
-    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
+    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）；\n"
+    "                          新标准还有 1:2000、1:1000、1:500（序号 8 到 10）\n"
     "  --standard new|old      新或旧图幅号标准（默认 new）\n"
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
@@ -169,6 +170,7 @@ int RunConvert(const TArgv& Argv) {
   const std::string to = args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  if (direction == TConversionDirection::NewToOld) RequireNewStandardScale(o.ScaleIndex, "旧图幅号（--to old）");
   std::vector<std::string> sources;
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
