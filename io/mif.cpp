@@ -39,8 +39,8 @@ std::size_t NameWidthOf(const TSheets& Sheets, const std::string& MifFileName) {
   for (const auto& inner : Sheets)
     for (const auto& sheet : inner) {
       if (!converter.ToGbk(sheet.Name, gbk))
-        throw TIoError("无法写入文件 " + MidFileName(MifFileName) + "：图幅号 " + sheet.Name +
-                       " 含有 GBK 编码无法表示的字符");
+        throw TIoError("无法写入文件 " + MidFileName(MifFileName) + "：图幅号 " + VisibleText(sheet.Name) + " " +
+                       converter.RefusalText(sheet.Name));
       width = std::max(width, gbk.size());
     }
   return width;
@@ -169,8 +169,8 @@ void TMifBlockFormatter::MidLine(std::string_view Name, TByteBuffer& Mid, std::u
   std::string_view gbk = Name;  // ASCII is the same in GBK
   if (!IsAscii(Name)) {
     if (!Converter_->ToGbk(Name, Gbk_))
-      throw TIoError(FileLinePrefix(MidPath_, Index + 1) + "图幅号 " + std::string(Name) +
-                     " 含有 GBK 编码无法表示的字符");
+      throw TIoError(FileLinePrefix(MidPath_, Index + 1) + "图幅号 " + VisibleText(Name) + " " +
+                     Converter_->RefusalText(Name));
     gbk = Gbk_;
   }
   if (gbk.size() > NameWidth_)
@@ -297,7 +297,10 @@ void TMifWriter::AddBlock(std::string_view MifBytes, std::string_view MidBytes, 
 }
 
 void TMifWriter::Commit() {
-  // Both temporary files are complete here; only the two renames remain.
+  // Neither file is put in place before both are written, flushed and closed
+  // without error: a full disk must not leave a new .mif beside the old .mid.
+  Impl_->Mif.Close();
+  Impl_->Mid.Close();
   Impl_->Mif.Commit();
   Impl_->Mid.Commit();
 }
