@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "cli/progress.h"
+#include "cli/encodings.h"
 #include "cli/sheet_stream.h"
 #include "io/line_blocks.h"
 #include "io/number_format.h"
@@ -52,15 +52,17 @@ bool ParsePlainPair(std::string_view Text, double& X, double& Y) {
 }
 
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,
-                 const TLineConverter& ConvertLine) {
+                 TProgress& Progress, const TLineConverter& ConvertLine) {
   if (!Arguments.empty()) {
     // Every argument is checked before anything is written.
     TByteBuffer rows;
     TCsvWriter csv(rows);
     for (const std::string& a : Arguments) ConvertLine(a, csv);
     TOutputFile out(O.Output);
+    out.SetEncoding(CsvEncoding(O.Encoding));
     out.Write(std::string(Header) + "\n");
     out.Write(rows.View());
+    Progress.Add(Arguments.size());
     out.Commit();
     return;
   }
@@ -75,6 +77,7 @@ void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Argumen
   const unsigned threads = more ? ThreadsFor(O, kThreadedFromItems + 1) : 1;
 
   TOutputFile out(O.Output);
+  out.SetEncoding(CsvEncoding(O.Encoding));
   out.Write(std::string(Header) + "\n");
   int taken = 0;  // of the two blocks read ahead
   std::string error;
@@ -99,7 +102,7 @@ void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Argumen
       [&](TPointJob& Job) {
         if (!error.empty()) return;  // after a bad line nothing more is written
         out.Write(Job.Out.View());
-        Progress().Done += Job.Points;
+        Progress.Add(Job.Points);
         error = Job.Error;
       });
   if (!error.empty()) {

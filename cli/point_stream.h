@@ -12,6 +12,7 @@
 
 #include "cli/args.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 
 namespace varnolix::cli {
 
@@ -20,10 +21,11 @@ namespace varnolix::cli {
 // several threads at once.
 using TLineConverter = std::function<void(std::string_view Line, TCsvWriter& Csv)>;
 
-// Header is the CSV header line without its line end. Arguments, when not
+// Header is the CSV header line without its line end; Progress counts the
+// points written. Arguments, when not
 // empty, are the lines; otherwise standard input.
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,
-                 const TLineConverter& Convert);
+                 TProgress& Progress, const TLineConverter& Convert);
 
 // A "X,Y" pair of plain decimals (an optional minus, digits, an optional
 // fraction): the common case, read without any allocation. False for

@@ -4,7 +4,7 @@
 
 #include "cli/exports.h"
 #include "cli/output.h"
-#include "cli/progress.h"
+#include "cli/encodings.h"
 #include "core/angles.h"
 #include "io/mif.h"
 #include "io/ordered_pool.h"
@@ -90,7 +90,7 @@ struct TSheetBlock {
 // Runs Format over the grid in blocks on Threads threads and hands each
 // block to Write in order.
 template <typename TFormat, typename TWrite>
-void InBlocks(const TStandardGrid& Grid, unsigned Threads, TFormat&& Format, TWrite&& Write) {
+void InBlocks(const TStandardGrid& Grid, unsigned Threads, TProgress& Progress, TFormat&& Format, TWrite&& Write) {
   std::uint64_t next = 0;
   const std::uint64_t count = Grid.Count();
   RunOrdered<TSheetBlock>(
@@ -109,23 +109,24 @@ void InBlocks(const TStandardGrid& Grid, unsigned Threads, TFormat&& Format, TWr
       },
       [&](TSheetBlock& B) {
         Write(B);
-        Progress().Done += B.Last - B.First;
+        Progress.Add(B.Last - B.First);
       });
 }
 
-void WriteCsv(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads) {
+void WriteCsv(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads, TProgress& Progress) {
   TOutputFile out(O.Output);
+  out.SetEncoding(CsvEncoding(O.Encoding));
   out.Write(std::string(kStandardColumns) + "\n");
   if (Threads <= 1) {
     TCsvWriter csv(out);
     TCsvSink sink(csv, O);
     for (std::uint64_t first = 0; first < Grid.Count(); first += kBlockSheets) {
       Grid.Walk(first, first + kBlockSheets, sink);
-      Progress().Done += std::min(kBlockSheets, Grid.Count() - first);
+      Progress.Add(std::min(kBlockSheets, Grid.Count() - first));
     }
   } else {
     InBlocks(
-        Grid, Threads,
+        Grid, Threads, Progress,
         [&](TSheetBlock& B) {
           TCsvWriter csv(B.Out);
           TCsvSink sink(csv, O);
@@ -136,7 +137,7 @@ void WriteCsv(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Thread
   out.Commit();
 }
 
-void WriteGeoJson(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads) {
+void WriteGeoJson(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads, TProgress& Progress) {
   TOutputFile out(O.Output);
   out.Write(kGeoJsonOpening);
   if (Threads <= 1) {
@@ -144,11 +145,11 @@ void WriteGeoJson(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Th
     TGeoJsonSink sink(json);
     for (std::uint64_t first = 0; first < Grid.Count(); first += kBlockSheets) {
       Grid.Walk(first, first + kBlockSheets, sink);
-      Progress().Done += std::min(kBlockSheets, Grid.Count() - first);
+      Progress.Add(std::min(kBlockSheets, Grid.Count() - first));
     }
   } else {
     InBlocks(
-        Grid, Threads,
+        Grid, Threads, Progress,
         [&](TSheetBlock& B) {
           TGeoJsonWriter json(B.Out, B.First == 0);
           TGeoJsonSink sink(json);
@@ -171,7 +172,7 @@ TPlaneRange PlaneBounds(const TSheetOptions& O, const TStandardGrid& Grid) {
   return *PlaneMifBounds(outer);
 }
 
-void WriteMif(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads) {
+void WriteMif(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads, TProgress& Progress) {
   const bool plane = O.Format == "mif-plane";
   if (plane && Grid.Count() == 0)
     throw TIoError("无法导出平面坐标 MIF 文件 " + O.Output + "：没有图幅，无法确定坐标范围");
@@ -179,7 +180,7 @@ void WriteMif(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Thread
   TMifWriter writer(O.Output, plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
                     plane ? PlaneBounds(O, Grid) : TPlaneRange{});
   InBlocks(
-      Grid, Threads,
+      Grid, Threads, Progress,
       [&](TSheetBlock& B) {
         if (!B.Formatter) B.Formatter.emplace(writer.BlockFormatter());
         TMifSink sink(*B.Formatter, B.Out, B.Mid, B.First, O);
@@ -196,12 +197,11 @@ unsigned ThreadsFor(const TSheetOptions& O, std::uint64_t Items) {
   return O.Threads == 0 ? HardwareThreads() : O.Threads;
 }
 
-void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid) {
+void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid, TProgress& Progress) {
   const unsigned threads = ThreadsFor(O, Grid.Count());
-  Progress().Total = Grid.Count();
-  if (O.Format == "csv") return WriteCsv(O, Grid, threads);
-  if (O.Format == "geojson") return WriteGeoJson(O, Grid, threads);
-  if (O.Format == "mif" || O.Format == "mif-plane") return WriteMif(O, Grid, threads);
+  if (O.Format == "csv") return WriteCsv(O, Grid, threads, Progress);
+  if (O.Format == "geojson") return WriteGeoJson(O, Grid, threads, Progress);
+  if (O.Format == "mif" || O.Format == "mif-plane") return WriteMif(O, Grid, threads, Progress);
   // The workbooks hold at most about a million rows.
   TStandardMapUnions sheets(Grid.Columns());
   for (std::size_t c = 0; c < Grid.Columns(); ++c) {
@@ -216,6 +216,7 @@ void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid) {
     } column(sheets[c]);
     Grid.Walk(c * static_cast<std::uint64_t>(Grid.Rows()), (c + 1) * static_cast<std::uint64_t>(Grid.Rows()), column);
   }
+  Progress.Add(Grid.Count());
   ExportStandard(O, std::move(sheets));
 }
 

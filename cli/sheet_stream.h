@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cli/args.h"
+#include "cli/progress.h"
 #include "core/sheets.h"
 
 namespace varnolix::cli {
@@ -17,9 +18,9 @@ inline constexpr std::uint64_t kThreadedFromItems = 100'000;
 // kThreadedFromItems, else --threads (all cores by default).
 unsigned ThreadsFor(const TSheetOptions& O, std::uint64_t Items);
 
-// Writes Grid in O.Format to O.Output. The grid has been checked (limit,
-// range, numbering) when it was laid out, so nothing is written for a grid
-// that is refused.
-void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid);
+// Writes Grid in O.Format to O.Output, adding to Progress block by block. The
+// grid has been checked (limit, range, numbering) when it was laid out, so
+// nothing is written for a grid that is refused.
+void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid, TProgress& Progress);
 
 }  // namespace varnolix::cli

@@ -107,7 +107,12 @@ void TOutputFile::Fail(const std::string& What, int Errno) {
   throw TIoError(What + "文件 " + Path_ + "：" + ErrnoText(Errno));
 }
 
+void TOutputFile::SetEncoding(TTextEncoding Encoding) {
+  Encoder_ = Encoding == TTextEncoding::Utf8 ? nullptr : std::make_unique<TTextEncoder>(Encoding, Path_);
+}
+
 void TOutputFile::WriteThrough(std::string_view Bytes) {
+  if (Encoder_) Bytes = Encoder_->Encode(Bytes);
   if (Bytes.empty()) return;
   if (std::fwrite(Bytes.data(), 1, Bytes.size(), File_) != Bytes.size()) Fail("无法写入", errno);
 }
@@ -130,6 +135,10 @@ void TOutputFile::Write(std::string_view Bytes) {
 void TOutputFile::Close() {
   if (Closed_) return;
   FlushBuffer();
+  if (Encoder_) {
+    const std::string_view last = Encoder_->Finish();
+    if (!last.empty() && std::fwrite(last.data(), 1, last.size(), File_) != last.size()) Fail("无法写入", errno);
+  }
   if (std::fflush(File_) != 0) Fail("无法写入", errno);
   if (OwnsFile_) {
     std::FILE* f = File_;

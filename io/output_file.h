@@ -19,6 +19,7 @@
 
 #include "core/errors.h"
 #include "io/byte_buffer.h"
+#include "io/text_encoding.h"
 
 namespace varnolix {
 
@@ -67,6 +68,10 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
+  // The encoding of the text written from now on (given as UTF-8); UTF-8,
+  // unchanged, until this is called. Call it before the first Write.
+  void SetEncoding(TTextEncoding Encoding);
+
   // Bytes go through a buffer of kBufferSize and reach the file one full
   // buffer per write; a block of at least that size is written as it is.
   void Write(std::string_view Bytes);
@@ -100,6 +105,7 @@ class TOutputFile {
   bool OwnsFile_ = true;
   bool Closed_ = false;
   TByteBuffer Buffer_{kBufferSize + (1 << 16)};
+  std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 
 // The cause of errno as text.
