@@ -21,11 +21,11 @@ class TRangeError : public TVarnolixError {
 };
 
 // A piece of a sheet number that must be a decimal integer is not one.
-// Text: "'5X' is not a valid integer value" for the number J-5X.
+// Text: "'5X' 不是有效的整数" for the number J-5X.
 class TConvertError : public TVarnolixError {
  public:
   explicit TConvertError(const std::string& Piece)
-      : TVarnolixError("'" + Piece + "' is not a valid integer value") {}
+      : TVarnolixError("'" + Piece + "' 不是有效的整数") {}
 };
 
 // A computation would make more sheets than the caller allows. Raised from the

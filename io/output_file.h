@@ -45,7 +45,9 @@ class TOutputFile {
   bool Committed_ = false;
 };
 
-// The cause of errno as text.
+// The cause of errno as text: Chinese for the common causes (no such file
+// or folder, permission denied, disk full, read-only, is a folder), the C
+// library's words for the rest.
 std::string ErrnoText(int Errno);
 
 }  // namespace varnolix

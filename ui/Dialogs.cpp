@@ -46,6 +46,7 @@ std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QSt
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setFileMode(QFileDialog::ExistingFile);
+  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   return Dialog.selectedFiles().constFirst();
@@ -59,12 +60,21 @@ std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Fil
   // The save dialog of the window replaces a file of the chosen name without
   // asking, as every command that uses it expects.
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // "文本文件（*.txt）", not "文本文件（*.txt） (*.txt)".
+  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   const QStringList Filters = Dialog.nameFilters();
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The extension of the filter chosen when the dialog closed goes to a name
   // typed without one.
-  const int Index = std::max(0, static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())));
+  // With the details hidden the dialog may answer with the caption alone.
+  const QString Selected = Dialog.selectedNameFilter();
+  int Index = 0;
+  for (qsizetype i = 0; i < Filters.size(); ++i)
+    if (Filters[i] == Selected || Filters[i].startsWith(Selected + QStringLiteral(" ("))) {
+      Index = static_cast<int>(i);
+      break;
+    }
   const QString Ext = Index == 0 ? (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt)
                                  : FilterExtension(Filter, Index);
   return TSaveAnswer{WithDefaultExtension(Dialog.selectedFiles().constFirst(), Ext), Index};

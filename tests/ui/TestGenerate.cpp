@@ -383,7 +383,7 @@ class TestGenerate : public QObject {
 
     TWindow::Fill(W.List(4), {"J-50-5", "J-5X"});
     W.Generate();
-    QCOMPARE(W.Dialogs->Errors, QStringList({"'5X' is not a valid integer value"}));
+    QCOMPARE(W.Dialogs->Errors, QStringList({"'5X' 不是有效的整数"}));
     QCOMPARE(W.Texts(5), BeforeTexts);
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
 

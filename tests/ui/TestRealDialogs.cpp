@@ -145,6 +145,10 @@ class TestFileDialogs : public QObject {
         QVERIFY(D->testOption(QFileDialog::DontConfirmOverwrite));
         auto* Types = D->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         QVERIFY(Types);
+        // Each caption once: no " (*.xls)" after "（*.xls）".
+        QVERIFY(D->testOption(QFileDialog::HideNameFilterDetails));
+        QCOMPARE(Types->itemText(0), QStringLiteral("Microsoft Excel 工作簿（*.xls）"));
+        QCOMPARE(Types->itemText(1), QStringLiteral("Excel 工作簿（*.xlsx）"));
         Types->setCurrentIndex(C.Filter);
         emit Types->activated(C.Filter);
         D->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(C.Typed);
@@ -171,6 +175,7 @@ class TestFileDialogs : public QObject {
       auto* D = qobject_cast<QFileDialog*>(W);
       QVERIFY(D);
       Seen = D->selectedFiles();
+      QVERIFY(D->testOption(QFileDialog::HideNameFilterDetails));
       QMetaObject::invokeMethod(D, "accept");
     });
     QCOMPARE(Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), File), std::optional<QString>(File));
