@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "ui/DialogPlacement.h"
 #include "ui/PointInputDialog.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
@@ -17,12 +18,14 @@ void TWidgetDialogs::Error(const QString& Text) {
   QString Shown = Text;
   Shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox Box(QMessageBox::Critical, QStringLiteral("错误"), Shown, QMessageBox::Ok, Owner_);
+  CentreOnOwner(&Box, Owner_);
   Box.setTextFormat(Qt::PlainText);
   Box.exec();
 }
 
 bool TWidgetDialogs::Question(const QString& Text) {
   QMessageBox Box(QMessageBox::Question, QStringLiteral("确认"), Text, QMessageBox::Yes | QMessageBox::No, Owner_);
+  CentreOnOwner(&Box, Owner_);
   Box.setDefaultButton(QMessageBox::Yes);
   return Box.exec() == QMessageBox::Yes;
 }
@@ -44,6 +47,7 @@ std::optional<std::array<double, 2>> TWidgetDialogs::InputPoint(const QString& C
 
 std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
+  CentreOnOwner(&Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setFileMode(QFileDialog::ExistingFile);
   Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -55,6 +59,7 @@ std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QSt
 std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Filter, const QString& DefaultExt,
                                                               const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
+  CentreOnOwner(&Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
   // The save dialog of the window replaces a file of the chosen name without
