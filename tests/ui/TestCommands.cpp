@@ -286,6 +286,26 @@ class TestCommands : public QObject {
     }
   }
 
+  // "省略坐标大数" X of page 0 takes decimals: 0.5 from a file is shown as 0.5
+  // and subtracted as 0.5.
+  void OmittedAmountIsShownAsItIsSubtracted() {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("half.txt"));
+    WriteBytes(File, "116 0 0\r\n39 50 0\r\n116 5 0\r\n39 55 0\r\n3\r\n0\r\n0.5\r\n0\r\n");
+    TWindow W;
+    W.Dialogs->OpenAnswers.push_back(File);
+    W.Tool(12)->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Numeric(1)->value(), 0.5);
+    QCOMPARE(W.Numeric(1)->text(), QStringLiteral("0.5"));
+    W.Generate();
+    const TStandardMapUnion Shown = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    W.Numeric(1)->setValue(0);
+    W.Generate();
+    const TStandardMapUnion Plain = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    QCOMPARE(Plain.UpperLeft.X - Shown.UpperLeft.X, 0.5);
+  }
+
   void LoadingResetsWhatTheFileLeavesOut() {
     QTemporaryDir Dir;
     const QString File = Dir.filePath(QStringLiteral("short.txt"));
