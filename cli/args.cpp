@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/encodings.h"
 #include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
@@ -200,13 +201,25 @@ int ParseScale(std::string_view Text) {
     if (Text == s.Caption || Text == s.Ratio || Text == std::to_string(i)) return i;
   }
   throw TBadInput("--scale：'" + std::string(Text) +
-                  "' 不是比例尺（可用 1:1000000 … 1:5000、1:1万 这样的名称，或序号 0 到 7）");
+                  "' 不是比例尺（可用 1:1000000 … 1:500、1:1万 这样的名称，或序号 0 到 10）");
+}
+
+void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
+  const TScale& s = ScaleAt(ScaleIndex);
+  if (s.InOldStandard) return;
+  throw TUsageError("--scale " + std::string(s.Ratio) + " 只有新图幅号标准才有：" + std::string(Use) +
+                    "最大到 1:5000");
 }
 
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--help", false}, {"-h", false}};
+          {"--max-sheets", true}, {"--help", false}, {"-h", false},
+          {"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
+}
+
+std::vector<TOptionSpec> OutputOptionSpecs() {
+  return {{"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
@@ -216,6 +229,7 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (*v != "new" && *v != "old") throw TBadInput("--standard：'" + *v + "' 应为 new 或 old");
     o.NewStandard = *v == "new";
   }
+  if (!o.NewStandard) RequireNewStandardScale(o.ScaleIndex, "旧标准（--standard old）");
   if (auto v = Args.Get("--datum")) {
     const std::optional<TDatum> datum = DatumOfKey(*v);
     if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
@@ -253,6 +267,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");
     o.MaxSheets = static_cast<std::uint64_t>(n);
   }
+  if (auto v = Args.Get("--encoding")) {
+    CheckEncoding(o.Format, *v);
+    o.Encoding = *v;
+  }
+  o.Progress = ReadProgressMode(Args);
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/formats.h"
+#include "cli/progress.h"
 #include "core/records.h"
 #include "core/sheets.h"
 
@@ -73,6 +74,9 @@ TDMS ParseAngle(std::string_view Text, std::string_view What);
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What);
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What);
 int ParseScale(std::string_view Text);
+// Throws TUsageError when ScaleIndex is a scale of the new standard only
+// (1:2,000 and larger); Use names what asked for the old standard.
+void RequireNewStandardScale(int ScaleIndex, std::string_view Use);
 
 // The shared options every sheet command takes.
 struct TSheetOptions {
@@ -84,7 +88,13 @@ struct TSheetOptions {
   std::string Format = "csv";
   std::string Output = "-";
   std::uint64_t MaxSheets = 100'000'000;
+  std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
+  TProgressMode Progress = TProgressMode::Auto;
 };
+
+// The options of every command that writes a result: --encoding, --progress,
+// --no-progress.
+std::vector<TOptionSpec> OutputOptionSpecs();
 
 std::vector<TOptionSpec> SheetOptionSpecs();
 // Reads the shared options of a command that writes results of Use; the format

@@ -7,18 +7,24 @@
 #include <string_view>
 
 #include "cli/args.h"
+#include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
 #include "cli/output.h"
+#include "cli/progress.h"
+#include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
+#include "io/text_file.h"
+#include "io/text_reader.h"
 
 namespace varnolix::cli {
 
 namespace {
 
 const char* const kSharedHelp =
-    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
+    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）；\n"
+    "                          新标准还有 1:2000、1:1000、1:500（序号 8 到 10）\n"
     "  --standard new|old      新或旧图幅号标准（默认 new）\n"
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
@@ -26,6 +32,19 @@ const char* const kSharedHelp =
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
+
+const char* const kOutputHelp =
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n"
+    "  --progress              总是显示进度行（在标准错误上）\n"
+    "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
+
+// CSV in the encoding of --encoding; the other streamed formats are UTF-8.
+void ApplyEncoding(TOutputFile& Out, const TSheetOptions& O) {
+  if (O.Format == "csv") Out.SetEncoding(CsvEncoding(O.Encoding));
+}
+
+// The options of a command's --help that every writing command shares.
+void PutOutputHelp() { std::fputs(kOutputHelp, stdout); }
 
 // The --format and -o lines of a command's help, from the format table.
 void PutFormatHelp(TFormatUse Use) {
@@ -53,11 +72,7 @@ std::vector<TOptionSpec> With(std::vector<TOptionSpec> Specs, std::initializer_l
 // Lines of standard input, without their line ends; blank lines are skipped.
 std::vector<std::string> StdinLines() {
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
-  }
+  for (TSourceLine& line : ReadNonBlankLines(kStandardInputName)) lines.push_back(std::move(line.Text));
   return lines;
 }
 
@@ -68,11 +83,14 @@ std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
 // Streams sheets as CSV rows or GeoJSON polygons, less the omitted amounts.
 class TStreamSink final : public TSheetSink {
  public:
-  TStreamSink(TOutputFile& File, const TSheetOptions& O) : Csv_(File), O_(O) {
+  TStreamSink(TOutputFile& File, const TSheetOptions& O, TProgress& Progress)
+      : Csv_(File), O_(O), Progress_(Progress) {
+    ApplyEncoding(File, O);
     if (O.Format == "geojson") Json_.emplace(File);
   }
-  void BeginGrid(std::size_t, std::size_t) override {}
+  void BeginGrid(std::size_t Columns, std::size_t Rows) override { Progress_.SetTotal(Columns * Rows); }
   void Sheet(const TStandardMapUnion& S) override {
+    Progress_.Add();
     if (Json_) {
       Json_->Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
                      DMSToDegrees(S.MaxLat));
@@ -96,6 +114,7 @@ class TStreamSink final : public TSheetSink {
  private:
   TCsvWriter Csv_;
   const TSheetOptions& O_;
+  TProgress& Progress_;
   std::optional<TGeoJsonWriter> Json_;
   std::string Prefix_;
   std::optional<TGeoPoint> Point_;
@@ -108,9 +127,12 @@ bool IsStreamed(const TSheetOptions& O) { return O.Format == "csv" || O.Format =
 template <typename TLead>
 void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, std::string_view LeadingColumns,
                     TLead Lead) {
+  std::uint64_t total = 0;
+  for (const auto& inner : Result) total += inner.size();
+  TProgress progress(O.Progress, "幅", total);
   if (!IsStreamed(O)) return ExportStandard(O, Result);
   TOutputFile out(O.Output);
-  TStreamSink sink(out, O);
+  TStreamSink sink(out, O, progress);
   sink.Header(LeadingColumns);
   for (std::size_t i = 0; i < Result.size(); ++i) {
     Lead(sink, i);
@@ -132,6 +154,7 @@ int RunSheets(const TArgv& Argv) {
         "  --upper-right LON,LAT   右上角经纬度\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -140,12 +163,18 @@ int RunSheets(const TArgv& Argv) {
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
+  // The streamed grid gives its total when it begins.
+  TProgress progress(o.Progress, "幅");
   if (!IsStreamed(o)) {
-    ExportStandard(o, GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets));
+    TStandardMapUnions sheets = GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
+    std::uint64_t total = 0;
+    for (const auto& column : sheets) total += column.size();
+    progress.SetTotal(total);
+    ExportStandard(o, std::move(sheets));
     return 0;
   }
   TOutputFile out(o.Output);
-  TStreamSink sink(out, o);
+  TStreamSink sink(out, o, progress);
   sink.Header("");
   StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
   sink.Finish();
@@ -164,6 +193,7 @@ int RunConvert(const TArgv& Argv) {
         "  --input FILE            图幅号文件\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -171,17 +201,30 @@ int RunConvert(const TArgv& Argv) {
   const std::string to = args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  if (direction == TConversionDirection::NewToOld) RequireNewStandardScale(o.ScaleIndex, "旧图幅号（--to old）");
+  // The lines of a file are named in messages by the file and the line.
   std::vector<std::string> sources;
+  std::vector<std::string> where;  // the message prefix of each source
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
-    sources = ReadSheetNumberFile(*file);
+    for (TSourceLine& line : ReadNonBlankLines(*file)) {
+      where.push_back(FileLinePrefix(*file, line.Number));
+      sources.push_back(std::move(line.Text));
+    }
   } else {
     sources = ArgumentsOrStdin(args);
+    where.assign(sources.size(), std::string());
   }
   // Every source is checked before anything is written.
   std::string rejected;
-  for (const std::string& s : sources)
-    if (NumberStandardOf(s) == TNumberStandard::None) rejected += s + "\n";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    try {
+      if (NumberStandardOf(sources[i]) == TNumberStandard::None) rejected += where[i] + VisibleText(sources[i]) + "\n";
+    } catch (const TConvertError& e) {
+      // The line's text and the piece that does not read as an integer.
+      throw TBadInput(where[i] + VisibleText(sources[i]) + "：" + e.what());
+    }
+  }
   if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
   // The sheet limit holds for the whole result, as in the window: counted from
@@ -191,13 +234,15 @@ int RunConvert(const TArgv& Argv) {
     if (NumberStandardOf(s) != wanted) continue;
     const TGeoRect extent = wanted == TNumberStandard::Old ? ParseOldNumber(s) : ParseNewNumber(s);
     CheckNumberExtent(s, extent, o.ScaleIndex);
+    CheckNumberIsTheSheetsOwn(s, wanted == TNumberStandard::New, extent);
     count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
   }
   if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
   TStandardMapUnions result(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (NumberStandardOf(sources[i]) != wanted)
-      std::fprintf(stderr, "varnolix-cli: %s 不是%s图幅号，没有转换结果\n", sources[i].c_str(),
+      std::fprintf(stderr, "varnolix-cli: %s%s 不是%s图幅号，没有转换结果\n", where[i].c_str(),
+                   VisibleText(sources[i]).c_str(),
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
@@ -215,6 +260,7 @@ int RunLocate(const TArgv& Argv) {
         "  --input FILE            点文件\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -243,14 +289,19 @@ int RunLocate(const TArgv& Argv) {
 }
 
 int RunParse(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--help", false}, {"-h", false}, {"-o", true}});
+  const TArgs args(Argv, With(OutputOptionSpecs(), {{"--help", false}, {"-h", false}, {"-o", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
-        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
+        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n"
+        "  -o FILE                 输出文件（默认标准输出）\n",
         stdout);
+    PutOutputHelp();
     return 0;
   }
+  const std::string encoding = args.Get("--encoding").value_or("");
+  if (args.Has("--encoding")) CheckEncoding("csv", encoding);
+  ReadProgressMode(args);
   if (args.Positionals().empty()) throw TUsageError("缺少图幅号");
   struct TParsed {
     std::string Name;
@@ -263,10 +314,12 @@ int RunParse(const TArgv& Argv) {
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
     CheckNumberExtent(n, parsed.back().Rect);
+    CheckNumberIsTheSheetsOwn(n, k == TNumberStandard::New, parsed.back().Rect);
   }
   const std::string output = args.Get("-o").value_or("-");
   ResolveFormat(std::nullopt, output, TFormatUse::Table);
   TOutputFile out(output);
+  out.SetEncoding(CsvEncoding(encoding));
   TCsvWriter csv(out);
   out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
   for (const TParsed& p : parsed) {
@@ -284,8 +337,9 @@ int RunParse(const TArgv& Argv) {
 
 namespace {
 
-const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                                                    {"-o", true},     {"--help", false}, {"-h", false}};
+const std::vector<TOptionSpec> kProjectionSpecs =
+    With(OutputOptionSpecs(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
+                               {"-o", true}, {"--help", false}, {"-h", false}});
 
 const char* const kProjectionHelp =
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
@@ -305,6 +359,7 @@ int RunProject(const TArgv& Argv) {
         "角度可写成十进制度或 度:分:秒。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
@@ -314,13 +369,16 @@ int RunProject(const TArgv& Argv) {
     points.push_back(ParseGeoPoint(p, "点"));
     CheckLonLat(points.back(), "点 '" + p + "'");
   }
+  TProgress progress(o.Progress, "点", points.size());
   std::vector<TPlanePoint> projected;
   for (std::size_t i = 0; i < points.size(); ++i) {
+    progress.Add();
     projected.push_back(GaussForward(o.Projection.Datum, points[i], o.Projection.IsThreeDegree,
                                      o.Projection.CentralMeridian));
     CheckPlaneResult(projected.back(), "点 '" + texts[i] + "'");
   }
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("经度,纬度,X,Y\n");
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -342,13 +400,17 @@ int RunUnproject(const TArgv& Argv) {
         "没有给出点时，从标准输入每行读一个点。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
   std::vector<std::vector<double>> points;
   std::vector<TGeoPoint> results;
-  for (const std::string& p : ArgumentsOrStdin(args)) {
+  const std::vector<std::string> texts = ArgumentsOrStdin(args);
+  TProgress progress(o.Progress, "点", texts.size());
+  for (const std::string& p : texts) {
+    progress.Add();
     points.push_back(ParseNumbers(p, 2, "点"));
     const double easting =
         EastingWithZonePrefix(points.back()[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
@@ -357,6 +419,7 @@ int RunUnproject(const TArgv& Argv) {
     CheckGeoResult(results.back(), "点 '" + p + "'");
   }
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("X,Y,经度,纬度\n");
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -374,24 +437,37 @@ int RunGrid(const TArgv& Argv) {
                                                    {"--step", true},
                                                    {"--start", true},
                                                    {"--naming", true},
-                                                   {"--pattern", true}}));
+                                                   {"--pattern", true},
+                                                   {"--sheet-size", true},
+                                                   {"--zone-prefix", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
+        "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--zone-prefix keep|drop] [选项]\n"
         "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
         "  --range MINX,MINY,MAXX,MAXY  坐标范围\n"
         "  --step X,Y              图幅在 X、Y 方向的大小\n"
         "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
         "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
         "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
+        "  --sheet-size S          正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
+        "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5）；\n"
+        "                          X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用\n"
+        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop）\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
     PutFormatHelp(TFormatUse::PlaneGrid);
+    PutOutputHelp();
     return 0;
   }
   NoPositionals(args);
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::PlaneGrid);
   const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
+  if (args.Has("--sheet-size")) {
+    WriteSquareGrid(args, o, range);
+    return 0;
+  }
+  if (args.Has("--zone-prefix")) throw TUsageError("--zone-prefix 只用于 --sheet-size");
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = args.Get("--start")) {
@@ -405,20 +481,26 @@ int RunGrid(const TArgv& Argv) {
   if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
   const bool byRowCol = naming == "rowcol";
   const std::string pattern = args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  TProgress progress(o.Progress, "幅");
   const TCustomGridResult grid =
       CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
                             static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);
   if (grid.Refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(grid.Refusal)));
+  std::uint64_t total = 0;
+  for (const auto& row : grid.Sheets) total += row.size();
+  progress.SetTotal(total);
   if (!IsStreamed(o)) {
     ExportCustom(o, grid.Sheets);
     return 0;
   }
   // Plane coordinates go to CSV only: GeoJSON holds longitude and latitude.
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
   for (const auto& row : grid.Sheets)
     for (const TCustomMapUnion& s : row) {
+      progress.Add();
       csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
       csv.EndLine();
     }

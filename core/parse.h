@@ -5,6 +5,7 @@
 // ranges; a number out of range yields a sheet of the right size elsewhere.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ namespace varnolix {
 // are never trimmed.
 std::vector<std::string> SplitString(std::string_view Text, char Delimiter);
 
+// SplitString for a caller that takes at most MaxPieces pieces: nullopt,
+// without cutting anything, when Text has more. Its memory stays in proportion
+// to MaxPieces, however many delimiters a hostile text holds.
+std::optional<std::vector<std::string>> SplitStringAtMost(std::string_view Text, char Delimiter,
+                                                          std::size_t MaxPieces);
+
 // True when the whole of Text reads as a decimal floating-point number.
 bool IsNumber(std::string_view Text);
 
@@ -31,8 +38,8 @@ int ParseInteger(std::string_view Text);
 // a piece that must be an integer is not one.
 TGeoRect ParseOldNumber(std::string_view Text);
 
-// The extent of a new-standard number (J50, J50E001010), or the all-zero
-// rectangle. Throws TConvertError like ParseOldNumber.
+// The extent of a new-standard number (J50, J50E001010, J50K00010001), or the
+// all-zero rectangle. Throws TConvertError like ParseOldNumber.
 TGeoRect ParseNewNumber(std::string_view Text);
 
 enum class TNumberStandard { None = 0, Old = 1, New = 2 };

@@ -77,6 +77,64 @@ TEST(CliCgcs2000, ProjectsUnprojectsAndCornersUnderBothNames) {
   EXPECT_NE(help.Out.find("cgcs2000"), std::string::npos);
 }
 
+// The large scales by every name the option takes, through locate, sheets,
+// convert and parse.
+TEST(CliLargeScales, LocateSheetsConvertAndParse) {
+  for (const std::string scale : {"1:500", "10"}) {
+    const TRun r = RunCli({"locate", "--scale", scale, "118:15:20,32:30:10"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto row = Fields(Lines(r.Out).at(1));
+    EXPECT_EQ(row.at(2), "I50K20151635");
+    const double lon = 118 + 15 / 60.0 + 20 / 3600.0, lat = 32 + 30 / 60.0 + 10 / 3600.0;
+    EXPECT_LE(std::stod(row.at(3)), lon);
+    EXPECT_GT(std::stod(row.at(5)), lon);
+    EXPECT_LE(std::stod(row.at(4)), lat);
+    EXPECT_GT(std::stod(row.at(6)), lat);
+  }
+  const TRun two = RunCli({"sheets", "--scale", "1:2000", "--lower-left", "114.0001,39.9999", "--upper-right",
+                           "114.011,40"});
+  ASSERT_EQ(two.Status, 0) << two.Err;
+  EXPECT_EQ(FirstColumn(two.Out), (std::vector<std::string>{"J50I001001", "J50I001002"}));
+  const TRun conv = RunCli({"convert", "--to", "new", "--scale", "1:1000", "J-50-5-(24)-B"});
+  ASSERT_EQ(conv.Status, 0) << conv.Err;
+  EXPECT_EQ(Lines(conv.Out).size(), 1u + 36u);
+  const TRun parse = RunCli({"parse", "J50J11521152"});
+  ASSERT_EQ(parse.Status, 0) << parse.Err;
+  EXPECT_EQ(Lines(parse.Out).at(1), "J50J11521152,new,119.99479166666667,36,120,36.00347222222222");
+}
+
+TEST(CliGrid, SquareSheetsOfTheLargeScales) {
+  const TRun r = RunCli({"grid", "--range", "39617100,3597600,39617600,3597700", "--sheet-size", "1:500"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "图幅号,最小X,最小Y,最大X,最大Y\n"
+            "3597.50-617.00,39617000,3597500,39617250,3597750\n"
+            "3597.50-617.25,39617250,3597500,39617500,3597750\n"
+            "3597.50-617.50,39617500,3597500,39617750,3597750\n");
+  const TRun keep = RunCli({"grid", "--range", "39617100,3597600,39617100,3597600", "--sheet-size", "1:2000",
+                            "--zone-prefix", "keep"});
+  ASSERT_EQ(keep.Status, 0) << keep.Err;
+  EXPECT_EQ(FirstColumn(keep.Out), std::vector<std::string>{"3597.0-39617.0"});
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Case> bad = {
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:1万"}, 1, "正方形分幅只有"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--step", "5,5"}, 2, "不能再用 --step"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--zone-prefix", "maybe"}, 1, "keep 或 drop"},
+      {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--zone-prefix", "keep"}, 2, "只用于 --sheet-size"},
+      {{"grid", "--range", "1,0,0,1", "--sheet-size", "1:500"}, 1, "最大X小于最小X"},
+  };
+  for (const Case& c : bad) {
+    const TRun b = RunCli(c.Args);
+    EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
+    EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;
+    EXPECT_EQ(b.Out, "") << c.Message;
+  }
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
@@ -226,6 +284,11 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{"sheets", "--lower-left", "nan,39", "--upper-right", "117,40"}, 1, "'nan' 不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "inf,40"}, 1, "不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "1:7"}, 1, "不是比例尺"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "11"}, 1, "不是比例尺"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "116.01,39.01", "--scale", "1:2000", "--standard", "old"},
+       2, "--scale 1:2000 只有新图幅号标准才有"},
+      {{"locate", "--scale", "10", "--standard", "old", "118,32"}, 2, "--scale 1:500 只有新图幅号标准才有"},
+      {{"convert", "--to", "old", "--scale", "1:1000", "J50K00010001"}, 2, "旧图幅号（--to old）"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--datum", "wgs84"}, 1, "bj54、xa80 或 cgcs2000"},
       {{"sheets", "--lower-left", "127,36", "--upper-right", "116,40", "--scale", "0"}, 1, "范围错误"},
       {{"sheets", "--lower-left", "60,0", "--upper-right", "140,56", "--scale", "1:5000", "--max-sheets", "1000"},
@@ -249,7 +312,8 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
 }
 
 TEST(Cli, HelpOnEveryCommand) {
-  for (const std::string cmd : {"sheets", "grid", "convert", "locate", "parse", "project", "unproject"}) {
+  for (const std::string cmd :
+       {"sheets", "grid", "convert", "locate", "parse", "project", "unproject", "solve", "transform"}) {
     const TRun r = RunCli({cmd, "--help"});
     EXPECT_EQ(r.Status, 0) << cmd;
     EXPECT_NE(r.Out.find("用法：varnolix-cli " + cmd), std::string::npos) << cmd;
@@ -307,7 +371,10 @@ TEST(CliInput, SheetNumberAndPointFiles) {
   std::ofstream(numbers, std::ios::binary) << "J-50-5\r\nABCD\r\n\r\nX\r\n";
   const TRun bad = RunCli({"convert", "--to", "new", "--input", numbers});
   EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Err.find("ABCD\n\nX\n以上不是标准图幅号！"), std::string::npos) << bad.Err;
+  // The blank line is skipped; each rejected line is named by file and line.
+  EXPECT_NE(bad.Err.find("文件 " + numbers + " 第 2 行：ABCD\n文件 " + numbers + " 第 4 行：X\n以上不是标准图幅号！"),
+            std::string::npos)
+      << bad.Err;
 
   const std::string points = testing::TempDir() + "points.txt";
   std::ofstream(points, std::ios::binary) << "1\r\n116.2825,39.5430\r\n\r\n116.3000,39.5500\r\n";
@@ -324,11 +391,13 @@ TEST(CliInput, SheetNumberAndPointFiles) {
 }
 
 TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
-  const std::string xls = testing::TempDir() + "cli_sheets.xls";
+  // Names of this process alone: other test runs share the temporary folder.
+  const std::string base = testing::TempDir() + "cli_export_" + std::to_string(::getpid()) + "_";
+  const std::string xls = base + "sheets.xls";
   const TRun r = RunCli({"sheets", "--scale", "1:5万", "--lower-left", "116,39.9", "--upper-right", "116.4,40",
                          "--datum", "xa80", "--format", "xls", "-o", xls});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::string out = testing::TempDir() + "xlrd.txt";
+  const std::string out = base + "read.txt";
   const std::string script =
       "import sys, xlrd\n"
       "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
@@ -338,7 +407,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   // Two sheets, title of the datum, header through Y4, numbers as numbers (type 2).
   EXPECT_EQ(ReadWhole(out), "4 图幅表（西安80坐标系） Y4 J50E001009 2\n");
 
-  const std::string xlsx = testing::TempDir() + "cli_grid.xlsx";
+  const std::string xlsx = base + "grid.xlsx";
   ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--format", "xlsx", "-o", xlsx}).Status, 0);
   const std::string py =
       "import sys, openpyxl\n"
@@ -349,7 +418,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
 
   // The title follows the datum: CGCS2000 has its own.
-  const std::string xlsx2000 = testing::TempDir() + "cli_sheets_2000.xlsx";
+  const std::string xlsx2000 = base + "sheets_2000.xlsx";
   ASSERT_EQ(RunCli({"sheets", "--lower-left", "116,39.9", "--upper-right", "116.1,40", "--datum", "cgcs2000",
                     "--format", "xlsx", "-o", xlsx2000})
                 .Status,

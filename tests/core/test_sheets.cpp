@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/projection.h"
+#include "core/scales.h"
 #include "core/sheets.h"
 #include "sheet_helpers.h"
 
@@ -271,11 +272,11 @@ TEST(StandardSheets, RefusesRectanglesNoGridCanHold) {
       Rect({-1e19, 0, 0}, {36, 0, 0}, {120, 0, 0}, {40, 0, 0}),
   };
   for (const TGeoRect& r : bad)
-    for (int scale = 0; scale < 8; ++scale) {
+    for (int scale = 0; scale < kScaleCount; ++scale) {
       EXPECT_THROW(GenerateStandardSheets(r, scale, true, kBj54), TInputError);
       EXPECT_THROW(GenerateStandardSheets(r, scale, false, kBj54), TInputError);
     }
-  EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), 8, true, kBj54), TInputError);
+  EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), kScaleCount, true, kBj54), TInputError);
   EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), -1, false, kBj54), TInputError);
 }
 
