@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/encodings.h"
 #include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
@@ -213,7 +214,12 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--help", false}, {"-h", false}};
+          {"--max-sheets", true}, {"--help", false}, {"-h", false},
+          {"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
+}
+
+std::vector<TOptionSpec> OutputOptionSpecs() {
+  return {{"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
@@ -261,6 +267,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");
     o.MaxSheets = static_cast<std::uint64_t>(n);
   }
+  if (auto v = Args.Get("--encoding")) {
+    CheckEncoding(o.Format, *v);
+    o.Encoding = *v;
+  }
+  o.Progress = ReadProgressMode(Args);
   return o;
 }
 
