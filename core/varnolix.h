@@ -7,6 +7,7 @@
 #include "core/customgrid.h"
 #include "core/errors.h"
 #include "core/lookup.h"
+#include "core/neighbours.h"
 #include "core/numtext.h"
 #include "core/parse.h"
 #include "core/projection.h"
