@@ -23,6 +23,7 @@ const char* const kHelp =
     "  parse      图幅号的标准和经纬度范围\n"
     "  project    经纬度投影为高斯-克吕格平面坐标\n"
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
+    "  neighbours 图幅周围的八个图幅（接图表）\n"
     "\n"
     "用 varnolix-cli 命令 --help 查看各命令的选项。\n"
     "退出状态：0 成功，1 输入有误，2 用法错误。\n";
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     if (command == "parse") return RunParse(rest);
     if (command == "project") return RunProject(rest);
     if (command == "unproject") return RunUnproject(rest);
+    if (command == "neighbours") return RunNeighbours(rest);
     throw TUsageError("未知命令 " + command);
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "varnolix-cli: %s\n用 varnolix-cli %s --help 查看用法。\n", e.what(),

@@ -57,10 +57,15 @@ std::string_view CompassName(TCompass Direction) {
 TNeighbourhood NeighboursOf(std::string_view Number) {
   const std::string number(Number);
   TNeighbourhood hood;
-  hood.Standard = NumberStandardOf(Number);
-  if (hood.Standard == TNumberStandard::None) throw TInputError(number + " 不是标准图幅号");
+  TGeoRect rect;
+  try {
+    hood.Standard = NumberStandardOf(Number);
+    if (hood.Standard == TNumberStandard::None) throw TInputError(number + " 不是标准图幅号");
+    rect = hood.Standard == TNumberStandard::New ? ParseNewNumber(Number) : ParseOldNumber(Number);
+  } catch (const TConvertError& e) {
+    throw TInputError(number + " 不是标准图幅号：" + e.what());
+  }
   const bool isNew = hood.Standard == TNumberStandard::New;
-  const TGeoRect rect = isNew ? ParseNewNumber(Number) : ParseOldNumber(Number);
   const TCellSec cell{DMSToSeconds(rect.MinLon), DMSToSeconds(rect.MinLat), DMSToSeconds(rect.MaxLon),
                       DMSToSeconds(rect.MaxLat)};
   hood.ScaleIndex = ScaleOfSize(cell.East - cell.West, cell.North - cell.South);

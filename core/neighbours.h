@@ -45,7 +45,8 @@ struct TNeighbourhood {
 // The neighbourhood of a sheet number of either standard at any scale. The
 // number must be written exactly as the grid names the sheet (J-50-5-(24),
 // J50G003040). Throws TInputError, whose text names the number and what is
-// wrong, for a text that is not a standard number, for a number whose row or
+// wrong, for a text that is not a standard number (a piece that must be an
+// integer and is not one included), for a number whose row or
 // column lies outside its parent (J50G097001), and for a sheet off the grid.
 TNeighbourhood NeighboursOf(std::string_view Number);
 
