@@ -123,7 +123,7 @@ std::vector<TOptionSpec> SheetOptionSpecs() {
           {"--max-sheets", true}, {"--help", false}, {"-h", false}};
 }
 
-TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats) {
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
   TSheetOptions o;
   if (auto v = Args.Get("--scale")) o.ScaleIndex = ParseScale(*v);
   if (auto v = Args.Get("--standard")) {
@@ -148,22 +148,19 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_
     o.OmitX = xy[0];
     o.OmitY = xy[1];
   }
-  if (auto v = Args.Get("--format")) {
-    bool known = false;
-    for (auto f : Formats) known = known || *v == f;
-    if (!known) {
-      std::string list;
-      for (auto f : Formats) list += (list.empty() ? "" : "、") + std::string(f);
-      throw TBadInput("--format：'" + *v + "' 应为 " + list);
-    }
-    o.Format = *v;
-  }
   if (auto v = Args.Get("-o")) {
     if (v->empty()) throw TBadInput("-o：文件名为空");
     o.Output = *v;
   }
-  if (o.Format != "csv" && o.Format != "geojson" && o.Output == "-")
-    throw TUsageError("--format " + o.Format + " 需要用 -o 指定输出文件");
+  const TFormatInfo& format = ResolveFormat(Args.Get("--format"), o.Output, Use);
+  o.Format = std::string(format.Name);
+  // Without a central meridian each corner is projected onto its own zone, so
+  // the four corners of one sheet may lie in different plane systems and its
+  // region would not be a polygon of any one of them.
+  if (Use == TFormatUse::StandardSheets && format.NeedsMeridianForStandardSheets && o.Projection.CentralMeridian == 0)
+    throw TUsageError("--format " + o.Format +
+                      " 需要 --central-meridian：不给中央经度时，各角点投影到各自所在的带，"
+                      "同一图幅的四个角不在同一个平面坐标系中，写出的区域无效");
   if (auto v = Args.Get("--max-sheets")) {
     const long long n = ParseWhole(*v, "--max-sheets");
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/formats.h"
 #include "core/records.h"
 #include "core/sheets.h"
 
@@ -69,6 +70,8 @@ struct TSheetOptions {
 };
 
 std::vector<TOptionSpec> SheetOptionSpecs();
-TSheetOptions ReadSheetOptions(const TArgs& Args, const std::vector<std::string_view>& Formats);
+// Reads the shared options of a command that writes results of Use; the format
+// comes from --format or from the -o extension (ResolveFormat).
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);
 
 }  // namespace varnolix::cli

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -7,14 +8,13 @@
 
 #include "cli/args.h"
 #include "cli/exports.h"
+#include "cli/formats.h"
 #include "cli/output.h"
 #include "core/varnolix.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-const std::vector<std::string_view> kStandardFormats = {"csv", "geojson", "mif", "mif-plane", "xls", "xlsx"};
 
 const char* const kSharedHelp =
     "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
@@ -23,10 +23,20 @@ const char* const kSharedHelp =
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
-    "  --format F              csv、geojson、mif、mif-plane、xls 或 xlsx（默认 csv）\n"
-    "  -o FILE                 输出文件（默认标准输出；mif、mif-plane、xls、xlsx 必须给出）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
+
+// The --format and -o lines of a command's help, from the format table.
+void PutFormatHelp(TFormatUse Use) {
+  std::string needsFile;
+  for (const TFormatInfo& f : OutputFormats())
+    if (f.NeedsFile && std::find(f.Uses.begin(), f.Uses.end(), Use) != f.Uses.end())
+      needsFile += (needsFile.empty() ? "" : "、") + std::string(f.Name);
+  const std::string text = "  --format F              " + FormatList(Use) +
+                           "（默认按 -o 文件的扩展名，否则 csv；与扩展名不符是用法错误）\n"
+                           "  -o FILE                 输出文件（默认标准输出；" + needsFile + " 必须给出）\n";
+  std::fputs(text.c_str(), stdout);
+}
 
 bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
 
@@ -120,11 +130,12 @@ int RunSheets(const TArgv& Argv) {
         "  --lower-left LON,LAT    左下角经纬度\n"
         "  --upper-right LON,LAT   右上角经纬度\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
   NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
@@ -151,10 +162,11 @@ int RunConvert(const TArgv& Argv) {
         "  --to new|old            旧-->新 或 新-->旧\n"
         "  --input FILE            图幅号文件\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   const std::string to = args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
@@ -191,10 +203,11 @@ int RunLocate(const TArgv& Argv) {
         "或标准输入的各行（每行 LON,LAT）。\n"
         "  --input FILE            点文件\n",
         stdout);
+    PutFormatHelp(TFormatUse::StandardSheets);
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, kStandardFormats);
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   std::vector<TGeoPoint> points;
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
@@ -232,7 +245,9 @@ int RunParse(const TArgv& Argv) {
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
   }
-  TOutputFile out(args.Get("-o").value_or("-"));
+  const std::string output = args.Get("-o").value_or("-");
+  ResolveFormat(std::nullopt, output, TFormatUse::Table);
+  TOutputFile out(output);
   TCsvWriter csv(out);
   out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
   for (const TParsed& p : parsed) {
@@ -273,7 +288,7 @@ int RunProject(const TArgv& Argv) {
     std::fputs(kProjectionHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   std::vector<TGeoPoint> points;
   for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
   TOutputFile out(o.Output);
@@ -300,7 +315,7 @@ int RunUnproject(const TArgv& Argv) {
     std::fputs(kProjectionHelp, stdout);
     return 0;
   }
-  const TSheetOptions o = ReadSheetOptions(args, {"csv"});
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
   std::vector<std::vector<double>> points;
   for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseNumbers(p, 2, "点"));
@@ -334,14 +349,13 @@ int RunGrid(const TArgv& Argv) {
         "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
         "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
         "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
-        "  --format F              csv、geojson、mif-plane、xls 或 xlsx（默认 csv）\n"
-        "  -o FILE                 输出文件\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
+    PutFormatHelp(TFormatUse::PlaneGrid);
     return 0;
   }
   NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, {"csv", "geojson", "mif-plane", "xls", "xlsx"});
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::PlaneGrid);
   const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
@@ -365,21 +379,15 @@ int RunGrid(const TArgv& Argv) {
     ExportCustom(o, grid.Sheets);
     return 0;
   }
+  // Plane coordinates go to CSV only: GeoJSON holds longitude and latitude.
   TOutputFile out(o.Output);
-  if (o.Format == "geojson") {
-    TGeoJsonWriter json(out);
-    for (const auto& row : grid.Sheets)
-      for (const TCustomMapUnion& s : row) json.Polygon(s.Name, s.MinX, s.MinY, s.MaxX, s.MaxY);
-    json.Finish();
-  } else {
-    TCsvWriter csv(out);
-    out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
-    for (const auto& row : grid.Sheets)
-      for (const TCustomMapUnion& s : row) {
-        csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
-        csv.EndLine();
-      }
-  }
+  TCsvWriter csv(out);
+  out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
+  for (const auto& row : grid.Sheets)
+    for (const TCustomMapUnion& s : row) {
+      csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
+      csv.EndLine();
+    }
   out.Commit();
   return 0;
 }

@@ -110,12 +110,12 @@ void SetCellBorder(TWorkbook& Sheet, std::uint32_t Row, std::uint32_t Column, in
 
 void WriteStandardXls(const std::string& FileName, std::string_view Title, std::string_view Header,
                       const TStandardMapUnions& Unions, std::optional<TWorkbookKind> Kind) {
-  WriteSheets(FileName, Kind.value_or(WorkbookKindOf(FileName)), Title, Header, Unions);
+  WriteSheets(FileName, Kind ? *Kind : WorkbookKindOf(FileName), Title, Header, Unions);
 }
 
 void WriteCustomXls(const std::string& FileName, std::string_view Title, std::string_view Header,
                     const TCustomMapUnions& Unions, std::optional<TWorkbookKind> Kind) {
-  WriteSheets(FileName, Kind.value_or(WorkbookKindOf(FileName)), Title, Header, Unions);
+  WriteSheets(FileName, Kind ? *Kind : WorkbookKindOf(FileName), Title, Header, Unions);
 }
 
 }  // namespace varnolix
