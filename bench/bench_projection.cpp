@@ -15,6 +15,15 @@ static void BM_GaussForward54(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussForward54);
 
+static void BM_GaussForwardCgcs2000(benchmark::State& state) {
+  TGeoPoint p{{116, 28, 25}, {39, 54, 30}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GaussForward(TDatum::Cgcs2000, p, true, 117));
+    p.Lat.Sec += 1e-9;
+  }
+}
+BENCHMARK(BM_GaussForwardCgcs2000);
+
 static void BM_ProjTmerc(benchmark::State& state) {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, "+proj=tmerc +ellps=krass +lon_0=117 +x_0=39500000 +k=1");

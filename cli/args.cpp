@@ -1,14 +1,35 @@
 #include "cli/args.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
 
 namespace varnolix::cli {
 
+namespace {
+
+[[noreturn]] void ListOptions(const std::vector<TOptionSpec>& Specs) {
+  TOptionListing listing;
+  std::vector<std::string_view> seen;
+  for (const TOptionSpec& s : Specs) {
+    if (std::find(seen.begin(), seen.end(), s.Name) != seen.end()) continue;
+    seen.push_back(s.Name);
+    listing.Text += std::string(s.Name) + (s.TakesValue ? " value\n" : " flag\n");
+  }
+  throw listing;
+}
+
+}  // namespace
+
 TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs) {
+  for (const std::string& a : Argv) {
+    if (a == "--") break;
+    if (a == "--list-options") ListOptions(Specs);
+  }
   bool optionsEnded = false;
   for (std::size_t i = 0; i < Argv.size(); ++i) {
     const std::string& a = Argv[i];
@@ -131,8 +152,9 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     o.NewStandard = *v == "new";
   }
   if (auto v = Args.Get("--datum")) {
-    if (*v != "bj54" && *v != "xa80") throw TBadInput("--datum：'" + *v + "' 应为 bj54 或 xa80");
-    o.Projection.IsBeijing54 = *v == "bj54";
+    const std::optional<TDatum> datum = DatumOfKey(*v);
+    if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
+    o.Projection.Datum = *datum;
   }
   if (auto v = Args.Get("--zone")) {
     if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");

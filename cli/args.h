@@ -25,6 +25,14 @@ class TBadInput : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by TArgs for the hidden option --list-options: Text names every option
+// of the command, one a line, "NAME value" or "NAME flag". The caller prints it
+// and exits 0. The bash completion and the manual-page test read this list, so
+// it is always the tool's own.
+struct TOptionListing {
+  std::string Text;
+};
+
 struct TOptionSpec {
   std::string_view Name;  // "--scale", "-o"
   bool TakesValue;
@@ -33,7 +41,8 @@ struct TOptionSpec {
 class TArgs {
  public:
   // Reads Argv against the command's options; "--name value" and
-  // "--name=value" both work, "--" ends the options.
+  // "--name=value" both work, "--" ends the options. Throws TOptionListing
+  // when Argv holds --list-options.
   TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs);
 
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }

@@ -19,7 +19,7 @@ namespace {
 const char* const kSharedHelp =
     "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
     "  --standard new|old      新或旧图幅号标准（默认 new）\n"
-    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
@@ -219,7 +219,7 @@ int RunLocate(const TArgv& Argv) {
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
                  SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
-                               o.Projection.IsThreeDegree, o.Projection.IsBeijing54));
+                               o.Projection.IsThreeDegree, o.Projection.Datum));
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -269,7 +269,7 @@ const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone",
                                                     {"-o", true},     {"--help", false}, {"-h", false}};
 
 const char* const kProjectionHelp =
-    "  --datum bj54|xa80       北京54或西安80坐标系（默认 bj54）\n"
+    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度\n"
     "  -o FILE                 输出文件（默认标准输出）\n";
@@ -295,7 +295,7 @@ int RunProject(const TArgv& Argv) {
   TCsvWriter csv(out);
   out.Write("经度,纬度,X,Y\n");
   for (const TGeoPoint& p : points) {
-    const TPlanePoint xy = GaussForward(EllipsoidOf(o.Projection.IsBeijing54), p, o.Projection.IsThreeDegree,
+    const TPlanePoint xy = GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree,
                                         o.Projection.CentralMeridian);
     csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     csv.EndLine();
@@ -325,7 +325,7 @@ int RunUnproject(const TArgv& Argv) {
   for (const auto& p : points) {
     const double easting =
         EastingWithZonePrefix(p[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    const TGeoPoint g = GaussInverse(EllipsoidOf(o.Projection.IsBeijing54), p[1], easting, o.Projection.IsThreeDegree,
+    const TGeoPoint g = GaussInverse(o.Projection.Datum, p[1], easting, o.Projection.IsThreeDegree,
                                      o.Projection.CentralMeridian);
     csv.Number(p[0]).Number(p[1]).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
     csv.EndLine();

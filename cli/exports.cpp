@@ -31,7 +31,7 @@ void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets) {
   Omit(Sheets, O.OmitX, O.OmitY);
   if (O.Format == "mif") return WriteGeodeticMif(O.Output, Sheets);
   if (O.Format == "mif-plane") return WritePlaneMif(O.Output, Sheets);
-  WriteStandardXls(O.Output, O.Projection.IsBeijing54 ? kXlsTitle54 : kXlsTitle80, kXlsStandardHeader, Sheets,
+  WriteStandardXls(O.Output, DatumInfo(O.Projection.Datum).WorkbookTitle, kXlsStandardHeader, Sheets,
                    WorkbookKindOfFormat(O.Format));
 }
 

@@ -8,6 +8,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "core/errors.h"
+#include "varnolix_version.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ const char* const kHelp =
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
     "  neighbours 图幅周围的八个图幅（接图表）\n"
     "\n"
-    "用 varnolix-cli 命令 --help 查看各命令的选项。\n"
+    "用 varnolix-cli 命令 --help 查看各命令的选项，varnolix-cli --version 查看版本，\n"
+    "man varnolix-cli 查看手册。\n"
     "退出状态：0 成功，1 输入有误，2 用法错误。\n";
 
 }  // namespace
@@ -46,6 +48,13 @@ int main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
+    if (command == "--version") {
+      if (*varnolix::kRevision)
+        std::printf("varnolix-cli %s (git %s)\n", varnolix::kVersion, varnolix::kRevision);
+      else
+        std::printf("varnolix-cli %s\n", varnolix::kVersion);
+      return 0;
+    }
     if (command == "sheets") return RunSheets(rest);
     if (command == "grid") return RunGrid(rest);
     if (command == "convert") return RunConvert(rest);
@@ -55,6 +64,9 @@ int main(int argc, char** argv) {
     if (command == "unproject") return RunUnproject(rest);
     if (command == "neighbours") return RunNeighbours(rest);
     throw TUsageError("未知命令 " + command);
+  } catch (const TOptionListing& listing) {
+    std::fputs(listing.Text.c_str(), stdout);
+    return 0;
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "varnolix-cli: %s\n用 varnolix-cli %s --help 查看用法。\n", e.what(),
                  command.rfind('-', 0) == 0 ? "" : command.c_str());

@@ -7,7 +7,7 @@
 namespace varnolix {
 
 TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard, double CentralMeridian,
-                                 bool IsThreeDegree, bool IsBeijing54) {
+                                 bool IsThreeDegree, TDatum Datum) {
   const TScale& scale = ScaleAt(ScaleIndex);
   const double lon = DMSToSeconds(Point.Lon);
   const double lat = DMSToSeconds(Point.Lat);
@@ -17,7 +17,7 @@ TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool Ne
   const double south = SnapDown(lat, scale.CellLatSec);
   const TGeoRect cell{SecondsToDMS(west), SecondsToDMS(south), SecondsToDMS(west + scale.CellLonSec),
                       SecondsToDMS(south + scale.CellLatSec)};
-  return GenerateStandardSheets(cell, ScaleIndex, NewStandard, {IsThreeDegree, IsBeijing54, CentralMeridian});
+  return GenerateStandardSheets(cell, ScaleIndex, NewStandard, {IsThreeDegree, Datum, CentralMeridian});
 }
 
 void GatherSheets(TStandardMapUnions& Result, std::size_t I, const TStandardMapUnions& Sheets) {

@@ -15,7 +15,7 @@ namespace varnolix {
 // One column holding the one sheet of ScaleIndex that holds Point. A point on
 // a grid line belongs to the sheet east of a meridian and north of a parallel.
 TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard, double CentralMeridian,
-                                 bool IsThreeDegree, bool IsBeijing54);
+                                 bool IsThreeDegree, TDatum Datum);
 
 // Inner array I of Result receives every sheet of Sheets, outer-major.
 void GatherSheets(TStandardMapUnions& Result, std::size_t I, const TStandardMapUnions& Sheets);

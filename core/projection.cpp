@@ -1,8 +1,11 @@
 #include "core/projection.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/angles.h"
+#include "core/errors.h"
+#include "core/gauss_kruger.h"
 
 namespace varnolix {
 
@@ -18,6 +21,28 @@ const TEllipsoid kXian80 = {
      -0.00000019404},
     7,
 };
+
+const TEllipsoid& TabulatedSeriesOf(TDatum Datum) {
+  switch (Datum) {
+    case TDatum::Beijing1954: return kBeijing54;
+    case TDatum::Xian1980: return kXian80;
+    case TDatum::Cgcs2000: break;
+  }
+  throw TInputError(std::string(DatumInfo(Datum).Name) + "没有查表投影级数");
+}
+
+namespace {
+
+const TGaussKruger& Cgcs2000Projection() {
+  static const TGaussKruger projection(DatumInfo(TDatum::Cgcs2000).A, DatumInfo(TDatum::Cgcs2000).Flattening());
+  return projection;
+}
+
+}  // namespace
+
+TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double FalseEastingM) {
+  return Cgcs2000Projection().Forward(LatDeg, LongitudeDifference(LonDeg, L0), FalseEastingM);
+}
 
 TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
   const double b = DegreesToRadians(LatDeg);
@@ -67,6 +92,13 @@ TPlanePoint GaussForward(const TEllipsoid& E, const TGeoPoint& Point, bool IsThr
                           FalseEasting(CentralMeridian, IsThreeDegree));
 }
 
+TPlanePoint GaussForward(TDatum Datum, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian) {
+  if (HasTabulatedSeries(Datum)) return GaussForward(TabulatedSeriesOf(Datum), Point, IsThreeDegree, CentralMeridian);
+  const double lonDeg = DMSToDegrees(Point.Lon);
+  return ProjectCgcs2000(DMSToDegrees(Point.Lat), lonDeg, ProjectionMeridian(lonDeg, IsThreeDegree, CentralMeridian),
+                         FalseEasting(CentralMeridian, IsThreeDegree));
+}
+
 TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian) {
   return GaussForward(kBeijing54, Point, IsThreeDegree, CentralMeridian);
 }
@@ -110,6 +142,15 @@ TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, boo
   const double lDeg =
       (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) / (kPi * cosBf);
   return {DegreesToDMS(lDeg + CentralMeridian), DegreesToDMS(latDeg)};
+}
+
+TGeoPoint GaussInverse(TDatum Datum, double Northing, double Easting, bool IsThreeDegree, double CentralMeridian) {
+  if (HasTabulatedSeries(Datum))
+    return GaussInverse(TabulatedSeriesOf(Datum), Northing, Easting, IsThreeDegree, CentralMeridian);
+  // The same zone number comes off the easting as in the tabulated inverse.
+  const double z = ZoneNumberOf(CentralMeridian, IsThreeDegree);
+  const TGaussKruger::TLatLon g = Cgcs2000Projection().Reverse(Easting - z * 1'000'000 - 500'000, Northing);
+  return {DegreesToDMS(g.DeltaLonDeg + CentralMeridian), DegreesToDMS(g.LatDeg)};
 }
 
 TGeoPoint GaussInverse54(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian) {

@@ -1,5 +1,7 @@
-// Gauss-Krüger projection of the Beijing 1954 and Xi'an 1980 datums.
+// Gauss-Krüger projection of the three datums, in 3° or 6° zones.
 //
+// CGCS2000 projects through TGaussKruger (exact to 5 nm). Beijing 1954 and
+// Xi'an 1980 keep the tabulated series of their national tables:
 // The forward projection is the classical series to the sixth power of the
 // longitude difference, with the meridian arc of the national tables; within 3°
 // of the central meridian and up to 56° N it agrees with an exact transverse
@@ -10,11 +12,12 @@
 // south it drifts (0.006" at 13° N).
 #pragma once
 
+#include "core/datum.h"
 #include "core/records.h"
 
 namespace varnolix {
 
-// The constants of one datum.
+// The constants of the tabulated series of Beijing 1954 or Xi'an 1980.
 struct TEllipsoid {
   double SecondEccentricitySquared;  // e'^2
   double PolarRadius;                // c, polar radius of curvature (metres)
@@ -27,7 +30,16 @@ struct TEllipsoid {
 extern const TEllipsoid kBeijing54;  // Krassovsky ellipsoid
 extern const TEllipsoid kXian80;     // IAG-75 ellipsoid
 
-inline const TEllipsoid& EllipsoidOf(bool IsBeijing54) { return IsBeijing54 ? kBeijing54 : kXian80; }
+// True for the datums that project through their tabulated series.
+constexpr bool HasTabulatedSeries(TDatum Datum) { return Datum != TDatum::Cgcs2000; }
+
+// The tabulated series of Beijing 1954 or Xi'an 1980. Throws TInputError for
+// CGCS2000, which has none.
+const TEllipsoid& TabulatedSeriesOf(TDatum Datum);
+
+// CGCS2000 onto the meridian L0 (degrees), adding FalseEastingM (metres) to
+// the easting. The grid walk projects each vertex through this routine.
+TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double FalseEastingM);
 
 // The terms of the forward projection that depend only on the latitude. A grid
 // computes them once per row of vertices; the results are bit-identical to the
@@ -52,6 +64,9 @@ TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, 
 double ProjectionMeridian(double LonDeg, bool IsThreeDegree, double CentralMeridian);
 
 TPlanePoint GaussForward(const TEllipsoid& E, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
+// Dispatches by datum: the tabulated series or the exact projection, with the
+// same zone rules, false easting and zone prefix for all three.
+TPlanePoint GaussForward(TDatum Datum, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 
@@ -64,6 +79,7 @@ double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralM
 // back to longitude and latitude. CentralMeridian (degrees) must be above 0.
 TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,
                        double CentralMeridian);
+TGeoPoint GaussInverse(TDatum Datum, double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
 TGeoPoint GaussInverse54(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
 TGeoPoint GaussInverse80(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
 

@@ -318,7 +318,10 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
   }
 
   const TUnit u = g.Level.Unit;
-  const TEllipsoid& ellipsoid = EllipsoidOf(Settings.IsBeijing54);
+  // The tabulated series split into latitude terms, computed once per
+  // parallel; the exact projection of CGCS2000 takes each vertex whole.
+  const bool tabulated = HasTabulatedSeries(Settings.Datum);
+  const TEllipsoid* series = tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
   const double falseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
 
   // Rows: the edge TDMS and the latitude terms once per parallel, the place in
@@ -326,7 +329,8 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
   std::vector<TRowEdge> rowEdges(rows + 1);
   for (std::size_t r = 0; r <= rows; ++r) {
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
-    rowEdges[r] = {dms, LatitudeTermsOf(ellipsoid, DMSToDegrees(dms))};
+    const double latDeg = DMSToDegrees(dms);
+    rowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
   }
   std::vector<TAxisPlace> rowPlaces(rows);
   for (std::size_t r = 0; r < rows; ++r) {
@@ -356,7 +360,12 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
   // Each vertex is projected once: a column's east edge is the next column's
   // west edge.
   auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out) {
-    for (std::size_t r = 0; r <= rows; ++r) out[r] = ProjectWithTerms(rowEdges[r].Terms, e.LonDeg, e.L0, falseEasting);
+    if (tabulated) {
+      for (std::size_t r = 0; r <= rows; ++r) out[r] = ProjectWithTerms(rowEdges[r].Terms, e.LonDeg, e.L0, falseEasting);
+    } else {
+      for (std::size_t r = 0; r <= rows; ++r)
+        out[r] = ProjectCgcs2000(rowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, falseEasting);
+    }
   };
 
   std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
@@ -410,8 +419,8 @@ TStandardMapUnions Collect(const TGeoRect& Rect, int ScaleIndex, bool NewStandar
   return result;
 }
 
-TProjectionSettings SettingsOf(bool IsThreeDegree, bool IsBeijing54, double CentralMeridian) {
-  return {IsThreeDegree, IsBeijing54, CentralMeridian};
+TProjectionSettings SettingsOf(bool IsThreeDegree, TDatum Datum, double CentralMeridian) {
+  return {IsThreeDegree, Datum, CentralMeridian};
 }
 
 }  // namespace
@@ -431,15 +440,15 @@ TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, 
   return Collect(Rect, ScaleIndex, NewStandard, Settings, MaxSheets);
 }
 
-TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54,
+TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum,
                                     double CentralMeridian, bool OldStyle, std::uint64_t MaxSheets) {
-  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
 }
 
 #define VARNOLIX_OLD_GENERATOR(NAME, INDEX)                                                                      \
-  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,   \
+  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,   \
                           std::uint64_t MaxSheets) {                                                             \
-    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);     \
+    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);     \
   }
 VARNOLIX_OLD_GENERATOR(GenerateOld500K, 1)
 VARNOLIX_OLD_GENERATOR(GenerateOld250K, 2)
@@ -451,8 +460,8 @@ VARNOLIX_OLD_GENERATOR(GenerateOld5000, 7)
 #undef VARNOLIX_OLD_GENERATOR
 
 TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
-                                     bool IsBeijing54, std::uint64_t MaxSheets) {
-  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, IsBeijing54, CentralMeridian), MaxSheets);
+                                     TDatum Datum, std::uint64_t MaxSheets) {
+  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
 }
 
 std::string PadNumber3(int N) {
@@ -462,9 +471,8 @@ std::string PadNumber3(int N) {
 }
 
 void ProjectCorners(TStandardMapUnion& Sheet, const TProjectionSettings& Settings) {
-  const TEllipsoid& e = EllipsoidOf(Settings.IsBeijing54);
   auto project = [&](const TDMS& lon, const TDMS& lat) {
-    return GaussForward(e, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
+    return GaussForward(Settings.Datum, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
   };
   Sheet.UpperLeft = project(Sheet.MinLon, Sheet.MaxLat);
   Sheet.UpperRight = project(Sheet.MaxLon, Sheet.MaxLat);

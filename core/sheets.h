@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/datum.h"
 #include "core/errors.h"
 #include "core/records.h"
 
@@ -21,7 +22,7 @@ namespace varnolix {
 // is projected onto the centre of its own zone, without a zone prefix.
 struct TProjectionSettings {
   bool IsThreeDegree = true;
-  bool IsBeijing54 = true;
+  TDatum Datum = TDatum::Beijing1954;
   double CentralMeridian = 0;
 };
 
@@ -59,30 +60,30 @@ TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, 
                                           std::uint64_t MaxSheets = kDefaultMaxSheets);
 
 // The 1:1,000,000 grid: J-50 (OldStyle) or J50.
-TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54,
+TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum,
                                     double CentralMeridian, bool OldStyle,
                                     std::uint64_t MaxSheets = kDefaultMaxSheets);
 
 // The old-standard grids, each named after its parent: J-50-A, J-50-[2], J-50-5,
 // J-50-5-B, J-50-5-B-4, J-50-5-(24), J-50-5-(24)-B.
-TStandardMapUnions GenerateOld500K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld500K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld250K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld250K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld100K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld100K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld50K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld50K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld25K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld25K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld10K(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld10K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld5000(const TGeoRect& Rect, bool IsThreeDegree, bool IsBeijing54, double CentralMeridian,
+TStandardMapUnions GenerateOld5000(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
 
 // The new-standard grid at every scale: J50 at index 0, J50E001010 elsewhere.
 TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
-                                     bool IsBeijing54, std::uint64_t MaxSheets = kDefaultMaxSheets);
+                                     TDatum Datum, std::uint64_t MaxSheets = kDefaultMaxSheets);
 
 // N with leading zeros to three digits: 5 gives "005", 192 gives "192".
 std::string PadNumber3(int N);

@@ -5,7 +5,9 @@
 
 #include "core/angles.h"
 #include "core/customgrid.h"
+#include "core/datum.h"
 #include "core/errors.h"
+#include "core/gauss_kruger.h"
 #include "core/lookup.h"
 #include "core/neighbours.h"
 #include "core/numtext.h"

@@ -21,13 +21,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/datum.h"
 #include "core/records.h"
 #include "io/workbook.h"
 
 namespace varnolix {
 
-inline constexpr std::string_view kXlsTitle54 = "图幅表（北京54坐标系）";
-inline constexpr std::string_view kXlsTitle80 = "图幅表（西安80坐标系）";
+inline constexpr std::string_view kXlsTitle54 = DatumInfo(TDatum::Beijing1954).WorkbookTitle;
+inline constexpr std::string_view kXlsTitle80 = DatumInfo(TDatum::Xian1980).WorkbookTitle;
 inline constexpr std::string_view kXlsTitleCustom = "图幅表（独立坐标系）";
 
 inline constexpr std::string_view kXlsStandardHeader =

@@ -20,6 +20,7 @@
 #include "io/point_file.h"
 #include "io/sheet_number_file.h"
 #include "io/workbook_export.h"
+#include "ui/AboutText.h"
 #include "ui/RzControls.h"
 #include "ui/SheetList.h"
 #include "ui/WindowFont.h"
@@ -81,7 +82,7 @@ struct TfrmCreateMapUnRg::TDatumPage {
   TRzNumericEdit* OmitX;
   TRzNumericEdit* OmitY;
   QRadioButton* NewStandard;
-  bool IsBeijing54;
+  TDatum Datum;
   TRzCheckList* List;
 };
 
@@ -96,7 +97,7 @@ TfrmCreateMapUnRg::TDatumPage TfrmCreateMapUnRg::DatumPage(int Page) const {
             Ui_->RzNumericEdit1,
             Ui_->RzNumericEdit2,
             Ui_->RzRadioButton1,
-            true,
+            TDatum::Beijing1954,
             Ui_->RzCheckList1};
   return {{Ui_->RzSpinEdit14, Ui_->RzSpinEdit15, Ui_->RzSpinEdit16, Ui_->RzSpinEdit17, Ui_->RzSpinEdit18,
            Ui_->RzSpinEdit19, Ui_->RzSpinEdit20, Ui_->RzSpinEdit21, Ui_->RzSpinEdit22, Ui_->RzSpinEdit23,
@@ -107,7 +108,7 @@ TfrmCreateMapUnRg::TDatumPage TfrmCreateMapUnRg::DatumPage(int Page) const {
           Ui_->RzNumericEdit3,
           Ui_->RzNumericEdit4,
           Ui_->RzRadioButton3,
-          false,
+          TDatum::Xian1980,
           Ui_->RzCheckList2};
 }
 
@@ -118,6 +119,7 @@ TfrmCreateMapUnRg::TfrmCreateMapUnRg(std::unique_ptr<TDialogs> Dialogs, QWidget*
       Ui_(std::make_unique<Ui::TfrmCreateMapUnRg>()),
       Dialogs_(Dialogs ? std::move(Dialogs) : std::make_unique<TWidgetDialogs>(this)) {
   Ui_->setupUi(this);
+  Ui_->RzLabel68->setText(AboutText());
   setFont(WindowFont());
   setFixedSize(614, 418);
   setWindowTitle(QStringLiteral("Varnolix"));
@@ -311,12 +313,12 @@ void TfrmCreateMapUnRg::GenerateDatumPage(const TDatumPage& Page) {
                       ReadDMS(Page.Fields[3], Page.Fields[4], Page.Fields[5]),
                       ReadDMS(Page.Fields[6], Page.Fields[7], Page.Fields[8]),
                       ReadDMS(Page.Fields[9], Page.Fields[10], Page.Fields[11])};
-  const TProjectionSettings Settings{Page.Zone->currentIndex() == 0, Page.IsBeijing54,
+  const TProjectionSettings Settings{Page.Zone->currentIndex() == 0, Page.Datum,
                                      SpinValue(Page.CentralMeridian)};
   const int ScaleIndex = Page.Scale->currentIndex();
   TStandardMapUnions Rows =
       GenerateStandardSheets(Rect, ScaleIndex, Page.NewStandard->isChecked(), Settings, kDefaultMaxSheets);
-  LoadStandardMapUnions(std::move(Rows), Page.List, Page.IsBeijing54, Page.OmitX->value(), Page.OmitY->value());
+  LoadStandardMapUnions(std::move(Rows), Page.List, Page.Datum, Page.OmitX->value(), Page.OmitY->value());
 }
 
 void TfrmCreateMapUnRg::GenerateCustomGrid() {
@@ -341,8 +343,8 @@ void TfrmCreateMapUnRg::GenerateCustomGrid() {
 void TfrmCreateMapUnRg::GenerateConversion() {
   const TConversionDirection Direction =
       Ui_->RzRadioButton5->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
-  const bool IsBeijing54 = Ui_->RzRadioButton7->isChecked();
-  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, IsBeijing54,
+  const TDatum Datum = Ui_->RzRadioButton7->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, Datum,
                                      SpinValue(Ui_->RzSpinEdit34)};
   const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
   const std::vector<TSheetListItem>& Sources = Ui_->RzCheckList4->Model()->Items();
@@ -369,14 +371,14 @@ void TfrmCreateMapUnRg::GenerateConversion() {
     Total += SheetCount(Sheets);
     GatherSheets(Result, i, Sheets);
   }
-  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList5, IsBeijing54, Ui_->RzNumericEdit9->value(),
+  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList5, Datum, Ui_->RzNumericEdit9->value(),
                         Ui_->RzNumericEdit10->value());
 }
 
 void TfrmCreateMapUnRg::GenerateSheetsOfPoints() {
   const int ScaleIndex = Ui_->RzComboBox7->currentIndex();
   const bool NewStandard = Ui_->RzRadioButton11->isChecked();
-  const bool IsBeijing54 = Ui_->RzRadioButton13->isChecked();
+  const TDatum Datum = Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
   const bool IsThreeDegree = Ui_->RzComboBox8->currentIndex() == 0;
   const double CentralMeridian = SpinValue(Ui_->RzSpinEdit39);
   const std::vector<TSheetListItem>& Points = Ui_->RzCheckList6->Model()->Items();
@@ -388,13 +390,13 @@ void TfrmCreateMapUnRg::GenerateSheetsOfPoints() {
     const TStandardMapUnion P = Points[i].Object.GetStandardMapUnion();
     GatherSheets(Result, i,
                  SheetsOfPoint(TGeoPoint{P.MinLon, P.MinLat}, ScaleIndex, NewStandard, CentralMeridian, IsThreeDegree,
-                               IsBeijing54));
+                               Datum));
   }
-  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList7, IsBeijing54, Ui_->RzNumericEdit11->value(),
+  LoadStandardMapUnions(std::move(Result), Ui_->RzCheckList7, Datum, Ui_->RzNumericEdit11->value(),
                         Ui_->RzNumericEdit12->value());
 }
 
-void TfrmCreateMapUnRg::LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckList* List, bool IsBeijing54,
+void TfrmCreateMapUnRg::LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckList* List, TDatum Datum,
                                               double OmitX, double OmitY) {
   // Everything is built first; the list and the stored result change only
   // when nothing can fail any more.
@@ -409,7 +411,7 @@ void TfrmCreateMapUnRg::LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckL
       Items.push_back(TSheetListItem{Sheet.Name, TMapUnionObject::CreateStandard(Sheet), false});
     }
   }
-  (IsBeijing54 ? FMapUnions54 : FMapUnions80).swap(Rows);
+  (Datum == TDatum::Beijing1954 ? FMapUnions54 : FMapUnions80).swap(Rows);
   List->Model()->Assign(std::move(Items));
 }
 
@@ -609,7 +611,8 @@ void TfrmCreateMapUnRg::LoadParameterFile(const TDatumPage& Page) {
 void TfrmCreateMapUnRg::RzToolbarButton20Click() {
   QString Text;
   if (!InputString(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), Text)) return;
-  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, Ui_->RzRadioButton7->isChecked(),
+  const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0,
+                                     Ui_->RzRadioButton7->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980,
                                      SpinValue(Ui_->RzSpinEdit34)};
   Guarded([&] {
     const std::string Number = Text.toStdString();
@@ -629,7 +632,8 @@ void TfrmCreateMapUnRg::RzToolbarButton14Click() {
   if (!FileName) return;
   Guarded([&] {
     const std::vector<std::string> Lines = ReadSheetNumberFile(LocalPath(*FileName));
-    const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0, Ui_->RzRadioButton7->isChecked(),
+    const TProjectionSettings Settings{Ui_->RzComboBox6->currentIndex() == 0,
+                                     Ui_->RzRadioButton7->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980,
                                        SpinValue(Ui_->RzSpinEdit34)};
     std::vector<TSheetListItem> Items;
     const TSortedLines Sorted = SortLines(Lines, [&](std::string_view Line) {
@@ -805,7 +809,7 @@ void TfrmCreateMapUnRg::N4Click() {
   const int Page = Ui_->RzPageControl1->currentIndex();
   TRzSpinEdit* Meridian = nullptr;
   QComboBox* Zone = nullptr;
-  bool IsBeijing54 = true;
+  TDatum Datum = TDatum::Beijing1954;
   switch (Page) {
     case 0:
       Meridian = Ui_->RzSpinEdit13;
@@ -814,12 +818,12 @@ void TfrmCreateMapUnRg::N4Click() {
     case 1:
       Meridian = Ui_->RzSpinEdit26;
       Zone = Ui_->RzComboBox3;
-      IsBeijing54 = false;
+      Datum = TDatum::Xian1980;
       break;
     case 4:
       Meridian = Ui_->RzSpinEdit39;
       Zone = Ui_->RzComboBox8;
-      IsBeijing54 = Ui_->RzRadioButton13->isChecked();
+      Datum = Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
       break;
     default:  // no field of these pages has the tool
       return;
@@ -834,8 +838,7 @@ void TfrmCreateMapUnRg::N4Click() {
   if (!InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), Values)) return;
   const double Easting = EastingWithZonePrefix(Values[0], IsThreeDegree, L0);
   const double Northing = Values[1];
-  const TGeoPoint P = IsBeijing54 ? GaussInverse54(Northing, Easting, IsThreeDegree, L0)
-                                  : GaussInverse80(Northing, Easting, IsThreeDegree, L0);
+  const TGeoPoint P = GaussInverse(Datum, Northing, Easting, IsThreeDegree, L0);
   const std::optional<TAngleGroup> G = GroupOfFocus(*Ui_, Focus);
   if (!G) return;
   WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], P.Lon);

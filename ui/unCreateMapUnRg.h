@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/datum.h"
 #include "core/records.h"
 #include "ui/Dialogs.h"
 
@@ -47,7 +48,7 @@ class TfrmCreateMapUnRg : public QWidget {
   // four corners of every sheet less OmitX and OmitY (metres), one unchecked
   // item per sheet, outer-major, nothing highlighted. Replaces the list and
   // the stored result whole, and only once everything is built.
-  void LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckList* List, bool IsBeijing54, double OmitX,
+  void LoadStandardMapUnions(TStandardMapUnions Rows, TRzCheckList* List, TDatum Datum, double OmitX,
                              double OmitY);
   // The same for an independent grid, stored in FCustomMapUnions.
   void LoadCustomMapUnions(TCustomMapUnions Rows, TRzCheckList* List);

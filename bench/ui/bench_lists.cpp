@@ -55,7 +55,7 @@ struct TFixture {
     Window.show();
     QApplication::processEvents();
   }
-  void Fill() { Window.LoadStandardMapUnions(Million, List, true, 0, 0); }
+  void Fill() { Window.LoadStandardMapUnions(Million, List, TDatum::Beijing1954, 0, 0); }
 };
 
 // Made on first use, destroyed in main before the application object.
@@ -77,7 +77,7 @@ void BM_LoadStandardMapUnions(benchmark::State& State) {
     State.PauseTiming();
     TStandardMapUnions Rows = F.Million;
     State.ResumeTiming();
-    F.Window.LoadStandardMapUnions(std::move(Rows), F.List, true, 38000000, 4000000);
+    F.Window.LoadStandardMapUnions(std::move(Rows), F.List, TDatum::Beijing1954, 38000000, 4000000);
     // Until the rows are on the screen: the view lays out the new items.
     benchmark::DoNotOptimize(F.List->viewport()->grab());
   }

@@ -49,6 +49,34 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
   EXPECT_NE(none.Err.find("中央经度必须是大于0的值！"), std::string::npos) << none.Err;
 }
 
+// CGCS2000 under both of its names, forward and back, and in the sheet corners.
+TEST(CliCgcs2000, ProjectsUnprojectsAndCornersUnderBothNames) {
+  for (const std::string name : {"cgcs2000", "2000"}) {
+    SCOPED_TRACE(name);
+    const TRun p = RunCli({"project", "--datum", name, "--central-meridian", "117", "118.25,32.5"});
+    ASSERT_EQ(p.Status, 0) << p.Err;
+    const auto lines = Lines(p.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(Field(lines[1], 2), 39617474.9201, 0.0001);
+    EXPECT_NEAR(Field(lines[1], 3), 3597986.6234, 0.0001);
+    const TRun u = RunCli({"unproject", "--datum", name, "--central-meridian", "117", "617474.9201,3597986.6234"});
+    ASSERT_EQ(u.Status, 0) << u.Err;
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 2), 118.25, 0.0001 / 3600);
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 3), 32.5, 0.0001 / 3600);
+  }
+  // The lower-left corner of J50E001018 (118.25°, 39.8333°) on the meridian 117.
+  const TRun s = RunCli({"sheets", "--scale", "1:50000", "--datum", "cgcs2000", "--central-meridian", "117",
+                         "--lower-left", "118.3,39.9", "--upper-right", "118.3,39.9"});
+  ASSERT_EQ(s.Status, 0) << s.Err;
+  const auto rows = Lines(s.Out);
+  ASSERT_EQ(rows.size(), 2u);
+  const TRun corner = RunCli({"project", "--datum", "cgcs2000", "--central-meridian", "117", "118:15:0,39:50:0"});
+  EXPECT_EQ(Fields(rows[1]).at(11), Fields(Lines(corner.Out).at(1)).at(2));
+  EXPECT_EQ(Fields(rows[1]).at(12), Fields(Lines(corner.Out).at(1)).at(3));
+  const TRun help = RunCli({"project", "--help"});
+  EXPECT_NE(help.Out.find("cgcs2000"), std::string::npos);
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
@@ -198,7 +226,7 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{"sheets", "--lower-left", "nan,39", "--upper-right", "117,40"}, 1, "'nan' 不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "inf,40"}, 1, "不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "1:7"}, 1, "不是比例尺"},
-      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--datum", "wgs84"}, 1, "bj54 或 xa80"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--datum", "wgs84"}, 1, "bj54、xa80 或 cgcs2000"},
       {{"sheets", "--lower-left", "127,36", "--upper-right", "116,40", "--scale", "0"}, 1, "范围错误"},
       {{"sheets", "--lower-left", "60,0", "--upper-right", "140,56", "--scale", "1:5000", "--max-sheets", "1000"},
        1, "图幅数 6881280 超过上限 1000"},
@@ -319,4 +347,15 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   std::system(
       ("/usr/bin/python3 -c " + ShellQuote(py) + " " + ShellQuote(xlsx) + " > " + ShellQuote(out) + " 2>&1").c_str());
   EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
+
+  // The title follows the datum: CGCS2000 has its own.
+  const std::string xlsx2000 = testing::TempDir() + "cli_sheets_2000.xlsx";
+  ASSERT_EQ(RunCli({"sheets", "--lower-left", "116,39.9", "--upper-right", "116.1,40", "--datum", "cgcs2000",
+                    "--format", "xlsx", "-o", xlsx2000})
+                .Status,
+            0);
+  std::system(("/usr/bin/python3 -c " + ShellQuote(py) + " " + ShellQuote(xlsx2000) + " > " + ShellQuote(out) +
+               " 2>&1")
+                  .c_str());
+  EXPECT_NE(ReadWhole(out).find("图幅表（2000国家大地坐标系）"), std::string::npos) << ReadWhole(out);
 }

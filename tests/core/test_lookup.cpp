@@ -18,7 +18,7 @@ using varnolix::test::Rect;
 
 namespace {
 
-const TProjectionSettings kBj54{true, true, 0};
+const TProjectionSettings kBj54{true, TDatum::Beijing1954, 0};
 
 TStandardMapUnion OnlySheet(const TStandardMapUnions& S) {
   EXPECT_EQ(S.size(), 1u);
@@ -43,20 +43,20 @@ TEST(SheetsOfPoint, OnGridLinesAtEveryScale) {
   };
   const TGeoPoint p{{116, 30, 0}, {39, 55, 0}};
   varnolix::test::ExpectOneSheetPerCase(
-      cases, [&](int scale, bool isNew) { return SheetsOfPoint(p, scale, isNew, 0, true, true); });
+      cases, [&](int scale, bool isNew) { return SheetsOfPoint(p, scale, isNew, 0, true, TDatum::Beijing1954); });
 }
 
 TEST(SheetsOfPoint, CornersAndEdgesOfRows) {
   const TGeoPoint corner{{116, 30, 0}, {40, 0, 0}};
-  const TStandardMapUnion o = OnlySheet(SheetsOfPoint(corner, 3, false, 0, true, true));
+  const TStandardMapUnion o = OnlySheet(SheetsOfPoint(corner, 3, false, 0, true, TDatum::Beijing1954));
   EXPECT_EQ(o.Name, "K-50-138");
   EXPECT_EQ(o.Rect(), Rect({116, 30, 0}, {40, 0, 0}, {117, 0, 0}, {40, 20, 0}));
-  EXPECT_EQ(OnlySheet(SheetsOfPoint(corner, 3, true, 0, true, true)).Name, "K50D012006");
-  EXPECT_EQ(OnlySheet(SheetsOfPoint({{116, 28, 25}, {40, 0, 0}}, 0, false, 0, true, true)).Name, "K-50");
+  EXPECT_EQ(OnlySheet(SheetsOfPoint(corner, 3, true, 0, true, TDatum::Beijing1954)).Name, "K50D012006");
+  EXPECT_EQ(OnlySheet(SheetsOfPoint({{116, 28, 25}, {40, 0, 0}}, 0, false, 0, true, TDatum::Beijing1954)).Name, "K-50");
   // The corners are those of the generator, with the given projection.
-  TStandardMapUnion projected = OnlySheet(SheetsOfPoint(corner, 3, true, 117, false, false));
+  TStandardMapUnion projected = OnlySheet(SheetsOfPoint(corner, 3, true, 117, false, TDatum::Xian1980));
   TStandardMapUnion alone = projected;
-  ProjectCorners(alone, {false, false, 117});
+  ProjectCorners(alone, {false, TDatum::Xian1980, 117});
   EXPECT_EQ(projected, alone);
 }
 
@@ -109,17 +109,17 @@ TEST(Conversion, WorkedExamples) {
 }
 
 TEST(Conversion, SourceSheetsKeepTheTextAndProjectOnlyWithAMeridian) {
-  const TSourceSheet none = SourceSheetOf("J-50-5", {true, true, 0});
+  const TSourceSheet none = SourceSheetOf("J-50-5", {true, TDatum::Beijing1954, 0});
   EXPECT_EQ(none.Standard, TNumberStandard::Old);
   EXPECT_EQ(none.Sheet.Name, "J-50-5");
   EXPECT_EQ(none.Sheet.Rect(), Rect({116, 0, 0}, {39, 40, 0}, {116, 30, 0}, {40, 0, 0}));
   EXPECT_EQ(none.Sheet.UpperLeft, (TPlanePoint{0, 0}));
   EXPECT_EQ(none.Sheet.LowerRight, (TPlanePoint{0, 0}));
 
-  const TSourceSheet fresh = SourceSheetOf("J50D001005", {false, true, 117});
+  const TSourceSheet fresh = SourceSheetOf("J50D001005", {false, TDatum::Beijing1954, 117});
   EXPECT_EQ(fresh.Standard, TNumberStandard::New);
   TStandardMapUnion alone = fresh.Sheet;
-  ProjectCorners(alone, {false, true, 117});
+  ProjectCorners(alone, {false, TDatum::Beijing1954, 117});
   EXPECT_EQ(fresh.Sheet, alone);
   EXPECT_GT(fresh.Sheet.UpperLeft.X, 20'000'000);
 
@@ -155,7 +155,7 @@ TEST(Property, PointsFindTheirRectanglesSheetsAndNumbersParseBack) {
       }
     for (int k = 0; k < 5; ++k) {
       const TGeoPoint p{DegreesToDMS(w + frac(rng) * (e - w)), DegreesToDMS(s + frac(rng) * (n - s))};
-      const TStandardMapUnion found = OnlySheet(SheetsOfPoint(p, scale, isNew, 0, true, true));
+      const TStandardMapUnion found = OnlySheet(SheetsOfPoint(p, scale, isNew, 0, true, TDatum::Beijing1954));
       EXPECT_NE(std::find(names.begin(), names.end(), found.Name), names.end())
           << found.Name << " for a point of a rectangle at scale " << scale;
     }

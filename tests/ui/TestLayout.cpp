@@ -50,7 +50,10 @@ class TestLayout : public QObject {
     }
     QCOMPARE(Tabs->tabBar()->tabRect(0).height(), 18);
     const auto* About = W.Get<QWidget>(QStringLiteral("TabSheet6"))->findChild<QLabel*>();
-    QCOMPARE(About->text(), QStringLiteral("      Varnolix  v3.0"));
+    // The project's version, and the revision when built from a checkout.
+    const QStringList AboutLines = About->text().split(QLatin1Char('\n'));
+    QCOMPARE(AboutLines.value(0), QStringLiteral("      Varnolix  v" VARNOLIX_EXPECTED_VERSION));
+    QVERIFY(AboutLines.size() == 1 || AboutLines.value(1).startsWith(QStringLiteral("      修订 ")));
     QCOMPARE(About->geometry(), QRect(224, 96, 174, 84));
   }
 

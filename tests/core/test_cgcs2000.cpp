@@ -1,0 +1,126 @@
+// CGCS2000 Gauss-Krüger: check values, agreement with PROJ's exact transverse
+// Mercator, round trips, and the datum records.
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "core/angles.h"
+#include "core/datum.h"
+#include "core/errors.h"
+#include "core/gauss_kruger.h"
+#include "core/projection.h"
+
+using namespace varnolix;
+
+namespace {
+
+TGeoPoint Point(double LonDeg, double LatDeg) { return {{LonDeg, 0, 0}, {LatDeg, 0, 0}}; }
+
+}  // namespace
+
+TEST(Cgcs2000Forward, CheckValuesToATenthOfAMillimetre) {
+  struct Case {
+    double Lon, Lat;  // degrees
+    bool Three;
+    double CentralMeridian;  // degrees
+    double X, Y;             // metres
+  };
+  const Case cases[] = {
+      {117, 30, true, 117, 39500000.0000, 3320113.3978},
+      {118.25, 32.5, true, 117, 39617474.9201, 3597986.6234},
+      {118.25, 32.5, false, 117, 20617474.9201, 3597986.6234},  // 6° zone 20
+      {118.25, 32.5, true, 0, 617474.9201, 3597986.6234},       // derived meridian 117, no prefix
+      {115.75, 32.5, true, 0, 382525.0799, 3597986.6234},       // mirror image west of the meridian
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Lon << "," << c.Lat << " L0=" << c.CentralMeridian);
+    const TPlanePoint p = GaussForward(TDatum::Cgcs2000, Point(c.Lon, c.Lat), c.Three, c.CentralMeridian);
+    EXPECT_NEAR(p.X, c.X, 0.0001);
+    EXPECT_NEAR(p.Y, c.Y, 0.0001);
+  }
+}
+
+// The two old datums still go through their own series: CGCS2000 is not a
+// third name for one of them.
+TEST(Cgcs2000Forward, DatumSelectsTheProjection) {
+  const TGeoPoint p = Point(118.25, 32.5);
+  EXPECT_EQ(GaussForward(TDatum::Beijing1954, p, true, 117), GaussForward54(p, true, 117));
+  EXPECT_EQ(GaussForward(TDatum::Xian1980, p, true, 117), GaussForward80(p, true, 117));
+  const TPlanePoint b = GaussForward54(p, true, 117), c = GaussForward(TDatum::Cgcs2000, p, true, 117);
+  EXPECT_GT(std::fabs(b.Y - c.Y), 50);  // the ellipsoids differ by about 60 m here
+}
+
+// PROJ's tmerc is the exact (Poder/Engsager) transverse Mercator. GRS 80 and
+// the CGCS2000 ellipsoid differ in 1/f by 1e-10, far below a micrometre here.
+TEST(Cgcs2000Forward, AgreesWithProjWithinATenthOfAMillimetre) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, "+proj=tmerc +ellps=GRS80 +lon_0=117 +x_0=39500000 +k=1 +units=m");
+  ASSERT_NE(pj, nullptr);
+  double worst = 0;
+  for (double lat = 0; lat <= 56; lat += 1)
+    for (double dl = -3.5; dl <= 3.5; dl += 0.25) {
+      const double lon = 117 + dl;
+      const TPlanePoint ours = GaussForward(TDatum::Cgcs2000, Point(lon, lat), true, 117);
+      const PJ_COORD ref = proj_trans(pj, PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
+      worst = std::max({worst, std::fabs(ours.X - ref.enu.e), std::fabs(ours.Y - ref.enu.n)});
+      EXPECT_NEAR(ours.X, ref.enu.e, 1e-5) << lon << "," << lat;
+      EXPECT_NEAR(ours.Y, ref.enu.n, 1e-5) << lon << "," << lat;
+    }
+  RecordProperty("worst_mm", std::to_string(worst * 1000));
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+
+TEST(Cgcs2000Inverse, RoundTripWithin1e9Degrees) {
+  for (const bool three : {true, false})
+    for (double lat = 0; lat <= 56; lat += 4)
+      for (double dl = -3.5; dl <= 3.5; dl += 0.875) {
+        const double lon = 117 + dl;
+        const TPlanePoint p = GaussForward(TDatum::Cgcs2000, Point(lon, lat), three, 117);
+        const TGeoPoint g = GaussInverse(TDatum::Cgcs2000, p.Y, p.X, three, 117);
+        EXPECT_NEAR(DMSToDegrees(g.Lat), lat, 1e-9) << lon << "," << lat << " three=" << three;
+        EXPECT_NEAR(DMSToDegrees(g.Lon), lon, 1e-9) << lon << "," << lat << " three=" << three;
+      }
+}
+
+TEST(Cgcs2000Inverse, CheckValueAndZonePrefix) {
+  // The easting with or without its prefix gives the same point.
+  for (const double x : {617474.9201, 39617474.9201}) {
+    const double e = EastingWithZonePrefix(x, true, 117);
+    const TGeoPoint g = GaussInverse(TDatum::Cgcs2000, 3597986.6234, e, true, 117);
+    EXPECT_NEAR(DMSToDegrees(g.Lon), 118.25, 0.0001 / 3600) << x;
+    EXPECT_NEAR(DMSToDegrees(g.Lat), 32.5, 0.0001 / 3600) << x;
+  }
+}
+
+TEST(GaussKruger, RefusesAnEllipsoidThatDoesNotExist) {
+  const double bad[][2] = {{0, 0}, {-1, 0.003}, {6378137, 1}, {NAN, 0.003}, {6378137, INFINITY}};
+  for (const auto& e : bad) EXPECT_THROW(TGaussKruger(e[0], e[1]), TInputError) << e[0] << " " << e[1];
+  // A sphere (f = 0) exists; on the equator the northing is 0.
+  EXPECT_EQ(TGaussKruger(6371000, 0).Forward(0, 1, 500000).Y, 0);
+}
+
+TEST(Datum, RecordsAndKeys) {
+  struct Case {
+    const char* Key;
+    std::optional<TDatum> Datum;
+  };
+  const Case cases[] = {
+      {"bj54", TDatum::Beijing1954}, {"xa80", TDatum::Xian1980}, {"cgcs2000", TDatum::Cgcs2000},
+      {"2000", TDatum::Cgcs2000},    {"BJ54", std::nullopt},     {"wgs84", std::nullopt},
+      {"", std::nullopt},            {"cgcs2000 ", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DatumOfKey(c.Key), c.Datum) << c.Key;
+  EXPECT_EQ(DatumInfo(TDatum::Beijing1954).WorkbookTitle, "图幅表（北京54坐标系）");
+  EXPECT_EQ(DatumInfo(TDatum::Xian1980).WorkbookTitle, "图幅表（西安80坐标系）");
+  EXPECT_EQ(DatumInfo(TDatum::Cgcs2000).WorkbookTitle, "图幅表（2000国家大地坐标系）");
+  EXPECT_EQ(DatumInfo(TDatum::Cgcs2000).Caption, "2000坐标系");
+  EXPECT_EQ(DatumInfo(TDatum::Cgcs2000).A, 6378137);
+  EXPECT_EQ(DatumInfo(TDatum::Cgcs2000).InverseFlattening, 298.257222101);
+  for (const TDatumInfo& d : kDatums) EXPECT_EQ(DatumInfo(d.Datum).Key, d.Key);
+  EXPECT_THROW(TabulatedSeriesOf(TDatum::Cgcs2000), TInputError);
+}
