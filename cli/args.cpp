@@ -141,7 +141,7 @@ int ParseScale(std::string_view Text) {
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--help", false}, {"-h", false}};
+          {"--max-sheets", true}, {"--encoding", true}, {"--geometry", true}, {"--help", false}, {"-h", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
@@ -169,6 +169,14 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     const auto xy = ParseNumbers(*v, 2, "--omit");
     o.OmitX = xy[0];
     o.OmitY = xy[1];
+  }
+  if (auto v = Args.Get("--encoding")) {
+    if (*v != "gbk" && *v != "utf-8") throw TBadInput("--encoding：'" + *v + "' 应为 gbk 或 utf-8");
+    o.Encoding = *v;
+  }
+  if (auto v = Args.Get("--geometry")) {
+    if (*v != "degrees" && *v != "plane") throw TBadInput("--geometry：'" + *v + "' 应为 degrees 或 plane");
+    o.Geometry = *v;
   }
   if (auto v = Args.Get("-o")) {
     if (v->empty()) throw TBadInput("-o：文件名为空");

@@ -76,6 +76,8 @@ struct TSheetOptions {
   std::string Format = "csv";
   std::string Output = "-";
   std::uint64_t MaxSheets = 100'000'000;
+  std::optional<std::string> Encoding;  // --encoding gbk|utf-8 (shp)
+  std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
 };
 
 std::vector<TOptionSpec> SheetOptionSpecs();

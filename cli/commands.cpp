@@ -9,6 +9,7 @@
 #include "cli/args.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
+#include "cli/gis_exports.h"
 #include "cli/output.h"
 #include "core/varnolix.h"
 
@@ -139,6 +140,22 @@ int RunSheets(const TArgv& Argv) {
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
+  if (IsGisFormat(o.Format)) {
+    TPictureRequest picture;
+    if (StandardGridShape(rect, o.ScaleIndex, o.NewStandard).Sheets() > 0)
+      picture.Bounds = SnappedBounds(rect, o.ScaleIndex);
+    picture.Area = TPlaneRange{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
+    TStandardGisExport gis(o, o.ScaleIndex, o.NewStandard, picture);
+    struct TGisSink final : TSheetSink {
+      TStandardGisExport& Export;
+      explicit TGisSink(TStandardGisExport& E) : Export(E) {}
+      void BeginGrid(std::size_t, std::size_t) override {}
+      void Sheet(const TStandardMapUnion& S) override { Export.Add(S); }
+    } sink(gis);
+    StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
+    gis.Commit();
+    return 0;
+  }
   if (!IsStreamed(o)) {
     ExportStandard(o, GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets));
     return 0;
@@ -190,6 +207,10 @@ int RunConvert(const TArgv& Argv) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
+  if (IsGisFormat(o.Format)) {
+    ExportGisStandard(o, o.ScaleIndex, direction == TConversionDirection::OldToNew, result, {});
+    return 0;
+  }
   WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
   return 0;
 }
@@ -220,6 +241,12 @@ int RunLocate(const TArgv& Argv) {
     GatherSheets(result, i,
                  SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
+  if (IsGisFormat(o.Format)) {
+    TPictureRequest picture;
+    for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
+    ExportGisStandard(o, o.ScaleIndex, o.NewStandard, result, picture);
+    return 0;
+  }
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -375,6 +402,11 @@ int RunGrid(const TArgv& Argv) {
       CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
                             static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);
   if (grid.Refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(grid.Refusal)));
+  if (IsGisFormat(o.Format)) {
+    ExportGisCustom(o, grid.Sheets,
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+    return 0;
+  }
   if (!IsStreamed(o)) {
     ExportCustom(o, grid.Sheets);
     return 0;

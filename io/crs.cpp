@@ -35,24 +35,44 @@ int GaussKrugerEpsg(int GeographicEpsg, bool IsThreeDegree, double CentralMeridi
   return 0;
 }
 
-TCrs PlaneCrs(int GeographicEpsg, const std::string& DatumName, bool IsThreeDegree, double CentralMeridian,
-              double OmitX, double OmitY) {
+int GeographicEpsg(TDatum Datum) {
+  switch (Datum) {
+    case TDatum::Beijing1954: return kEpsgBeijing1954;
+    case TDatum::Xian1980: return kEpsgXian1980;
+    case TDatum::Cgcs2000: return kEpsgCgcs2000;
+  }
+  return 0;
+}
+
+TCrs GeographicCrs(TDatum Datum) {
+  TCrs crs;
+  crs.Kind = TCrs::TKind::Epsg;
+  crs.Epsg = GeographicEpsg(Datum);
+  return crs;
+}
+
+TCrs PlaneCrs(TDatum Datum, bool IsThreeDegree, double CentralMeridian, double OmitX, double OmitY) {
+  // The names of the registry's geographic systems.
+  const std::string datumName = Datum == TDatum::Beijing1954 ? "Beijing 1954"
+                                : Datum == TDatum::Xian1980  ? "Xian 1980"
+                                                             : "China Geodetic Coordinate System 2000";
+  const int geographic = GeographicEpsg(Datum);
   const double withPrefix = FalseEasting(CentralMeridian, IsThreeDegree);
   const double prefix = withPrefix - 500'000;
   TCrs crs;
   crs.CentralMeridian = CentralMeridian;
   crs.FalseEasting = withPrefix - OmitX;
-  crs.FalseNorthing = -OmitY;
+  crs.FalseNorthing = 0.0 - OmitY;  // +0 when nothing is omitted
   if (OmitY == 0 && (OmitX == 0 || OmitX == prefix)) {
-    if (const int code = GaussKrugerEpsg(GeographicEpsg, IsThreeDegree, CentralMeridian, OmitX == 0)) {
+    if (const int code = GaussKrugerEpsg(geographic, IsThreeDegree, CentralMeridian, OmitX == 0)) {
       crs.Kind = TCrs::TKind::Epsg;
       crs.Epsg = code;
       return crs;
     }
   }
   crs.Kind = TCrs::TKind::TransverseMercator;
-  crs.Epsg = GeographicEpsg;
-  crs.Name = DatumName + " / Gauss-Kruger CM " + FormatShortest(CentralMeridian) + "E";
+  crs.Epsg = geographic;
+  crs.Name = datumName + " / Gauss-Kruger CM " + FormatShortest(CentralMeridian) + "E";
   if (crs.FalseEasting != 500'000 || crs.FalseNorthing != 0)
     crs.Name += " (false easting " + FormatShortest(crs.FalseEasting) + " m, false northing " +
                 FormatShortest(crs.FalseNorthing) + " m)";

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/datum.h"
+
 namespace varnolix {
 
 struct TCrs {
@@ -31,11 +33,13 @@ inline constexpr int kEpsgWgs84 = 4326;
 // meridian is not the centre of a 3° or 6° zone from 75°E to 135°E).
 int GaussKrugerEpsg(int GeographicEpsg, bool IsThreeDegree, double CentralMeridian, bool WithPrefix);
 
+// The geographic system of a datum: EPSG:4214, 4610 or 4490.
+int GeographicEpsg(TDatum Datum);
+TCrs GeographicCrs(TDatum Datum);
+
 // The system of plane corners projected onto CentralMeridian (degrees, above
 // 0) with the false easting FalseEasting(CentralMeridian) of the zones, less
-// the omitted amounts OmitX and OmitY (metres). DatumName names a custom
-// system: "Beijing 1954".
-TCrs PlaneCrs(int GeographicEpsg, const std::string& DatumName, bool IsThreeDegree, double CentralMeridian,
-              double OmitX, double OmitY);
+// the omitted amounts OmitX and OmitY (metres).
+TCrs PlaneCrs(TDatum Datum, bool IsThreeDegree, double CentralMeridian, double OmitX, double OmitY);
 
 }  // namespace varnolix

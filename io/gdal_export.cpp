@@ -68,6 +68,7 @@ struct TGdalSheetWriter::TImpl {
   OGRLayer* Layer = nullptr;
   TGbkConverter Converter;
   std::string Gbk;
+  std::vector<int> Fields;  // the layer's index of each of our fields, in order
   std::size_t InTransaction = 0;
   bool Transactions = false;
 
@@ -159,6 +160,13 @@ struct TGdalSheetWriter::TImpl {
       }
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
+    // Some drivers keep fields of their own beside ours (KML its name and
+    // description): every value goes to its field by name.
+    for (const std::string& n : names) {
+      const int index = Layer->GetLayerDefn()->GetFieldIndex(n.c_str());
+      if (index < 0) Fail("GDAL 没有建立字段 " + n);
+      Fields.push_back(index);
+    }
     Transactions = Options.Format == TGdalFormat::GeoPackage;
     Check("创建图层");
   }
@@ -184,10 +192,10 @@ struct TGdalSheetWriter::TImpl {
     CheckName(Name);
     if (Transactions && InTransaction == 0 && Layer->StartTransaction() != OGRERR_NONE) Fail("GDAL 不能开始事务");
     OGRFeature feature(Layer->GetLayerDefn());
-    int i = 0;
-    feature.SetField(i++, Name.c_str());
-    for (const std::string& t : Texts) feature.SetField(i++, t.c_str());
-    for (double v : Numbers) feature.SetField(i++, v);
+    std::size_t i = 0;
+    feature.SetField(Fields.at(i++), Name.c_str());
+    for (const std::string& t : Texts) feature.SetField(Fields.at(i++), t.c_str());
+    for (double v : Numbers) feature.SetField(Fields.at(i++), v);
     OGRLinearRing ring;
     for (const TPlanePoint& p : Ring) ring.addPoint(p.X, p.Y);
     ring.addPoint(Ring[0].X, Ring[0].Y);

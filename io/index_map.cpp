@@ -135,7 +135,7 @@ TIndexMapFrame::TIndexMapFrame(const TIndexMapRequest& Request)
   Texts_.push_back({Request.Title, {PageWidth_ / 2, 9}, kTitleSize, TPageText::TAnchor::Middle, true});
   if (!Request.Subtitle.empty())
     Texts_.push_back({Request.Subtitle, {PageWidth_ / 2, 16}, kSubtitleSize, TPageText::TAnchor::Middle, false});
-  AddGraticule();
+  AddGraticule(Request.SheetWidth, Request.SheetHeight);
 
   if (Request.Area) {
     const TPlaneRange& a = *Request.Area;
@@ -146,7 +146,7 @@ TIndexMapFrame::TIndexMapFrame(const TIndexMapRequest& Request)
     if (std::isfinite(p.X) && std::isfinite(p.Y)) Points_.push_back(ToPage(p.X, p.Y));
 }
 
-void TIndexMapFrame::AddGraticule() {
+void TIndexMapFrame::AddGraticule(double SheetWidth, double SheetHeight) {
   const double minX = MinX_, maxX = MinX_ + (Plot_.Right - Plot_.Left) / ScaleX_;
   const double maxY = MaxY_, minY = MaxY_ - (Plot_.Bottom - Plot_.Top) / ScaleY_;
   // Degrees are stepped in seconds of arc, metres in metres.
@@ -154,8 +154,12 @@ void TIndexMapFrame::AddGraticule() {
   // Room for a label: its width along X, three label heights along Y.
   const double labelW = Degrees_ ? EstimatedTextWidth("116°26′15″", kEdgeLabelSize) : EstimatedTextWidth("1234567", kEdgeLabelSize);
   const double wantX = (labelW + 6) / ScaleX_ * unit, wantY = 3 * kEdgeLabelSize / ScaleY_ * unit;
-  const double stepX = Degrees_ ? DegreeStep(wantX) : MetreStep(wantX);
-  const double stepY = Degrees_ ? DegreeStep(wantY) : MetreStep(wantY);
+  // A whole number of sheets when the sheet size is known, else a round step.
+  auto step = [&](double Want, double Sheet) {
+    if (Sheet > 0 && std::isfinite(Sheet)) return std::max(1.0, std::ceil(Want / (Sheet * unit))) * Sheet * unit;
+    return Degrees_ ? DegreeStep(Want) : MetreStep(Want);
+  };
+  const double stepX = step(wantX, SheetWidth), stepY = step(wantY, SheetHeight);
   auto label = [&](double V, double Step) { return Degrees_ ? DegreeLabel(V, Step) : FormatShortest(V); };
   const double eps = 1e-9;
   for (double k = std::ceil(minX * unit / stepX - eps); k * stepX <= maxX * unit * (1 + eps) + eps; ++k) {

@@ -67,6 +67,10 @@ struct TIndexMapRequest {
   TPlaneRange Bounds;                // what the sheets cover; must have width and height
   std::optional<TPlaneRange> Area;   // the requested rectangle
   std::vector<TPlanePoint> Points;   // the requested points
+  // The sheet size (request units; 0 for none): the graticule then follows
+  // the sheet lines, one line every so many sheets.
+  double SheetWidth = 0;
+  double SheetHeight = 0;
   std::string Title = "图幅索引图";
   std::string Subtitle;              // datum, scale and standard (IndexMapSubtitle)
 };
@@ -117,7 +121,7 @@ class TIndexMapFrame {
 
  private:
   TIndexMapSheet PlaceRect(std::string_view Name, double MinX, double MinY, double MaxX, double MaxY) const;
-  void AddGraticule();
+  void AddGraticule(double SheetWidth, double SheetHeight);
 
   bool Degrees_;
   double PageWidth_ = 0, PageHeight_ = 0;
