@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ui/Translations.h"
-#include "ui/unCreateMapUnRg.h"
+#include "ui/MainWindow.h"
 #include "varnolix_version.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromUtf8(varnolix::kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral("varnolix"));
   varnolix::InstallToolkitTranslations(App);
-  varnolix::TfrmCreateMapUnRg Window;
+  varnolix::MainWindow Window;
   Window.show();
   return QApplication::exec();
 }

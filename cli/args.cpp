@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/datum.h"
 #include "core/parse.h"
@@ -79,31 +80,88 @@ std::string TArgs::Require(std::string_view Name) const {
   return *v;
 }
 
+std::string Shown(std::string_view Text) {
+  std::string out;
+  for (const char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0) {
+      out += "\\0";
+    } else if (u < 0x20 || u == 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+[[noreturn]] void ThrowValue(std::string_view What, std::string_view Text, std::string_view Problem) {
+  throw TBadInput(std::string(What) + "：'" + Shown(Text) + "' " + std::string(Problem));
+}
+
+// Every piece between the commas (or colons), the empty ones too: a blank or a
+// control character after the last delimiter is a piece that does not read,
+// never dropped.
+std::vector<std::string_view> Pieces(std::string_view Text, char Delimiter) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t p = Text.find(Delimiter); p != std::string_view::npos; p = Text.find(Delimiter)) {
+    pieces.push_back(Text.substr(0, p));
+    Text.remove_prefix(p + 1);
+  }
+  pieces.push_back(Text);
+  return pieces;
+}
+
+// A number whose digits all read but which lies beyond the range of its type:
+// too large when its magnitude overflows, too small when it underflows.
+std::string_view RangeProblem(std::string_view Text) {
+  const std::string s(Text);
+  const double v = std::strtod(s.c_str(), nullptr);
+  return std::fabs(v) >= 1 ? "数值太大" : "数值太小，接近 0 而无法表示";
+}
+
+}  // namespace
+
 double ParseNumber(std::string_view Text, std::string_view What) {
   double v = 0;
   const char* first = Text.data();
   const char* last = first + Text.size();
-  if (first != last && *first == '+') ++first;
+  // One sign: "+5" and "-5", never "+-5".
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') ThrowValue(What, Text, "不是数");
+  }
   const auto [end, ec] = std::from_chars(first, last, v);
-  if (Text.empty() || ec != std::errc() || end != last)
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是数");
-  if (!std::isfinite(v)) throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是有限数");
+  if (Text.empty() || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    ThrowValue(What, Text, "不是数");
+  if (ec == std::errc::result_out_of_range) ThrowValue(What, Text, RangeProblem(Text));
+  if (!std::isfinite(v)) ThrowValue(What, Text, "不是有限数");
   return v;
 }
 
 long long ParseWhole(std::string_view Text, std::string_view What) {
   long long v = 0;
   const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), v);
-  if (Text.empty() || ec != std::errc() || end != Text.data() + Text.size())
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 不是整数");
+  if (Text.empty() || end != Text.data() + Text.size() ||
+      (ec != std::errc() && ec != std::errc::result_out_of_range))
+    ThrowValue(What, Text, "不是整数");
+  if (ec == std::errc::result_out_of_range) ThrowValue(What, Text, Text.front() == '-' ? "数值太小" : "数值太大");
   return v;
 }
 
 TDMS ParseAngle(std::string_view Text, std::string_view What) {
   if (Text.find(':') == std::string_view::npos) return {ParseNumber(Text, What), 0, 0};
-  const std::vector<std::string> parts = SplitString(Text, ':');
-  if (parts.size() != 3 || Text.back() == ':')
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 度:分:秒");
+  const std::vector<std::string_view> parts = Pieces(Text, ':');
+  if (parts.size() != 3) ThrowValue(What, Text, "应为 度:分:秒");
+  // The sign stands in front of the degrees and holds for the whole angle.
+  for (std::size_t i = 1; i < 3; ++i)
+    if (!parts[i].empty() && (parts[i][0] == '-' || parts[i][0] == '+'))
+      ThrowValue(What, Text, "的分和秒不带正负号，符号只写在度的前面");
   const bool negative = !parts[0].empty() && parts[0][0] == '-';
   TDMS a{ParseNumber(parts[0], What), ParseNumber(parts[1], What), ParseNumber(parts[2], What)};
   if (negative) {
@@ -114,18 +172,25 @@ TDMS ParseAngle(std::string_view Text, std::string_view What) {
 }
 
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What) {
-  const std::vector<std::string> parts = SplitString(Text, ',');
-  if (parts.size() != N || (!Text.empty() && Text.back() == ','))
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 " + std::to_string(N) + " 个以逗号分隔的数");
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != N) ThrowValue(What, Text, "应为 " + std::to_string(N) + " 个以逗号分隔的数");
   std::vector<double> v;
-  for (const std::string& p : parts) v.push_back(ParseNumber(p, What));
+  for (const std::string_view p : parts) v.push_back(ParseNumber(p, What));
+  return v;
+}
+
+std::vector<long long> ParseWholes(std::string_view Text, std::size_t N, std::string_view What,
+                                   std::string_view Expected) {
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != N) ThrowValue(What, Text, "应为 " + std::string(Expected));
+  std::vector<long long> v;
+  for (const std::string_view p : parts) v.push_back(ParseWhole(p, What));
   return v;
 }
 
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What) {
-  const std::vector<std::string> parts = SplitString(Text, ',');
-  if (parts.size() != 2 || Text.back() == ',')
-    throw TBadInput(std::string(What) + "：'" + std::string(Text) + "' 应为 经度,纬度");
+  const std::vector<std::string_view> parts = Pieces(Text, ',');
+  if (parts.size() != 2) ThrowValue(What, Text, "应为 经度,纬度");
   return {ParseAngle(parts[0], What), ParseAngle(parts[1], What)};
 }
 
@@ -135,7 +200,14 @@ int ParseScale(std::string_view Text) {
     if (Text == s.Caption || Text == s.Ratio || Text == std::to_string(i)) return i;
   }
   throw TBadInput("--scale：'" + std::string(Text) +
-                  "' 不是比例尺（可用 1:1000000 … 1:5000、1:1万 这样的名称，或序号 0 到 7）");
+                  "' 不是比例尺（可用 1:1000000 … 1:500、1:1万 这样的名称，或序号 0 到 10）");
+}
+
+void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
+  const TScale& s = ScaleAt(ScaleIndex);
+  if (s.InOldStandard) return;
+  throw TUsageError("--scale " + std::string(s.Ratio) + " 只有新图幅号标准才有：" + std::string(Use) +
+                    "最大到 1:5000");
 }
 
 std::vector<TOptionSpec> SheetOptionSpecs() {
@@ -151,6 +223,7 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (*v != "new" && *v != "old") throw TBadInput("--standard：'" + *v + "' 应为 new 或 old");
     o.NewStandard = *v == "new";
   }
+  if (!o.NewStandard) RequireNewStandardScale(o.ScaleIndex, "旧标准（--standard old）");
   if (auto v = Args.Get("--datum")) {
     const std::optional<TDatum> datum = DatumOfKey(*v);
     if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));

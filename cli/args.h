@@ -55,16 +55,27 @@ class TArgs {
   std::vector<std::string> Positionals_;
 };
 
-// Values. Each names the option or argument it came from when it fails.
+// Text as a message shows it: NUL as \0, other control characters as \xNN.
+std::string Shown(std::string_view Text);
+
+// Values. Each names the option or argument it came from when it fails; a
+// number beyond the range of its type is "too large" (or too small), not "not
+// a number".
 double ParseNumber(std::string_view Text, std::string_view What);
 long long ParseWhole(std::string_view Text, std::string_view What);
+// N comma-separated integers; Expected says what they stand for ("行,列").
+std::vector<long long> ParseWholes(std::string_view Text, std::size_t N, std::string_view What,
+                                   std::string_view Expected);
 // Decimal degrees (116.473611) or D:M:S (116:28:25.5); a leading minus makes
 // all three fields negative.
 TDMS ParseAngle(std::string_view Text, std::string_view What);
-// N comma-separated numbers.
+// N comma-separated numbers; every piece counts, a blank one too.
 std::vector<double> ParseNumbers(std::string_view Text, std::size_t N, std::string_view What);
 TGeoPoint ParseGeoPoint(std::string_view Text, std::string_view What);
 int ParseScale(std::string_view Text);
+// Throws TUsageError when ScaleIndex is a scale of the new standard only
+// (1:2,000 and larger); Use names what asked for the old standard.
+void RequireNewStandardScale(int ScaleIndex, std::string_view Use);
 
 // The shared options every sheet command takes.
 struct TSheetOptions {

@@ -11,6 +11,7 @@
 #include "cli/formats.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/ranges.h"
 #include "core/varnolix.h"
 
 namespace varnolix::cli {
@@ -18,7 +19,8 @@ namespace varnolix::cli {
 namespace {
 
 const char* const kSharedHelp =
-    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）\n"
+    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）；\n"
+    "                          新标准还有 1:2000、1:1000、1:500（序号 8 到 10）\n"
     "  --standard new|old      新或旧图幅号标准（默认 new）\n"
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
@@ -139,7 +141,7 @@ int RunSheets(const TArgv& Argv) {
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
-  const TGeoRect rect{ll.Lon, ll.Lat, ur.Lon, ur.Lat};
+  const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
   if (IsGisFormat(o.Format)) {
     TPictureRequest picture;
     if (StandardGridShape(rect, o.ScaleIndex, o.NewStandard).Sheets() > 0)
@@ -187,6 +189,7 @@ int RunConvert(const TArgv& Argv) {
   const std::string to = args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  if (direction == TConversionDirection::NewToOld) RequireNewStandardScale(o.ScaleIndex, "旧图幅号（--to old）");
   std::vector<std::string> sources;
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
@@ -200,6 +203,16 @@ int RunConvert(const TArgv& Argv) {
     if (NumberStandardOf(s) == TNumberStandard::None) rejected += s + "\n";
   if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
+  // The sheet limit holds for the whole result, as in the window: counted from
+  // the extents of all numbers before any sheet is made.
+  double count = 0;
+  for (const std::string& s : sources) {
+    if (NumberStandardOf(s) != wanted) continue;
+    const TGeoRect extent = wanted == TNumberStandard::Old ? ParseOldNumber(s) : ParseNewNumber(s);
+    CheckNumberExtent(s, extent, o.ScaleIndex);
+    count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
+  }
+  if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
   TStandardMapUnions result(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (NumberStandardOf(sources[i]) != wanted)
@@ -230,16 +243,23 @@ int RunLocate(const TArgv& Argv) {
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
   std::vector<TGeoPoint> points;
+  std::vector<std::string> names;  // of each point in messages
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
     points = ReadPointFile(*file);
+    for (std::size_t i = 0; i < points.size(); ++i) names.push_back(*file + " 的第 " + std::to_string(i + 1) + " 个点");
   } else {
-    for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
+    for (const std::string& p : ArgumentsOrStdin(args)) {
+      points.push_back(ParseGeoPoint(p, "点"));
+      names.push_back("点 '" + p + "'");
+    }
   }
+  std::vector<TGeoPoint> lookups;
+  for (std::size_t i = 0; i < points.size(); ++i) lookups.push_back(SheetLookupPoint(points[i], o.ScaleIndex, names[i]));
   TStandardMapUnions result(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
-                 SheetsOfPoint(points[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
+                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
   if (IsGisFormat(o.Format)) {
     TPictureRequest picture;
@@ -271,6 +291,7 @@ int RunParse(const TArgv& Argv) {
     const TNumberStandard k = NumberStandardOf(n);
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
+    CheckNumberExtent(n, parsed.back().Rect);
   }
   const std::string output = args.Get("-o").value_or("-");
   ResolveFormat(std::nullopt, output, TFormatUse::Table);
@@ -317,13 +338,23 @@ int RunProject(const TArgv& Argv) {
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   std::vector<TGeoPoint> points;
-  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseGeoPoint(p, "点"));
+  std::vector<std::string> texts = ArgumentsOrStdin(args);
+  for (const std::string& p : texts) {
+    points.push_back(ParseGeoPoint(p, "点"));
+    CheckLonLat(points.back(), "点 '" + p + "'");
+  }
+  std::vector<TPlanePoint> projected;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    projected.push_back(GaussForward(o.Projection.Datum, points[i], o.Projection.IsThreeDegree,
+                                     o.Projection.CentralMeridian));
+    CheckPlaneResult(projected.back(), "点 '" + texts[i] + "'");
+  }
   TOutputFile out(o.Output);
   TCsvWriter csv(out);
   out.Write("经度,纬度,X,Y\n");
-  for (const TGeoPoint& p : points) {
-    const TPlanePoint xy = GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree,
-                                        o.Projection.CentralMeridian);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const TGeoPoint& p = points[i];
+    const TPlanePoint& xy = projected[i];
     csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     csv.EndLine();
   }
@@ -345,15 +376,21 @@ int RunUnproject(const TArgv& Argv) {
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
   std::vector<std::vector<double>> points;
-  for (const std::string& p : ArgumentsOrStdin(args)) points.push_back(ParseNumbers(p, 2, "点"));
+  std::vector<TGeoPoint> results;
+  for (const std::string& p : ArgumentsOrStdin(args)) {
+    points.push_back(ParseNumbers(p, 2, "点"));
+    const double easting =
+        EastingWithZonePrefix(points.back()[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    results.push_back(GaussInverse(o.Projection.Datum, points.back()[1], easting,
+                                   o.Projection.IsThreeDegree, o.Projection.CentralMeridian));
+    CheckGeoResult(results.back(), "点 '" + p + "'");
+  }
   TOutputFile out(o.Output);
   TCsvWriter csv(out);
   out.Write("X,Y,经度,纬度\n");
-  for (const auto& p : points) {
-    const double easting =
-        EastingWithZonePrefix(p[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    const TGeoPoint g = GaussInverse(o.Projection.Datum, p[1], easting, o.Projection.IsThreeDegree,
-                                     o.Projection.CentralMeridian);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto& p = points[i];
+    const TGeoPoint& g = results[i];
     csv.Number(p[0]).Number(p[1]).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
     csv.EndLine();
   }
@@ -387,10 +424,9 @@ int RunGrid(const TArgv& Argv) {
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = args.Get("--start")) {
-    const std::vector<std::string> rc = SplitString(*v, ',');
-    if (rc.size() != 2) throw TBadInput("--start：'" + *v + "' 应为 行,列");
-    startRow = ParseWhole(rc[0], "--start");
-    startCol = ParseWhole(rc[1], "--start");
+    const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
+    startRow = rc[0];
+    startCol = rc[1];
     if (startRow < 0 || startRow > 1'000'000'000 || startCol < 0 || startCol > 1'000'000'000)
       throw TBadInput("--start：行号和列号应为 0 到 1000000000");
   }

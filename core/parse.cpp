@@ -155,24 +155,33 @@ std::optional<TGeoRect> TryParseOld(std::string_view Text) {
   return RectOf(s);
 }
 
+// The scale index of the letter of a new number of Length characters: B to I
+// in ten characters (three-digit rows and columns), J and K in twelve (four).
+int NewScaleOf(char Letter, std::size_t Length) {
+  for (int i = 1; i < kScaleCount; ++i) {
+    const TScale& scale = kScales[static_cast<std::size_t>(i)];
+    if (scale.Letter == Letter && 4 + 2 * static_cast<std::size_t>(scale.Digits) == Length) return i;
+  }
+  return -1;
+}
+
 std::optional<TGeoRect> TryParseNew(std::string_view Text) {
-  if (Text.size() != 3 && Text.size() != 10) return std::nullopt;
+  if (Text.size() != 3 && Text.size() != 10 && Text.size() != 12) return std::nullopt;
   // Lengths count bytes; a text with a character outside ASCII is not a new
-  // number of either length (and is never cut inside a character).
+  // number of any length (and is never cut inside a character).
   for (const char c : Text)
     if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
 
+  // The column of the 1:1,000,000 sheet is read before the scale letter is
+  // looked at, so a bad column is an error even where the letter is unknown.
   TSheetSeconds s = Start1M(Text[0], Text.substr(1, 2));
-  if (Text.size() == 3) {
-    StepScale(s, 0);
-    return RectOf(s);
-  }
-  const std::size_t letter = std::string_view("BCDEFGH").find(Text[3]);
-  if (letter == std::string_view::npos) return std::nullopt;
-  const int scale = static_cast<int>(letter) + 1;
+  const int scale = Text.size() == 3 ? 0 : NewScaleOf(Text[3], Text.size());
+  if (scale < 0) return std::nullopt;
   StepScale(s, scale);
-  const std::int64_t row = ParseInteger(Text.substr(4, 3));
-  const std::int64_t col = ParseInteger(Text.substr(7, 3));
+  if (scale == 0) return RectOf(s);
+  const std::size_t digits = static_cast<std::size_t>(kScales[static_cast<std::size_t>(scale)].Digits);
+  const std::int64_t row = ParseInteger(Text.substr(4, digits));
+  const std::int64_t col = ParseInteger(Text.substr(4 + digits, digits));
   s.West += static_cast<double>(col - 1) * s.W;
   s.North -= static_cast<double>(row - 1) * s.H;
   return RectOf(s);

@@ -31,8 +31,8 @@ int ParseInteger(std::string_view Text);
 // a piece that must be an integer is not one.
 TGeoRect ParseOldNumber(std::string_view Text);
 
-// The extent of a new-standard number (J50, J50E001010), or the all-zero
-// rectangle. Throws TConvertError like ParseOldNumber.
+// The extent of a new-standard number (J50, J50E001010, J50K00010001), or the
+// all-zero rectangle. Throws TConvertError like ParseOldNumber.
 TGeoRect ParseNewNumber(std::string_view Text);
 
 enum class TNumberStandard { None = 0, Old = 1, New = 2 };

@@ -39,7 +39,7 @@ TDMS ToDMS(TUnit Unit, double V) { return Unit == TUnit::Degrees ? DegreesToDMS(
 TLevel LevelOf(int ScaleIndex, bool NewStandard) {
   if (ScaleIndex == 0) return kLevel1M;
   if (ScaleIndex == 1 && !NewStandard) return {TUnit::Degrees, 3, 2};
-  const TScale& s = ScaleAt(ScaleIndex);
+  const TScale& s = ScaleOfStandard(ScaleIndex, NewStandard);
   return {TUnit::Seconds, s.CellLonSec, s.CellLatSec};
 }
 
@@ -182,8 +182,9 @@ struct TAxisPlace {
 };
 
 int MillionPlace(const TAxisCell& Cell1M, bool IsLatitude) {
-  // |edges| <= 1000°, so these fit an int.
-  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6)) + 31;
+  // |edges| <= 1000°, so these fit an int. The column is (west / 6 + 31)
+  // truncated as a whole: a west edge between 6°W and 0° is in column 30.
+  return IsLatitude ? static_cast<int>(Truncate(Cell1M.Hi / 4)) : static_cast<int>(Truncate(Cell1M.Lo / 6 + 31));
 }
 
 TAxisPlace PlaceOnAxis(const TAxisCell& Cell, int ScaleIndex, bool NewStandard, bool IsLatitude) {
@@ -235,10 +236,10 @@ class TNameBuffer {
     const auto end = std::to_chars(tmp, tmp + sizeof tmp, N).ptr;
     Put(std::string_view(tmp, static_cast<std::size_t>(end - tmp)));
   }
-  // As PadNumber3.
-  void PutPad3(int N) {
-    if (N <= 9) Put("00");
-    else if (N <= 99) Put('0');
+  // N with leading zeros to Digits digits; as PadNumber3 for three.
+  void PutPadded(int N, int Digits) {
+    for (int limit = 10, d = 1; d < Digits; ++d, limit *= 10)
+      if (N < limit) Put('0');
     PutInt(N);
   }
   std::string_view View() const { return {Buf_, Size_}; }
@@ -263,9 +264,10 @@ void PutName(TNameBuffer& B, int ScaleIndex, bool NewStandard, const TAxisPlace&
   PutMillionName(B, Row.Million, Col.Million, !NewStandard);
   if (ScaleIndex == 0) return;
   if (NewStandard) {
-    B.Put(ScaleAt(ScaleIndex).Letter);
-    B.PutPad3(Row.Index[0] + 1);
-    B.PutPad3(Col.Index[0] + 1);
+    const TScale& scale = ScaleAt(ScaleIndex);
+    B.Put(scale.Letter);
+    B.PutPadded(Row.Index[0] + 1, scale.Digits);
+    B.PutPadded(Col.Index[0] + 1, scale.Digits);
     return;
   }
   const TOldChain chain = OldChainOf(ScaleIndex);

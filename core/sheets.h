@@ -1,4 +1,5 @@
-// The standard sheet grids of both numbering standards at the eight scales.
+// The standard sheet grids of both numbering standards: eight scales in both,
+// three more (1:2,000, 1:1,000, 1:500) in the new one.
 //
 // Every generator covers its rectangle by the same grid walk: the edges are
 // snapped outward to whole sheets (SnapDown, SnapUp), and the sheets are listed
@@ -47,9 +48,9 @@ struct TGridShape {
 };
 TGridShape StandardGridShape(const TGeoRect& Rect, int ScaleIndex, bool NewStandard);
 
-// The streaming form: every sheet that covers Rect, at ScaleIndex (0 to 7),
-// numbered by the new or the old standard, handed to Sink in list order in
-// constant memory per sheet. Throws TSheetLimitError before the first sheet
+// The streaming form: every sheet that covers Rect, at ScaleIndex (0 to 10;
+// 8 to 10 in the new standard only, else TInputError), numbered by the new or
+// the old standard, handed to Sink in list order in constant memory per sheet. Throws TSheetLimitError before the first sheet
 // when the grid holds more than MaxSheets sheets.
 void StreamStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
                           TSheetSink& Sink, std::uint64_t MaxSheets = kDefaultMaxSheets);
@@ -81,7 +82,8 @@ TStandardMapUnions GenerateOld10K(const TGeoRect& Rect, bool IsThreeDegree, TDat
 TStandardMapUnions GenerateOld5000(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
 
-// The new-standard grid at every scale: J50 at index 0, J50E001010 elsewhere.
+// The new-standard grid at every scale: J50 at index 0, J50E001010 at 1 to 8,
+// J50K00010001 (four-digit rows and columns) at 9 and 10.
 TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
                                      TDatum Datum, std::uint64_t MaxSheets = kDefaultMaxSheets);
 

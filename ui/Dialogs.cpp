@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "ui/unInputPoint.h"
-#include "ui/unInputString.h"
-#include "ui/unTFInformation.h"
+#include "ui/PointInputDialog.h"
+#include "ui/TextInputDialog.h"
+#include "ui/SheetInfoDialog.h"
 
 namespace varnolix {
 
@@ -71,13 +71,13 @@ std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Fil
 }
 
 void TWidgetDialogs::ShowStandardInformation(const TStandardMapUnion& Sheet) {
-  TfrmTFInformation Dialog(Owner_);
+  SheetInfoDialog Dialog(Owner_);
   Dialog.ShowStandard(Sheet);
   Dialog.exec();
 }
 
 void TWidgetDialogs::ShowCustomInformation(const TCustomMapUnion& Sheet) {
-  TfrmTFInformation Dialog(Owner_);
+  SheetInfoDialog Dialog(Owner_);
   Dialog.ShowCustom(Sheet);
   Dialog.exec();
 }

@@ -25,7 +25,7 @@ class TDialogs {
   // The one-line text dialog; nullopt when cancelled.
   virtual std::optional<QString> InputString(const QString& Caption, const QString& Prompt,
                                              const QString& Initial) = 0;
-  // The two-number dialog "TfrmInputPoint": Caption, the labels of its two
+  // The two-number dialog "PointInputDialog": Caption, the labels of its two
   // fields and their initial values; the two values on "确定", nullopt when
   // cancelled.
   virtual std::optional<std::array<double, 2>> InputPoint(const QString& Caption, const QString& Label1,

@@ -19,13 +19,13 @@ constexpr int kItemHeight = 17;
 
 }  // namespace
 
-// ---- TSheetListModel ------------------------------------------------------
+// ---- SheetListModel ------------------------------------------------------
 
-int TSheetListModel::rowCount(const QModelIndex& Parent) const {
+int SheetListModel::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : static_cast<int>(Items_.size());
 }
 
-QVariant TSheetListModel::data(const QModelIndex& Index, int Role) const {
+QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Items_.size()) return {};
   const TSheetListItem& Item = Items_[static_cast<std::size_t>(Index.row())];
   switch (Role) {
@@ -38,7 +38,7 @@ QVariant TSheetListModel::data(const QModelIndex& Index, int Role) const {
   }
 }
 
-bool TSheetListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+bool SheetListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
   if (Role != Qt::CheckStateRole || !Index.isValid() || Index.row() < 0 ||
       static_cast<std::size_t>(Index.row()) >= Items_.size())
     return false;
@@ -46,19 +46,19 @@ bool TSheetListModel::setData(const QModelIndex& Index, const QVariant& Value, i
   return true;
 }
 
-Qt::ItemFlags TSheetListModel::flags(const QModelIndex& Index) const {
+Qt::ItemFlags SheetListModel::flags(const QModelIndex& Index) const {
   if (!Index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
 }
 
-void TSheetListModel::Assign(std::vector<TSheetListItem> Items) {
+void SheetListModel::Assign(std::vector<TSheetListItem> Items) {
   beginResetModel();
   Items_.swap(Items);
   endResetModel();
   // The old items go here, after the view has let go of them.
 }
 
-void TSheetListModel::Append(TSheetListItem Item) {
+void SheetListModel::Append(TSheetListItem Item) {
   const int Row = static_cast<int>(Items_.size());
   // May throw before the view hears of it. The capacity grows geometrically,
   // so that items appended one at a time cost amortised constant time.
@@ -68,7 +68,7 @@ void TSheetListModel::Append(TSheetListItem Item) {
   endInsertRows();
 }
 
-void TSheetListModel::Append(std::vector<TSheetListItem> Items) {
+void SheetListModel::Append(std::vector<TSheetListItem> Items) {
   if (Items.empty()) return;
   const int First = static_cast<int>(Items_.size());
   // May throw before the view hears of it.
@@ -79,7 +79,7 @@ void TSheetListModel::Append(std::vector<TSheetListItem> Items) {
   endInsertRows();
 }
 
-void TSheetListModel::SetChecked(std::size_t Row, bool Checked) {
+void SheetListModel::SetChecked(std::size_t Row, bool Checked) {
   TSheetListItem& Item = Items_.at(Row);
   if (Item.Checked == Checked) return;
   Item.Checked = Checked;
@@ -87,7 +87,7 @@ void TSheetListModel::SetChecked(std::size_t Row, bool Checked) {
   emit dataChanged(I, I, {Qt::CheckStateRole});
 }
 
-int TSheetListModel::RemoveChecked(int Row) {
+int SheetListModel::RemoveChecked(int Row) {
   int NewRow = -1;
   if (Row >= 0 && static_cast<std::size_t>(Row) < Items_.size() && !Items_[static_cast<std::size_t>(Row)].Checked)
     NewRow = static_cast<int>(std::count_if(Items_.begin(), Items_.begin() + Row,
@@ -100,7 +100,7 @@ int TSheetListModel::RemoveChecked(int Row) {
   return NewRow;
 }
 
-int TSheetListModel::Find(const QString& Text) const {
+int SheetListModel::Find(const QString& Text) const {
   std::string Wanted = Text.toStdString();
   std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), AsciiUpper);
   for (std::size_t Row = 0; Row < Items_.size(); ++Row) {
@@ -112,18 +112,18 @@ int TSheetListModel::Find(const QString& Text) const {
   return -1;
 }
 
-// ---- TSheetItemDelegate ---------------------------------------------------
+// ---- SheetRowDelegate ---------------------------------------------------
 
 // Windows' default COLOR_HOTLIGHT and the white of COLOR_CAPTIONTEXT: Qt has
 // no system colours of those names, and these stand out from both stripes.
-QColor TSheetItemDelegate::FocusFill() { return QColor(0, 102, 204); }
-QColor TSheetItemDelegate::FocusText() { return QColor(255, 255, 255); }
+QColor SheetRowDelegate::FocusFill() { return QColor(0, 102, 204); }
+QColor SheetRowDelegate::FocusText() { return QColor(255, 255, 255); }
 
-QColor TSheetItemDelegate::StripeFill(int Row, const QPalette& Palette) {
+QColor SheetRowDelegate::StripeFill(int Row, const QPalette& Palette) {
   return Row % 2 == 0 ? QColor(239, 239, 239) : Palette.color(QPalette::Active, QPalette::Base);
 }
 
-void TSheetItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+void SheetRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                                const QModelIndex& Index) const {
   QStyleOptionViewItem Opt = Option;
   initStyleOption(&Opt, Index);
@@ -145,33 +145,33 @@ void TSheetItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Op
 
   // The text area.
   const QRect Rect(CheckRect.right() + 3, Opt.rect.top(), Opt.rect.right() - CheckRect.right() - 2, Opt.rect.height());
-  RzListBoxDrawItem(Painter, Index.row(), Rect, (Opt.state & QStyle::State_HasFocus) != 0, Opt.text, Opt.font,
+  DrawSheetRow(Painter, Index.row(), Rect, (Opt.state & QStyle::State_HasFocus) != 0, Opt.text, Opt.font,
                     Opt.palette);
 }
 
-void RzListBoxDrawItem(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
+void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
                        const QFont& Font, const QPalette& Palette) {
   Painter->save();
-  Painter->fillRect(Rect, HasFocus ? TSheetItemDelegate::FocusFill() : TSheetItemDelegate::StripeFill(Index, Palette));
+  Painter->fillRect(Rect, HasFocus ? SheetRowDelegate::FocusFill() : SheetRowDelegate::StripeFill(Index, Palette));
   Painter->setClipRect(Rect);
   Painter->setFont(Font);
-  Painter->setPen(HasFocus ? TSheetItemDelegate::FocusText() : QColor(Qt::black));
+  Painter->setPen(HasFocus ? SheetRowDelegate::FocusText() : QColor(Qt::black));
   Painter->drawText(QRect(Rect.left() + 2, Rect.top() + 4, Rect.width() - 2, Rect.height() - 4),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
   Painter->restore();
 }
 
-QSize TSheetItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+QSize SheetRowDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   QSize S = QStyledItemDelegate::sizeHint(Option, Index);
   S.setHeight(kItemHeight);
   return S;
 }
 
-// ---- TRzCheckList ---------------------------------------------------------
+// ---- SheetListView ---------------------------------------------------------
 
-TRzCheckList::TRzCheckList(QWidget* Parent) : QListView(Parent), Model_(new TSheetListModel(this)) {
+SheetListView::SheetListView(QWidget* Parent) : QListView(Parent), Model_(new SheetListModel(this)) {
   setModel(Model_);
-  setItemDelegate(new TSheetItemDelegate(this));
+  setItemDelegate(new SheetRowDelegate(this));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -180,12 +180,12 @@ TRzCheckList::TRzCheckList(QWidget* Parent) : QListView(Parent), Model_(new TShe
   setMouseTracking(false);
 }
 
-int TRzCheckList::CurrentRow() const {
+int SheetListView::CurrentRow() const {
   const QModelIndex I = currentIndex();
   return I.isValid() ? I.row() : -1;
 }
 
-void TRzCheckList::SetCurrentRow(int Row) {
+void SheetListView::SetCurrentRow(int Row) {
   if (Row < 0 || Row >= Model_->rowCount()) {
     selectionModel()->clearSelection();
     selectionModel()->clearCurrentIndex();
@@ -196,7 +196,7 @@ void TRzCheckList::SetCurrentRow(int Row) {
   scrollTo(I);
 }
 
-void TRzCheckList::RemoveCheckedItems() {
+void SheetListView::RemoveCheckedItems() {
   const int Scroll = verticalScrollBar()->value();
   const int NewRow = Model_->RemoveChecked(CurrentRow());
   if (NewRow >= 0 && NewRow != CurrentRow()) {
@@ -206,12 +206,12 @@ void TRzCheckList::RemoveCheckedItems() {
   verticalScrollBar()->setValue(Scroll);
 }
 
-void TRzCheckList::mouseDoubleClickEvent(QMouseEvent* Event) {
+void SheetListView::mouseDoubleClickEvent(QMouseEvent* Event) {
   QListView::mouseDoubleClickEvent(Event);
-  if (Event->button() == Qt::LeftButton) emit DblClick();
+  if (Event->button() == Qt::LeftButton) emit doubleClickedAnywhere();
 }
 
-void TRzCheckList::focusInEvent(QFocusEvent* Event) {
+void SheetListView::focusInEvent(QFocusEvent* Event) {
   const bool HadCurrent = currentIndex().isValid();
   QListView::focusInEvent(Event);
   if (!HadCurrent && currentIndex().isValid()) selectionModel()->clearCurrentIndex();

@@ -23,7 +23,7 @@ struct TSheetListItem {
 
 // The items of one list, in the order they were added. Check boxes have two
 // states; the text cannot be edited.
-class TSheetListModel : public QAbstractListModel {
+class SheetListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
@@ -65,12 +65,12 @@ class TSheetListModel : public QAbstractListModel {
 // light grey (239, 239, 239) and odd rows in the window colour, with black
 // text. The text stands 2 pixels right of and 4 pixels below Rect's corner,
 // clipped to Rect.
-void RzListBoxDrawItem(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
+void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
                        const QFont& Font, const QPalette& Palette);
 
 // Draws the rows of every check list: the check box by the style, as the
-// list's own part, then the text area by RzListBoxDrawItem.
-class TSheetItemDelegate : public QStyledItemDelegate {
+// list's own part, then the text area by DrawSheetRow.
+class SheetRowDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
@@ -85,15 +85,15 @@ class TSheetItemDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 };
 
-// A check list: a list view over its own TSheetListModel, rows 17 pixels high,
+// A check list: a list view over its own SheetListModel, rows 17 pixels high,
 // one current item at most ("the highlighted item"), single selection.
-class TRzCheckList : public QListView {
+class SheetListView : public QListView {
   Q_OBJECT
 
  public:
-  explicit TRzCheckList(QWidget* Parent = nullptr);
+  explicit SheetListView(QWidget* Parent = nullptr);
 
-  TSheetListModel* Model() const { return Model_; }
+  SheetListModel* Model() const { return Model_; }
 
   // The highlighted row, or -1.
   int CurrentRow() const;
@@ -105,7 +105,7 @@ class TRzCheckList : public QListView {
 
  signals:
   // A double-click anywhere on the list, on an item or not.
-  void DblClick();
+  void doubleClickedAnywhere();
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
@@ -113,7 +113,7 @@ class TRzCheckList : public QListView {
   void focusInEvent(QFocusEvent* Event) override;
 
  private:
-  TSheetListModel* Model_;
+  SheetListModel* Model_;
 };
 
 }  // namespace varnolix

@@ -11,9 +11,11 @@
 #include <optional>
 
 #include "core/sheets.h"
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 #include "ui/SheetList.h"
-#include "ui/unCreateMapUnRg.h"
+#include "ui/DatumPage.h"
+#include "ui/MainWindow.h"
+#include "ui/SheetListPanel.h"
 
 using namespace varnolix;
 
@@ -43,19 +45,26 @@ constexpr int kScale5000 = 7;
 
 struct TFixture {
   TBenchDialogs* Dialogs;
-  TfrmCreateMapUnRg Window;
-  TRzCheckList* List;
+  MainWindow Window;
+  DatumPage* Page;
+  SheetListPanel* Panel;
+  SheetListView* List;
   TStandardMapUnions Million;
 
   TFixture()
       : Dialogs(new TBenchDialogs),
         Window(std::unique_ptr<TDialogs>(Dialogs)),
-        List(Window.findChild<TRzCheckList*>(QStringLiteral("RzCheckList1"))),
+        Page(Window.findChild<DatumPage*>(QStringLiteral("TabSheet2"))),
+        Panel(Page->sheetPanel()),
+        List(Panel->list()),
         Million(GenerateStandardSheets(kMillionRect, kScale5000, true, TProjectionSettings{})) {
     Window.show();
     QApplication::processEvents();
   }
-  void Fill() { Window.LoadStandardMapUnions(Million, List, TDatum::Beijing1954, 0, 0); }
+  void Fill() { Show(Million, 0, 0); }
+  void Show(TStandardMapUnions Rows, double OmitX, double OmitY) {
+    Window.results().show(TDatum::Beijing1954, PrepareStandardResult(std::move(Rows), OmitX, OmitY), *List->Model());
+  }
 };
 
 // Made on first use, destroyed in main before the application object.
@@ -71,29 +80,29 @@ std::size_t Count(const TStandardMapUnions& Rows) {
   return N;
 }
 
-void BM_LoadStandardMapUnions(benchmark::State& State) {
+void BM_ShowStandardResult(benchmark::State& State) {
   TFixture& F = Fixture();
   for (auto _ : State) {
     State.PauseTiming();
     TStandardMapUnions Rows = F.Million;
     State.ResumeTiming();
-    F.Window.LoadStandardMapUnions(std::move(Rows), F.List, TDatum::Beijing1954, 38000000, 4000000);
+    F.Show(std::move(Rows), 38000000, 4000000);
     // Until the rows are on the screen: the view lays out the new items.
     benchmark::DoNotOptimize(F.List->viewport()->grab());
   }
   State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
 }
-BENCHMARK(BM_LoadStandardMapUnions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowStandardResult)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateCommand(benchmark::State& State) {
   TFixture& F = Fixture();
   const double Fields[12] = {90, 0, 0, 20, 0, 0, 121, 15, 0, 40, 50, 0};
   for (int i = 0; i < 12; ++i)
-    F.Window.findChild<TRzSpinEdit*>(QStringLiteral("RzSpinEdit%1").arg(i + 1))->setValue(Fields[i]);
+    F.Window.findChild<SpinField*>(QStringLiteral("RzSpinEdit%1").arg(i + 1))->setValue(Fields[i]);
   F.Window.findChild<QComboBox*>(QStringLiteral("RzComboBox2"))->setCurrentIndex(kScale5000);
   F.Window.findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->setCurrentIndex(0);
   for (auto _ : State) {
-    F.Window.RzBitBtn1Click();
+    F.Window.generate();
     benchmark::DoNotOptimize(F.List->viewport()->grab());
   }
   State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
@@ -108,7 +117,7 @@ void BM_FindListItem(benchmark::State& State, bool Present) {
                             : QStringLiteral("J50H999999");
   for (auto _ : State) {
     F.List->SetCurrentRow(-1);
-    F.Window.FindListItem(F.List);
+    F.Panel->findItem();
   }
   if (Present && F.List->CurrentRow() != static_cast<int>(Count(F.Million)) - 1) State.SkipWithError("not found");
   State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
@@ -134,10 +143,10 @@ void BM_DeleteEverySecondItem(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     F.Fill();
-    TSheetListModel* M = F.List->Model();
+    SheetListModel* M = F.List->Model();
     for (std::size_t i = 0; i < M->Count(); i += 2) M->SetChecked(i, true);
     State.ResumeTiming();
-    F.Window.DeleteCheckedItems(F.List);
+    F.Panel->deleteChecked();
   }
   State.counters["left"] = static_cast<double>(F.List->Model()->Count());
 }

@@ -77,6 +77,32 @@ TEST(CliCgcs2000, ProjectsUnprojectsAndCornersUnderBothNames) {
   EXPECT_NE(help.Out.find("cgcs2000"), std::string::npos);
 }
 
+// The large scales by every name the option takes, through locate, sheets,
+// convert and parse.
+TEST(CliLargeScales, LocateSheetsConvertAndParse) {
+  for (const std::string scale : {"1:500", "10"}) {
+    const TRun r = RunCli({"locate", "--scale", scale, "118:15:20,32:30:10"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto row = Fields(Lines(r.Out).at(1));
+    EXPECT_EQ(row.at(2), "I50K20151635");
+    const double lon = 118 + 15 / 60.0 + 20 / 3600.0, lat = 32 + 30 / 60.0 + 10 / 3600.0;
+    EXPECT_LE(std::stod(row.at(3)), lon);
+    EXPECT_GT(std::stod(row.at(5)), lon);
+    EXPECT_LE(std::stod(row.at(4)), lat);
+    EXPECT_GT(std::stod(row.at(6)), lat);
+  }
+  const TRun two = RunCli({"sheets", "--scale", "1:2000", "--lower-left", "114.0001,39.9999", "--upper-right",
+                           "114.011,40"});
+  ASSERT_EQ(two.Status, 0) << two.Err;
+  EXPECT_EQ(FirstColumn(two.Out), (std::vector<std::string>{"J50I001001", "J50I001002"}));
+  const TRun conv = RunCli({"convert", "--to", "new", "--scale", "1:1000", "J-50-5-(24)-B"});
+  ASSERT_EQ(conv.Status, 0) << conv.Err;
+  EXPECT_EQ(Lines(conv.Out).size(), 1u + 36u);
+  const TRun parse = RunCli({"parse", "J50J11521152"});
+  ASSERT_EQ(parse.Status, 0) << parse.Err;
+  EXPECT_EQ(Lines(parse.Out).at(1), "J50J11521152,new,119.99479166666667,36,120,36.00347222222222");
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
@@ -226,6 +252,11 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{"sheets", "--lower-left", "nan,39", "--upper-right", "117,40"}, 1, "'nan' 不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "inf,40"}, 1, "不是有限数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "1:7"}, 1, "不是比例尺"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--scale", "11"}, 1, "不是比例尺"},
+      {{"sheets", "--lower-left", "116,39", "--upper-right", "116.01,39.01", "--scale", "1:2000", "--standard", "old"},
+       2, "--scale 1:2000 只有新图幅号标准才有"},
+      {{"locate", "--scale", "10", "--standard", "old", "118,32"}, 2, "--scale 1:500 只有新图幅号标准才有"},
+      {{"convert", "--to", "old", "--scale", "1:1000", "J50K00010001"}, 2, "旧图幅号（--to old）"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--datum", "wgs84"}, 1, "bj54、xa80 或 cgcs2000"},
       {{"sheets", "--lower-left", "127,36", "--upper-right", "116,40", "--scale", "0"}, 1, "范围错误"},
       {{"sheets", "--lower-left", "60,0", "--upper-right", "140,56", "--scale", "1:5000", "--max-sheets", "1000"},

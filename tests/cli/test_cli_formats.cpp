@@ -2,6 +2,8 @@
 // combinations it refuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "cli_runner.h"
@@ -19,6 +21,12 @@ std::string KindOf(const std::string& Path) {
   if (head.rfind("Version", 0) == 0) return "mif";
   if (head.rfind("图幅号", 0) == 0) return "csv";
   return "unknown: " + head;
+}
+
+// A scratch path of this test process: the suites of several checkouts may run
+// at once on one machine.
+std::string Scratch(const std::string& Name) {
+  return testing::TempDir() + "formats_" + std::to_string(::getpid()) + "_" + Name;
 }
 
 const std::vector<std::string> kSheets = {"sheets", "--lower-left", "116,39", "--upper-right", "116.1,39.1"};
@@ -60,7 +68,7 @@ TEST(CliFormats, TheExtensionPicksTheFormatAndAContradictionIsAUsageError) {
       {{"project", "116,39"}, "", "p.xlsx", 1, "", "不能输出 xlsx，只能输出 csv"},
       {{"parse", "J50"}, "", "p.xls", 1, "", "不能输出 xls，只能输出 csv"},
   };
-  const std::string dir = testing::TempDir() + "formats/";
+  const std::string dir = Scratch("dir/");
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -83,7 +91,7 @@ TEST(CliFormats, TheExtensionPicksTheFormatAndAContradictionIsAUsageError) {
 // Without a central meridian each corner of a sheet is projected onto its own
 // zone; a plane MIF region of such corners is no polygon of any one system.
 TEST(CliFormats, PlaneMifOfStandardSheetsNeedsACentralMeridian) {
-  const std::string mif = testing::TempDir() + "plane_needs_meridian.mif";
+  const std::string mif = Scratch("plane.mif");
   std::filesystem::remove(mif);
   const TRun refused = RunCli(Plus(kSheets, {"--format", "mif-plane", "-o", mif}));
   EXPECT_EQ(refused.Status, 2);
@@ -104,7 +112,7 @@ TEST(CliFormats, PlaneMifOfStandardSheetsNeedsACentralMeridian) {
 
 TEST(CliFormats, GeoJsonHoldsLongitudeAndLatitudeOnly) {
   for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
-           {"--format", "geojson"}, {"-o", testing::TempDir() + "grid.geojson"}}) {
+           {"--format", "geojson"}, {"-o", Scratch("grid.geojson")}}) {
     const TRun r = RunCli(Plus(kGrid, extra));
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out, "");

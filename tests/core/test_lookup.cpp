@@ -53,6 +53,10 @@ TEST(SheetsOfPoint, CornersAndEdgesOfRows) {
   EXPECT_EQ(o.Rect(), Rect({116, 30, 0}, {40, 0, 0}, {117, 0, 0}, {40, 20, 0}));
   EXPECT_EQ(OnlySheet(SheetsOfPoint(corner, 3, true, 0, true, TDatum::Beijing1954)).Name, "K50D012006");
   EXPECT_EQ(OnlySheet(SheetsOfPoint({{116, 28, 25}, {40, 0, 0}}, 0, false, 0, true, TDatum::Beijing1954)).Name, "K-50");
+  // West of 0° the point is not snapped: its cell starts at the point, and the
+  // column is (west / 6 + 31) truncated, 30 for 3°W.
+  EXPECT_EQ(OnlySheet(SheetsOfPoint({{-3, 0, 0}, {30, 0, 0}}, 0, false, 0, true, TDatum::Beijing1954)).Name, "H-30");
+  EXPECT_EQ(OnlySheet(SheetsOfPoint({{-3, 0, 0}, {30, 0, 0}}, 0, true, 0, true, TDatum::Beijing1954)).Name, "H30");
   // The corners are those of the generator, with the given projection.
   TStandardMapUnion projected = OnlySheet(SheetsOfPoint(corner, 3, true, 117, false, TDatum::Xian1980));
   TStandardMapUnion alone = projected;

@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/projection.h"
+#include "core/scales.h"
 #include "core/sheets.h"
 #include "sheet_helpers.h"
 
@@ -80,6 +81,12 @@ TEST(Sheets1M, UpperRightFarWestIsARangeError) {
   EXPECT_THROW(GenerateSheets1M(DegreeRect(114, 45, 120, 36), true, TDatum::Beijing1954, 0, true), TRangeError);
 }
 
+TEST(Sheets1M, WestEdgesOffTheGridTakeTheColumnOfTheNamingRule) {
+  // 9°W to 3°W is column 29 and 3°W to 3°E column 30 by (west / 6 + 31).
+  EXPECT_EQ(Names(GenerateSheets1M(DegreeRect(-9, 37, 1, 37), true, TDatum::Beijing1954, 0, true)),
+            (std::vector<std::string>{"J-29", "J-30"}));
+}
+
 TEST(Sheets1M, LettersAndColumnNumbers) {
   struct Case {
     TGeoRect R;
@@ -89,6 +96,10 @@ TEST(Sheets1M, LettersAndColumnNumbers) {
   const std::vector<Case> cases = {
       {DegreeRect(-156, 36, -150, 40), "J-5", "J05"},  // negative edges on grid lines
       {DegreeRect(-126, 36, -120, 40), "J-10", "J10"},
+      // A west edge between 6°W and 0° is not snapped; (west / 6 + 31) truncated
+      // as a whole puts it in column 30, not 31.
+      {DegreeRect(-3, 37, 1, 37), "J-30", "J30"},
+      {DegreeRect(-0.5, 37, 0.5, 37), "J-30", "J30"},
       {DegreeRect(1, 37, 1, 37), "J-31", "J31"},
       {DegreeRect(115, 1, 115, 1), "A-50", "A50"},
       {DegreeRect(115, 89, 115, 90), "W-50", "W50"},  // reaches 90°N: north edge 92°
@@ -261,11 +272,11 @@ TEST(StandardSheets, RefusesRectanglesNoGridCanHold) {
       Rect({-1e19, 0, 0}, {36, 0, 0}, {120, 0, 0}, {40, 0, 0}),
   };
   for (const TGeoRect& r : bad)
-    for (int scale = 0; scale < 8; ++scale) {
+    for (int scale = 0; scale < kScaleCount; ++scale) {
       EXPECT_THROW(GenerateStandardSheets(r, scale, true, kBj54), TInputError);
       EXPECT_THROW(GenerateStandardSheets(r, scale, false, kBj54), TInputError);
     }
-  EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), 8, true, kBj54), TInputError);
+  EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), kScaleCount, true, kBj54), TInputError);
   EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), -1, false, kBj54), TInputError);
 }
 

@@ -364,7 +364,7 @@ class TestCommands : public QObject {
     W.Generate();
     const QString Mif = Dir.filePath(QStringLiteral("grid.east.mif"));
     W.Dialogs->SaveAnswers.push_back(Saved(Mif));
-    QMetaObject::invokeMethod(W.Form.get(), "N1Click");
+    QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
     QVERIFY(QFile::exists(Mif));
     W.Dialogs->SaveAnswers.push_back(std::nullopt);
     Action(W, QStringLiteral("Excel1"))->trigger();
@@ -593,7 +593,7 @@ class TestCommands : public QObject {
       GenerateSmallRect(W, Page);
       const int B = Page == 0 ? 1 : 14;
       const int Tool = Page == 0 ? 4 : 7;
-      TRzCheckList* L = W.List(Page == 0 ? 1 : 2);
+      SheetListView* L = W.List(Page == 0 ? 1 : 2);
       QCOMPARE(L->Model()->Count(), 16u);
       // Nothing highlighted: nothing changes.
       W.Tool(Tool)->click();
@@ -630,10 +630,10 @@ class TestCommands : public QObject {
     QTemporaryDir Dir;
     TWindow W;
     GenerateSmallRect(W, 0);
-    const TStandardMapUnions Page0 = W.Form->MapUnions54();
+    const TStandardMapUnions Page0 = W.Form->results().standard(TDatum::Beijing1954);
     GenerateSmallRect(W, 1);
     GenerateGrid(W);
-    QCOMPARE(NamesOf(W.Form->CustomMapUnions()).size(), 4);
+    QCOMPARE(NamesOf(W.Form->results().custom()).size(), 4);
 
     struct Case {
       int Page;
@@ -652,14 +652,14 @@ class TestCommands : public QObject {
       if (C.Before) C.Before(W);
       W.SetPage(C.Page);
       const QString Base = Dir.filePath(QStringLiteral("p%1").arg(C.Page));
-      const TStandardMapUnions& Std = C.Result == 80 ? W.Form->MapUnions80() : W.Form->MapUnions54();
-      const QStringList Names = C.Result ? NamesOf(Std) : NamesOf(W.Form->CustomMapUnions());
+      const TStandardMapUnions& Std = C.Result == 80 ? W.Form->results().standard(TDatum::Xian1980) : W.Form->results().standard(TDatum::Beijing1954);
+      const QStringList Names = C.Result ? NamesOf(Std) : NamesOf(W.Form->results().custom());
       QVERIFY(!Names.isEmpty());
 
       // Geodetic MIF (none for the grid: no dialog either).
       W.Dialogs->SaveAnswers.push_back(Saved(Base + QStringLiteral("-geo")));
       const std::size_t Asked = W.Dialogs->SaveRequests.size();
-      QMetaObject::invokeMethod(W.Form.get(), "N1Click");
+      QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
       if (C.Result) {
         QCOMPARE(W.Dialogs->SaveRequests.size(), Asked + 1);
         QCOMPARE(W.Dialogs->SaveRequests.back().Filter, kMifFilter);
@@ -695,7 +695,7 @@ class TestCommands : public QObject {
         if (C.Result)
           CheckStandardWorkbook(File, Kind, C.Result == 54 ? kXlsTitle54 : kXlsTitle80, Std);
         else
-          CheckCustomWorkbook(File, Kind, W.Form->CustomMapUnions());
+          CheckCustomWorkbook(File, Kind, W.Form->results().custom());
         if (QTest::currentTestFailed()) return;
       }
       QCOMPARE(W.Dialogs->Errors, QStringList());
@@ -709,16 +709,16 @@ class TestCommands : public QObject {
     const QString File = Dir.filePath(QStringLiteral("p3-54.xls"));
     W.Dialogs->SaveAnswers.push_back(Saved(File));
     Action(W, QStringLiteral("Excel1"))->trigger();
-    CheckStandardWorkbook(File, TWorkbookKind::Xls, kXlsTitle54, W.Form->MapUnions54());
-    QCOMPARE(NamesOf(W.Form->MapUnions54()), QStringList({"J50G003040"}));
-    QVERIFY(NamesOf(Page0) != NamesOf(W.Form->MapUnions54()));
+    CheckStandardWorkbook(File, TWorkbookKind::Xls, kXlsTitle54, W.Form->results().standard(TDatum::Beijing1954));
+    QCOMPARE(NamesOf(W.Form->results().standard(TDatum::Beijing1954)), QStringList({"J50G003040"}));
+    QVERIFY(NamesOf(Page0) != NamesOf(W.Form->results().standard(TDatum::Beijing1954)));
   }
 
   void ExportsFollowTheStoredResultNotTheList() {
     QTemporaryDir Dir;
     TWindow W;
     GenerateSmallRect(W, 0);
-    const QStringList Names = NamesOf(W.Form->MapUnions54());
+    const QStringList Names = NamesOf(W.Form->results().standard(TDatum::Beijing1954));
     for (std::size_t i = 0; i < 16; i += 2) W.List(1)->Model()->SetChecked(i, true);
     W.Dialogs->QuestionAnswers.push_back(true);
     W.Tool(1)->click();
@@ -735,7 +735,7 @@ class TestCommands : public QObject {
     const QString Xlsx = Dir.filePath(QStringLiteral("named.XLSX"));
     W.Dialogs->SaveAnswers.push_back(Saved(Xlsx, 0));
     Action(W, QStringLiteral("Excel1"))->trigger();
-    CheckStandardWorkbook(Xlsx, TWorkbookKind::Xlsx, kXlsTitle54, W.Form->MapUnions54());
+    CheckStandardWorkbook(Xlsx, TWorkbookKind::Xlsx, kXlsTitle54, W.Form->results().standard(TDatum::Beijing1954));
   }
 
   void NoResultNoDialog() {
@@ -746,7 +746,7 @@ class TestCommands : public QObject {
     W.Dialogs->SaveAnswers = {Saved(QStringLiteral("/tmp/never.mif")), Saved(QStringLiteral("/tmp/never.mif")),
                               Saved(QStringLiteral("/tmp/never.xls"))};
     for (const char* Name : {"N1", "N2", "Excel1"}) Action(W, QString::fromLatin1(Name))->trigger();
-    QMetaObject::invokeMethod(W.Form.get(), "N1Click");
+    QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     W.SetPage(2);
     QVERIFY(!Action(W, QStringLiteral("N1"))->isEnabled());

@@ -6,7 +6,7 @@
 
 #include "TestMain.h"
 #include "ui/FormatFloat.h"
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 
 using namespace varnolix;
 
@@ -51,7 +51,7 @@ class TestControls : public QObject {
   void NumericFieldShowsItsFormatUnlessFocused() {
     QWidget Host;
     auto* Other = new QLineEdit(&Host);
-    auto* N = new TRzNumericEdit(&Host);
+    auto* N = new NumericField(&Host);
     N->move(0, 30);
     Host.show();
     QVERIFY(QTest::qWaitForWindowActive(&Host));
@@ -88,7 +88,7 @@ class TestControls : public QObject {
     };
     for (const Case& C : Cases) {
       QWidget Host;
-      auto* N = new TRzNumericEdit(&Host);
+      auto* N = new NumericField(&Host);
       N->setIntegersOnly(C.WholeOnly);
       Host.show();
       QVERIFY(QTest::qWaitForWindowActive(&Host));
@@ -102,7 +102,7 @@ class TestControls : public QObject {
   }
 
   void WholeNumberFieldTruncatesAProgrammedValue() {
-    TRzNumericEdit N;
+    NumericField N;
     N.setValue(12.9);
     QCOMPARE(N.value(), 12.0);
     N.setIntegersOnly(false);
@@ -112,7 +112,7 @@ class TestControls : public QObject {
   }
 
   void SpinFieldRules() {
-    TRzSpinEdit Meridian;
+    SpinField Meridian;
     Meridian.setMaximum(180);
     Meridian.setDecimals(1);
     Meridian.setIntegersOnly(true);
@@ -124,7 +124,7 @@ class TestControls : public QObject {
     T = QStringLiteral("181");
     QVERIFY(Meridian.validate(T, Pos) != QValidator::Acceptable);
 
-    TRzSpinEdit Seconds;
+    SpinField Seconds;
     Seconds.setMaximum(60);
     Seconds.setDecimals(3);
     T = QStringLiteral("25.125");
@@ -140,7 +140,7 @@ class TestControls : public QObject {
     QCOMPARE(Seconds.text(), QStringLiteral("0.000"));
 
     // The buttons step by the increment within the range.
-    TRzSpinEdit Step;
+    SpinField Step;
     Step.setMaximum(1000);
     Step.setSingleStep(10);
     Step.setValue(995);

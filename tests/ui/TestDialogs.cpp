@@ -15,18 +15,18 @@
 #include "TestMain.h"
 #include "WhenModal.h"
 #include "ui/Dialogs.h"
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 #include "ui/Translations.h"
-#include "ui/unInputString.h"
-#include "ui/unTFInformation.h"
+#include "ui/TextInputDialog.h"
+#include "ui/SheetInfoDialog.h"
 
 using namespace varnolix;
 
 namespace {
 
 
-TRzNumericEdit* Field(QWidget* Dialog, int N) {
-  return Dialog->findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(N));
+NumericField* Field(QWidget* Dialog, int N) {
+  return Dialog->findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(N));
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ class TestDialogs : public QObject {
 
  private slots:
   void InputStringLayout() {
-    TfrmInputString D;
+    TextInputDialog D;
     D.Setup(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), QStringLiteral("J50"));
     QCOMPARE(D.size(), QSize(292, 125));
     QCOMPARE(D.minimumSize(), D.maximumSize());
@@ -85,7 +85,7 @@ class TestDialogs : public QObject {
   }
 
   void InformationLayout() {
-    TfrmTFInformation D;
+    SheetInfoDialog D;
     QCOMPARE(D.size(), QSize(404, 299));
     QCOMPARE(D.minimumSize(), D.maximumSize());
     QCOMPARE(D.windowTitle(), QStringLiteral("图幅信息"));
@@ -130,7 +130,7 @@ class TestDialogs : public QObject {
     S.UpperRight = {39450855.25, 4419900.75};
     S.LowerRight = {39450900, 4415300};
     S.LowerLeft = {-39445600.123456, 4415400};
-    TfrmTFInformation D;
+    SheetInfoDialog D;
     D.ShowStandard(S);
     QCOMPARE(D.findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("J50G003040"));
     const std::vector<double> Angles = {116, 26, 15, 39, 52, 30, 116, 30, 0, 39, 55, 0};
@@ -149,7 +149,7 @@ class TestDialogs : public QObject {
   }
 
   void InformationOfAGridSheet() {
-    TfrmTFInformation D;
+    SheetInfoDialog D;
     D.ShowStandard(TStandardMapUnion{"X", {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {}, {}, {}, {}});
     D.ShowCustom(TCustomMapUnion{"1+2", 500, 0, 1000, 250});
     QCOMPARE(D.findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("1+2"));

@@ -16,7 +16,7 @@ const TGeoRect kPoint{Dms(116, 28, 25), Dms(39, 54, 30), Dms(116, 28, 25), Dms(3
 const TGeoRect kChinaEast{Dms(110), Dms(35), Dms(125), Dms(45)};
 
 // The records that a list's items own, in list order.
-std::vector<TStandardMapUnion> Records(const TRzCheckList* L) {
+std::vector<TStandardMapUnion> Records(const SheetListView* L) {
   std::vector<TStandardMapUnion> Out;
   for (const TSheetListItem& I : L->Model()->Items()) Out.push_back(I.Object.GetStandardMapUnion());
   return Out;
@@ -33,7 +33,7 @@ std::vector<TPlanePoint> Corners(const TStandardMapUnion& S) {
 }
 
 // Two point items for the query page, with the points in MinLon and MinLat.
-void FillPoints(TRzCheckList* L, const std::vector<TGeoPoint>& Points) {
+void FillPoints(SheetListView* L, const std::vector<TGeoPoint>& Points) {
   std::vector<TSheetListItem> Items;
   for (const TGeoPoint& P : Points) {
     TStandardMapUnion S;
@@ -64,8 +64,8 @@ class TestGenerate : public QObject {
     QCOMPARE(S.MaxLat, Dms(39, 55, 0));
     // No central meridian: the corners lie in their own 3° zone, 117° E, west of it.
     for (const TPlanePoint& P : Corners(S)) QVERIFY(P.X > 400000 && P.X < 500000);
-    QCOMPARE(Flat(W.Form->MapUnions54()), Records(W.List(1)));
-    QVERIFY(W.Form->MapUnions80().empty());
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954)), Records(W.List(1)));
+    QVERIFY(W.Form->results().standard(TDatum::Xian1980).empty());
   }
 
   void ZoneAndMeridianReachTheCorners() {
@@ -102,8 +102,8 @@ class TestGenerate : public QObject {
     W.Generate();
     QCOMPARE(W.Texts(1), QStringList({"L-49", "K-49", "J-49", "I-49", "L-50", "K-50", "J-50", "I-50", "L-51", "K-51",
                                       "J-51", "I-51"}));
-    QCOMPARE(W.Form->MapUnions54().size(), 3u);
-    QCOMPARE(Flat(W.Form->MapUnions54()), Records(W.List(1)));
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954).size(), 3u);
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954)), Records(W.List(1)));
   }
 
   void ScalesOfBothStandards() {
@@ -134,13 +134,13 @@ class TestGenerate : public QObject {
     W.SetPage(1);
     W.Generate();
     QCOMPARE(W.Texts(2), QStringList({"J50G003040"}));
-    QVERIFY(W.Form->MapUnions54().empty());
-    QCOMPARE(Flat(W.Form->MapUnions80()), Records(W.List(2)));
+    QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Xian1980)), Records(W.List(2)));
     W.SetPage(0);
     W.Generate();
     // Same sheet, other ellipsoid: other corners.
-    const auto S54 = Flat(W.Form->MapUnions54());
-    const auto S80 = Flat(W.Form->MapUnions80());
+    const auto S54 = Flat(W.Form->results().standard(TDatum::Beijing1954));
+    const auto S80 = Flat(W.Form->results().standard(TDatum::Xian1980));
     QCOMPARE(S54.size(), 1u);
     QCOMPARE(S54[0].Name, S80[0].Name);
     QVERIFY(S54[0].UpperLeft != S80[0].UpperLeft);
@@ -158,7 +158,7 @@ class TestGenerate : public QObject {
       W.SetRect(Page0, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 10, 0), Dms(40, 0, 0)});
       W.SetPage(C.Page);
       W.Spin(Page0 ? 13 : 26)->setValue(117);
-      TRzCheckList* L = W.List(Page0 ? 1 : 2);
+      SheetListView* L = W.List(Page0 ? 1 : 2);
       W.Generate();
       const std::vector<TStandardMapUnion> Plain = Records(L);
       QVERIFY(Plain.size() > 4);
@@ -179,7 +179,7 @@ class TestGenerate : public QObject {
           QCOMPARE(B[k].Y, A[k].Y - C.OmitY);
         }
       }
-      QCOMPARE(Flat(Page0 ? W.Form->MapUnions54() : W.Form->MapUnions80()), Shifted);
+      QCOMPARE(Flat(Page0 ? W.Form->results().standard(TDatum::Beijing1954) : W.Form->results().standard(TDatum::Xian1980)), Shifted);
       // The information dialog shows the shifted corners.
       L->SetCurrentRow(2);
       W.Tool(Page0 ? 5 : 6)->click();
@@ -203,7 +203,7 @@ class TestGenerate : public QObject {
     TWindow W;
     W.SetRect(true, kPoint);
     W.Generate();
-    const auto Before = W.Form->MapUnions54();
+    const auto Before = W.Form->results().standard(TDatum::Beijing1954);
     W.List(1)->Model()->SetChecked(0, true);
     // The upper-right corner far west of the lower-left one.
     W.SetRect(true, {Dms(120), Dms(39), Dms(100), Dms(40)});
@@ -212,14 +212,14 @@ class TestGenerate : public QObject {
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("范围错误")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
     QVERIFY(W.List(1)->Model()->At(0).Checked);
-    QCOMPARE(W.Form->MapUnions54(), Before);
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
   }
 
   void TooManySheetsAreRefusedBeforeComputing() {
     TWindow W;
     W.SetRect(true, kPoint);
     W.Generate();
-    const auto Before = W.Form->MapUnions54();
+    const auto Before = W.Form->results().standard(TDatum::Beijing1954);
     // 1:5000 over 70°–135° E, 0°–55° N: 2080 columns of 2640 sheets.
     W.SetRect(true, {Dms(70), Dms(0), Dms(135), Dms(55)});
     W.Combo(2)->setCurrentIndex(7);
@@ -228,7 +228,7 @@ class TestGenerate : public QObject {
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5491200")), qPrintable(W.Dialogs->Errors[0]));
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5000000")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
-    QCOMPARE(W.Form->MapUnions54(), Before);
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
 
     // Just under the limit at 1:1万 the same area would still be too much; a
     // smaller one is fine.
@@ -270,7 +270,7 @@ class TestGenerate : public QObject {
       QCOMPARE(W.Dialogs->Errors, QStringList());
       QCOMPARE(W.Texts(3), C.Names);
       std::vector<TCustomMapUnion> Stored;
-      for (const auto& Row : W.Form->CustomMapUnions()) Stored.insert(Stored.end(), Row.begin(), Row.end());
+      for (const auto& Row : W.Form->results().custom()) Stored.insert(Stored.end(), Row.begin(), Row.end());
       QCOMPARE(Stored.size(), static_cast<std::size_t>(C.Names.size()));
       for (std::size_t i = 0; i < Stored.size(); ++i)
         QCOMPARE(Stored[i], W.List(3)->Model()->At(i).Object.GetCustomMapUnion());
@@ -279,7 +279,7 @@ class TestGenerate : public QObject {
     W.GenerateGrid(1000, 500, 500, 250);
     const TCustomMapUnion First = W.List(3)->Model()->At(0).Object.GetCustomMapUnion();
     QCOMPARE(First, (TCustomMapUnion{"0+0", 0, 0, 500, 250}));
-    QCOMPARE(W.Form->CustomMapUnions().size(), 2u);
+    QCOMPARE(W.Form->results().custom().size(), 2u);
   }
 
   void IndependentGridRefusalsEmptyTheList() {
@@ -298,7 +298,7 @@ class TestGenerate : public QObject {
       W.Generate();
       QCOMPARE(W.Dialogs->Errors, QStringList({C.Message}));
       QCOMPARE(W.List(3)->Model()->Count(), 0u);
-      QVERIFY(W.Form->CustomMapUnions().empty());
+      QVERIFY(W.Form->results().custom().empty());
     }
   }
 
@@ -314,7 +314,7 @@ class TestGenerate : public QObject {
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("1000000000000")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.Texts(3), QStringList({"0+0", "0+1", "1+0", "1+1"}));
-    QCOMPARE(W.Form->CustomMapUnions().size(), 2u);
+    QCOMPARE(W.Form->results().custom().size(), 2u);
   }
 
   void ConversionReplacesTheStoredResultOfItsDatum() {
@@ -329,9 +329,9 @@ class TestGenerate : public QObject {
     // The new number yields nothing under "旧-->新"; the old one twice.
     QCOMPARE(W.Texts(5), QStringList({"J50E001009", "J50E002009", "J50E001010", "J50E002010", "J50E001009",
                                       "J50E002009", "J50E001010", "J50E002010"}));
-    QCOMPARE(W.Form->MapUnions54().size(), 3u);
-    QCOMPARE(W.Form->MapUnions54()[1].size(), 0u);
-    QCOMPARE(Flat(W.Form->MapUnions54()), Records(W.List(5)));
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954).size(), 3u);
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954)[1].size(), 0u);
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954)), Records(W.List(5)));
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));  // page 0 keeps its own list
 
     W.Radio(6)->click();  // "新-->旧"
@@ -339,8 +339,8 @@ class TestGenerate : public QObject {
     W.Combo(5)->setCurrentIndex(3);
     W.Generate();
     QCOMPARE(W.Texts(5), QStringList({"J-50-5"}));
-    QCOMPARE(Flat(W.Form->MapUnions80()), Records(W.List(5)));
-    QCOMPARE(Flat(W.Form->MapUnions54()).size(), 8u);
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Xian1980)), Records(W.List(5)));
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954)).size(), 8u);
   }
 
   void ConversionWorkedExamples() {
@@ -378,19 +378,19 @@ class TestGenerate : public QObject {
     TWindow::Fill(W.List(4), {"J-50-5"});
     W.Generate();
     QCOMPARE(W.List(5)->Model()->Count(), std::size_t(64));  // the 8 x 8 sheets of 1:1万 in one of 1:10万
-    const auto Before = W.Form->MapUnions54();
+    const auto Before = W.Form->results().standard(TDatum::Beijing1954);
     const QStringList BeforeTexts = W.Texts(5);
 
     TWindow::Fill(W.List(4), {"J-50-5", "J-5X"});
     W.Generate();
     QCOMPARE(W.Dialogs->Errors, QStringList({"'5X' is not a valid integer value"}));
     QCOMPARE(W.Texts(5), BeforeTexts);
-    QCOMPARE(W.Form->MapUnions54(), Before);
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
 
     TWindow::Fill(W.List(4), {});
     W.Generate();
     QCOMPARE(W.List(5)->Model()->Count(), 0u);
-    QVERIFY(W.Form->MapUnions54().empty());
+    QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
   }
 
   void ConversionLimitCountsTheWholeList() {
@@ -406,7 +406,7 @@ class TestGenerate : public QObject {
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5013504")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.List(5)->Model()->Count(), 0u);
-    QVERIFY(W.Form->MapUnions54().empty());
+    QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
   }
 
   void SheetsOfPoints() {
@@ -423,10 +423,10 @@ class TestGenerate : public QObject {
     W.Radio(14)->click();
     W.Generate();
     QCOMPARE(W.Texts(7), QStringList({"J-50-5", "J-50-5", "K-50-138"}));
-    QCOMPARE(W.Form->MapUnions80().size(), 3u);
-    QCOMPARE(Flat(W.Form->MapUnions80()), Records(W.List(7)));
-    QCOMPARE(Flat(W.Form->MapUnions54()).size(), 3u);  // the first query, with "54坐标系"
-    QCOMPARE(Flat(W.Form->MapUnions54())[2].Name, std::string("K50D012006"));
+    QCOMPARE(W.Form->results().standard(TDatum::Xian1980).size(), 3u);
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Xian1980)), Records(W.List(7)));
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954)).size(), 3u);  // the first query, with "54坐标系"
+    QCOMPARE(Flat(W.Form->results().standard(TDatum::Beijing1954))[2].Name, std::string("K50D012006"));
 
     // Omitted amounts apply here as well.
     W.Numeric(11)->setValue(100.5);
@@ -440,18 +440,18 @@ class TestGenerate : public QObject {
     FillPoints(W.List(6), {});
     W.Generate();
     QCOMPARE(W.List(7)->Model()->Count(), 0u);
-    QVERIFY(W.Form->MapUnions80().empty());
+    QVERIFY(W.Form->results().standard(TDatum::Xian1980).empty());
   }
 
   void AboutPageDoesNothing() {
     TWindow W;
     W.SetRect(true, kPoint);
     W.Generate();
-    const auto Before = W.Form->MapUnions54();
+    const auto Before = W.Form->results().standard(TDatum::Beijing1954);
     W.SetPage(5);
     // The button is disabled there; the command itself does nothing either.
-    W.Form->RzBitBtn1Click();
-    QCOMPARE(W.Form->MapUnions54(), Before);
+    W.Form->generate();
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
     QCOMPARE(W.Dialogs->Errors, QStringList());
   }

@@ -84,7 +84,7 @@ class TestLayout : public QObject {
     };
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzSpinEdit* S = W.Spin(C.Field);
+      const SpinField* S = W.Spin(C.Field);
       const QByteArray Name = S->objectName().toUtf8();
       QVERIFY2(S->minimum() == 0 && S->value() == 0, Name);
       QVERIFY2(S->maximum() == C.Max, Name);
@@ -108,7 +108,7 @@ class TestLayout : public QObject {
                                      {9, true, F0},  {10, true, F0}, {11, false, F0}, {12, true, F0}};
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzNumericEdit* N = W.Numeric(C.Field);
+      const NumericField* N = W.Numeric(C.Field);
       QVERIFY2(N->integersOnly() == C.WholeOnly, qPrintable(N->objectName()));
       QVERIFY2(N->displayFormat() == C.Format, qPrintable(N->objectName()));
       QVERIFY2(N->value() == 0, qPrintable(N->objectName()));
@@ -202,7 +202,7 @@ class TestLayout : public QObject {
                                      {7, {281, 134}, "图幅号"}};
     TWindow W;
     for (const Case& C : Cases) {
-      const TRzCheckList* L = W.List(C.List);
+      const SheetListView* L = W.List(C.List);
       QCOMPARE(L->size(), C.Size);
       const auto* Box = qobject_cast<QGroupBox*>(L->parentWidget());
       QVERIFY(Box);

@@ -18,7 +18,7 @@ struct TListButtons {
 const std::vector<TListButtons> kButtons = {{1, 10, 1, 5}, {2, 11, 2, 6}, {3, 0, 3, 0}, {4, 15, 16, 21},
                                             {5, 18, 19, 17}, {6, 25, 22, 0}, {7, 30, 27, 29}};
 
-QPoint RowPoint(const TRzCheckList* L, int Row, int X) {
+QPoint RowPoint(const SheetListView* L, int Row, int X) {
   return QPoint(X, L->visualRect(L->Model()->index(Row)).center().y());
 }
 
@@ -41,7 +41,7 @@ class TestLists : public QObject {
       if (!B.Find) continue;
       for (const Case& C : Cases) {
         TWindow W;
-        TRzCheckList* L = W.List(B.List);
+        SheetListView* L = W.List(B.List);
         TWindow::Fill(L, {"J49", "J50", "J50X", "", "K50", "图幅Ａ", "J50", "k50a"});
         L->Model()->SetChecked(1, true);
         L->SetCurrentRow(4);
@@ -59,7 +59,7 @@ class TestLists : public QObject {
 
   void FindAgainAndCancel() {
     TWindow W;
-    TRzCheckList* L = W.List(1);
+    SheetListView* L = W.List(1);
     TWindow::Fill(L, {"A", "B", "B"});
     W.Dialogs->InputAnswers = {QStringLiteral("b"), QStringLiteral("b"), std::nullopt};
     W.Tool(10)->click();
@@ -80,7 +80,7 @@ class TestLists : public QObject {
     TWindow W;
     W.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
-    TRzCheckList* L = W.List(1);
+    SheetListView* L = W.List(1);
     TWindow::Fill(L, {"A", "B"});
     W.Dialogs->InputAnswers = {QStringLiteral("C")};
     W.Tool(10)->click();
@@ -107,7 +107,7 @@ class TestLists : public QObject {
     for (const TListButtons& B : kButtons) {
       for (const Case& C : Cases) {
         TWindow W;
-        TRzCheckList* L = W.List(B.List);
+        SheetListView* L = W.List(B.List);
         TWindow::Fill(L, {"0", "1", "2", "3", "4"});
         for (int T : C.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
         L->SetCurrentRow(C.Highlighted);
@@ -125,20 +125,20 @@ class TestLists : public QObject {
     TWindow W;
     W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 10, 0), Dms(40, 0, 0)});
     W.Generate();
-    const auto Stored = W.Form->MapUnions54();
+    const auto Stored = W.Form->results().standard(TDatum::Beijing1954);
     const std::size_t N = W.List(1)->Model()->Count();
     W.List(1)->Model()->SetChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
     QCOMPARE(W.List(1)->Model()->Count(), N - 1);
-    QCOMPARE(W.Form->MapUnions54(), Stored);
+    QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
   }
 
   void InformationOnTheHighlightedItem() {
     for (const TListButtons& B : kButtons) {
       if (!B.Info) continue;
       TWindow W;
-      TRzCheckList* L = W.List(B.List);
+      SheetListView* L = W.List(B.List);
       TWindow::Fill(L, {"J49", "J50"});
       W.Tool(B.Info)->click();  // nothing highlighted: nothing shown
       QVERIFY(W.Dialogs->StandardInfos.empty());
@@ -161,7 +161,7 @@ class TestLists : public QObject {
     for (const Case& C : Cases) {
       TWindow W;
       W.SetPage(0);
-      TRzCheckList* L = W.List(C.List);
+      SheetListView* L = W.List(C.List);
       if (C.List == 3) {
         std::vector<TSheetListItem> Items;
         for (const char* Name : {"1+1", "1+2"}) {
@@ -204,7 +204,7 @@ class TestLists : public QObject {
     TWindow W;
     W.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
-    TRzCheckList* L = W.List(1);
+    SheetListView* L = W.List(1);
     TWindow::Fill(L, {"J49", "J50", "J51"});
     const QModelIndex I = L->Model()->index(1);
     QVERIFY(L->Model()->flags(I) & Qt::ItemIsUserCheckable);
@@ -229,7 +229,7 @@ class TestLists : public QObject {
     TWindow W;
     W.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
-    TRzCheckList* L = W.List(1);
+    SheetListView* L = W.List(1);
     TWindow::Fill(L, {"A", "B", "C", "D"});
     const int X = L->viewport()->width() - 8;  // right of any text
     const auto ColourAt = [&](int Row) {
@@ -250,7 +250,7 @@ class TestLists : public QObject {
     QCOMPARE(ColourAt(1), Window);
     L->setFocus();
     QTRY_VERIFY(L->hasFocus());
-    QCOMPARE(ColourAt(1), TSheetItemDelegate::FocusFill());
+    QCOMPARE(ColourAt(1), SheetRowDelegate::FocusFill());
     QCOMPARE(ColourAt(2), Grey);
 
     // Deleting row 0 moves every row below it to the other stripe.

@@ -1,5 +1,5 @@
 // The real dialogs behind TDialogs that the file, import and coordinate
-// commands use: the two-number dialog TfrmInputPoint, its form and answers,
+// commands use: the two-number dialog PointInputDialog, its form and answers,
 // and the save and open dialogs with their filters, default extensions and the
 // name they start with.
 #include <QApplication>
@@ -18,18 +18,18 @@
 #include "TestMain.h"
 #include "WhenModal.h"
 #include "ui/Dialogs.h"
-#include "ui/RzControls.h"
-#include "ui/unInputPoint.h"
+#include "ui/Controls.h"
+#include "ui/PointInputDialog.h"
 
 using namespace varnolix;
 
 namespace {
 
 
-TRzNumericEdit* Field(QWidget* D, int N) { return D->findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(N)); }
+NumericField* Field(QWidget* D, int N) { return D->findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(N)); }
 
 // Types Text into a numeric field as a user would.
-void Type(TRzNumericEdit* E, const QString& Text) {
+void Type(NumericField* E, const QString& Text) {
   E->setFocus();
   E->selectAll();
   QTest::keyClicks(E, Text);
@@ -42,7 +42,7 @@ class TestInputPoint : public QObject {
 
  private slots:
   void Layout() {
-    TfrmInputPoint D;
+    PointInputDialog D;
     D.Setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {116.5, -39.25});
     QCOMPARE(D.size(), QSize(289, 138));
     QCOMPARE(D.minimumSize(), D.maximumSize());
@@ -64,7 +64,7 @@ class TestInputPoint : public QObject {
       QVERIFY(W->alignment() & Qt::AlignRight);
     }
     for (const auto& [N, Pos] : {std::pair{1, QPoint(72, 24)}, std::pair{2, QPoint(72, 56)}}) {
-      TRzNumericEdit* E = Field(&D, N);
+      NumericField* E = Field(&D, N);
       QVERIFY(E);
       QCOMPARE(E->geometry(), QRect(Pos, QSize(185, 20)));
       QCOMPARE(E->displayFormat(), QStringLiteral(",0.00000;(,0.00000)"));

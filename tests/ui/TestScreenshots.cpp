@@ -5,8 +5,8 @@
 
 #include "TestMain.h"
 #include "WindowFixture.h"
-#include "ui/unInputString.h"
-#include "ui/unTFInformation.h"
+#include "ui/TextInputDialog.h"
+#include "ui/SheetInfoDialog.h"
 
 using namespace varnolix;
 
@@ -34,7 +34,7 @@ class TestScreenshots : public QObject {
       QTest::qWait(50);
       QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page%1.png").arg(P)));
     }
-    TfrmTFInformation Info(W.Form.get());
+    SheetInfoDialog Info(W.Form.get());
     Info.ShowStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
     Info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Info));
@@ -42,7 +42,7 @@ class TestScreenshots : public QObject {
     Info.findChild<QTabWidget*>()->setCurrentIndex(1);
     QVERIFY(Info.grab().save(Dir + QStringLiteral("/information2.png")));
     Info.hide();
-    TfrmInputString Input(W.Form.get());
+    TextInputDialog Input(W.Form.get());
     Input.Setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QStringLiteral("J50G003040"));
     Input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Input));

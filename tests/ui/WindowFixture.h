@@ -9,18 +9,18 @@
 #include <memory>
 
 #include "ScriptedDialogs.h"
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 #include "ui/SheetList.h"
-#include "ui/unCreateMapUnRg.h"
+#include "ui/MainWindow.h"
 
 struct TWindow {
   TScriptedDialogs* Dialogs;
-  std::unique_ptr<varnolix::TfrmCreateMapUnRg> Form;
+  std::unique_ptr<varnolix::MainWindow> Form;
 
   TWindow() {
     auto D = std::make_unique<TScriptedDialogs>();
     Dialogs = D.get();
-    Form = std::make_unique<varnolix::TfrmCreateMapUnRg>(std::move(D));
+    Form = std::make_unique<varnolix::MainWindow>(std::move(D));
   }
 
   template <class T>
@@ -29,14 +29,14 @@ struct TWindow {
     if (!W) qFatal("no control %s", qPrintable(Name));
     return W;
   }
-  varnolix::TRzSpinEdit* Spin(int N) const { return Get<varnolix::TRzSpinEdit>(QStringLiteral("RzSpinEdit%1").arg(N)); }
-  varnolix::TRzNumericEdit* Numeric(int N) const {
-    return Get<varnolix::TRzNumericEdit>(QStringLiteral("RzNumericEdit%1").arg(N));
+  varnolix::SpinField* Spin(int N) const { return Get<varnolix::SpinField>(QStringLiteral("RzSpinEdit%1").arg(N)); }
+  varnolix::NumericField* Numeric(int N) const {
+    return Get<varnolix::NumericField>(QStringLiteral("RzNumericEdit%1").arg(N));
   }
   QComboBox* Combo(int N) const { return Get<QComboBox>(QStringLiteral("RzComboBox%1").arg(N)); }
   QRadioButton* Radio(int N) const { return Get<QRadioButton>(QStringLiteral("RzRadioButton%1").arg(N)); }
-  varnolix::TRzCheckList* List(int N) const {
-    return Get<varnolix::TRzCheckList>(QStringLiteral("RzCheckList%1").arg(N));
+  varnolix::SheetListView* List(int N) const {
+    return Get<varnolix::SheetListView>(QStringLiteral("RzCheckList%1").arg(N));
   }
   QAbstractButton* Tool(int N) const { return Get<QAbstractButton>(QStringLiteral("RzToolbarButton%1").arg(N)); }
   QAbstractButton* Button(const QString& Name) const { return Get<QAbstractButton>(Name); }
@@ -73,7 +73,7 @@ struct TWindow {
     Generate();
   }
 
-  static QStringList Texts(const varnolix::TRzCheckList* L) {
+  static QStringList Texts(const varnolix::SheetListView* L) {
     QStringList Out;
     for (const varnolix::TSheetListItem& I : L->Model()->Items()) Out << QString::fromStdString(I.Text);
     return Out;
@@ -82,7 +82,7 @@ struct TWindow {
 
   // Items with the given texts, each owning an empty standard sheet named by
   // its text.
-  static void Fill(varnolix::TRzCheckList* L, const QStringList& Texts) {
+  static void Fill(varnolix::SheetListView* L, const QStringList& Texts) {
     std::vector<varnolix::TSheetListItem> Items;
     for (const QString& T : Texts) {
       varnolix::TStandardMapUnion S;

@@ -19,12 +19,12 @@ namespace varnolix {
 // integersOnly set, a field that shows decimals still takes whole numbers
 // only ("117.0"). Typing is allowed; a field left empty reads as its minimum.
 // The C locale is used throughout, so the decimal separator is a full stop.
-class TRzSpinEdit : public QDoubleSpinBox {
+class SpinField : public QDoubleSpinBox {
   Q_OBJECT
   Q_PROPERTY(bool integersOnly READ integersOnly WRITE setIntegersOnly)
 
  public:
-  explicit TRzSpinEdit(QWidget* Parent = nullptr);
+  explicit SpinField(QWidget* Parent = nullptr);
 
   bool integersOnly() const { return IntegersOnly_; }
   void setIntegersOnly(bool On) { IntegersOnly_ = On; }
@@ -51,14 +51,14 @@ class TRzSpinEdit : public QDoubleSpinBox {
 // formatted one. Only a sign, digits and (unless integersOnly) one full stop
 // can be typed; an empty field, or one holding just a sign or a point, reads
 // as 0.
-class TRzNumericEdit : public QLineEdit {
+class NumericField : public QLineEdit {
   Q_OBJECT
   Q_PROPERTY(double value READ value WRITE setValue)
   Q_PROPERTY(QString displayFormat READ displayFormat WRITE setDisplayFormat)
   Q_PROPERTY(bool integersOnly READ integersOnly WRITE setIntegersOnly)
 
  public:
-  explicit TRzNumericEdit(QWidget* Parent = nullptr);
+  explicit NumericField(QWidget* Parent = nullptr);
 
   double value() const { return Value_; }
   void setValue(double Value);
@@ -85,19 +85,19 @@ class TRzNumericEdit : public QLineEdit {
 };
 
 // A small flat icon button (23 x 22 pixels) whose hint is its tool tip.
-class TRzToolbarButton : public QToolButton {
+class ToolButton : public QToolButton {
   Q_OBJECT
 
  public:
-  explicit TRzToolbarButton(QWidget* Parent = nullptr);
+  explicit ToolButton(QWidget* Parent = nullptr);
 };
 
 // A tab control whose tabs are 18 pixels high.
-class TRzPageControl : public QTabWidget {
+class PageControl : public QTabWidget {
   Q_OBJECT
 
  public:
-  explicit TRzPageControl(QWidget* Parent = nullptr);
+  explicit PageControl(QWidget* Parent = nullptr);
 };
 
 // A field's text as a number in the C locale (full stop, no thousands

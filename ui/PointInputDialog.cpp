@@ -1,15 +1,15 @@
-#include "ui/unInputPoint.h"
+#include "ui/PointInputDialog.h"
 
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 #include "ui/WindowFont.h"
-#include "ui_unInputPoint.h"
+#include "ui_PointInputDialog.h"
 
 namespace varnolix {
 
-TfrmInputPoint::TfrmInputPoint(QWidget* Parent)
+PointInputDialog::PointInputDialog(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Ui_(std::make_unique<Ui::TfrmInputPoint>()) {
+      Ui_(std::make_unique<Ui::PointInputDialog>()) {
   Ui_->setupUi(this);
   setFont(WindowFont());
   setFixedSize(289, 138);
@@ -18,25 +18,27 @@ TfrmInputPoint::TfrmInputPoint(QWidget* Parent)
   Ui_->RzNumericEdit1->setFocus();
 }
 
-TfrmInputPoint::~TfrmInputPoint() = default;
+PointInputDialog::~PointInputDialog() = default;
 
-void TfrmInputPoint::Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+void PointInputDialog::Setup(const QString& Caption, const QString& Label1, const QString& Label2,
                            const std::array<double, 2>& Values) {
   setWindowTitle(Caption);
   Ui_->RzLabel1->setText(Label1);
   Ui_->RzLabel2->setText(Label2);
+  Ui_->RzNumericEdit1->setAccessibleName(Label1);
+  Ui_->RzNumericEdit2->setAccessibleName(Label2);
   Ui_->RzNumericEdit1->setValue(Values[0]);
   Ui_->RzNumericEdit2->setValue(Values[1]);
   Ui_->RzNumericEdit1->setFocus();
 }
 
-std::array<double, 2> TfrmInputPoint::Values() const {
+std::array<double, 2> PointInputDialog::Values() const {
   return {Ui_->RzNumericEdit1->value(), Ui_->RzNumericEdit2->value()};
 }
 
 bool InputPoint(QWidget* Owner, const QString& Caption, const QString& Label1, const QString& Label2,
                 std::array<double, 2>& Values) {
-  TfrmInputPoint Dialog(Owner);
+  PointInputDialog Dialog(Owner);
   Dialog.Setup(Caption, Label1, Label2, Values);
   if (Dialog.exec() != QDialog::Accepted) return false;
   Values = Dialog.Values();

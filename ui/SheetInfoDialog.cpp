@@ -1,16 +1,16 @@
-#include "ui/unTFInformation.h"
+#include "ui/SheetInfoDialog.h"
 
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 #include "ui/WindowFont.h"
-#include "ui_unTFInformation.h"
+#include "ui_SheetInfoDialog.h"
 
 namespace varnolix {
 
-TfrmTFInformation::TfrmTFInformation(QWidget* Parent)
+SheetInfoDialog::SheetInfoDialog(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      Ui_(std::make_unique<Ui::TfrmTFInformation>()) {
+      Ui_(std::make_unique<Ui::SheetInfoDialog>()) {
   Ui_->setupUi(this);
   setFont(WindowFont());
   setFixedSize(404, 299);
@@ -19,20 +19,20 @@ TfrmTFInformation::TfrmTFInformation(QWidget* Parent)
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TfrmTFInformation::~TfrmTFInformation() = default;
+SheetInfoDialog::~SheetInfoDialog() = default;
 
-void TfrmTFInformation::SetAngle(int FirstField, const TDMS& Angle) {
+void SheetInfoDialog::SetAngle(int FirstField, const TDMS& Angle) {
   const double Parts[3] = {Angle.Deg, Angle.Min, Angle.Sec};
   for (int i = 0; i < 3; ++i)
-    findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + i))->setValue(Parts[i]);
+    findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + i))->setValue(Parts[i]);
 }
 
-void TfrmTFInformation::SetCorner(int FirstField, double X, double Y) {
-  findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField))->setValue(X);
-  findChild<TRzNumericEdit*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + 1))->setValue(Y);
+void SheetInfoDialog::SetCorner(int FirstField, double X, double Y) {
+  findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField))->setValue(X);
+  findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + 1))->setValue(Y);
 }
 
-void TfrmTFInformation::ShowStandard(const TStandardMapUnion& Sheet) {
+void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
   Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
   SetAngle(1, Sheet.MinLon);
   SetAngle(4, Sheet.MinLat);
@@ -44,7 +44,7 @@ void TfrmTFInformation::ShowStandard(const TStandardMapUnion& Sheet) {
   SetCorner(19, Sheet.LowerRight.X, Sheet.LowerRight.Y);
 }
 
-void TfrmTFInformation::ShowCustom(const TCustomMapUnion& Sheet) {
+void SheetInfoDialog::ShowCustom(const TCustomMapUnion& Sheet) {
   Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
   for (int First : {1, 4, 7, 10}) SetAngle(First, TDMS{});
   SetCorner(15, Sheet.MinX, Sheet.MaxY);

@@ -1,4 +1,4 @@
-// The sheet information dialog TfrmTFInformation ("图幅信息"): the number, the
+// The sheet information dialog SheetInfoDialog ("图幅信息"): the number, the
 // latitude/longitude extent and the four plane corners of one sheet.
 #pragma once
 
@@ -10,15 +10,15 @@
 namespace varnolix {
 
 namespace Ui {
-class TfrmTFInformation;
+class SheetInfoDialog;
 }
 
-class TfrmTFInformation : public QDialog {
+class SheetInfoDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmTFInformation(QWidget* Parent = nullptr);
-  ~TfrmTFInformation() override;
+  explicit SheetInfoDialog(QWidget* Parent = nullptr);
+  ~SheetInfoDialog() override;
 
   // Fill the fields from a standard sheet: the extent in degrees, minutes and
   // seconds and the corners as the list item holds them.
@@ -31,7 +31,7 @@ class TfrmTFInformation : public QDialog {
   void SetAngle(int FirstField, const TDMS& Angle);
   void SetCorner(int FirstField, double X, double Y);
 
-  std::unique_ptr<Ui::TfrmTFInformation> Ui_;
+  std::unique_ptr<Ui::SheetInfoDialog> Ui_;
 };
 
 }  // namespace varnolix

@@ -1,14 +1,14 @@
-#include "ui/unInputString.h"
+#include "ui/TextInputDialog.h"
 
 #include "ui/WindowFont.h"
-#include "ui_unInputString.h"
+#include "ui_TextInputDialog.h"
 
 namespace varnolix {
 
-TfrmInputString::TfrmInputString(QWidget* Parent)
+TextInputDialog::TextInputDialog(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Ui_(std::make_unique<Ui::TfrmInputString>()) {
+      Ui_(std::make_unique<Ui::TextInputDialog>()) {
   Ui_->setupUi(this);
   setFont(WindowFont());
   setFixedSize(292, 125);
@@ -17,19 +17,20 @@ TfrmInputString::TfrmInputString(QWidget* Parent)
   Ui_->RzEdit1->setFocus();
 }
 
-TfrmInputString::~TfrmInputString() = default;
+TextInputDialog::~TextInputDialog() = default;
 
-void TfrmInputString::Setup(const QString& Caption, const QString& Prompt, const QString& Value) {
+void TextInputDialog::Setup(const QString& Caption, const QString& Prompt, const QString& Value) {
   setWindowTitle(Caption);
   Ui_->RzLabel1->setText(Prompt);
+  Ui_->RzEdit1->setAccessibleName(Prompt);
   Ui_->RzEdit1->setText(Value);
   Ui_->RzEdit1->setFocus();
 }
 
-QString TfrmInputString::Text() const { return Ui_->RzEdit1->text(); }
+QString TextInputDialog::Text() const { return Ui_->RzEdit1->text(); }
 
 bool InputString(QWidget* Owner, const QString& Caption, const QString& Prompt, QString& Value) {
-  TfrmInputString Dialog(Owner);
+  TextInputDialog Dialog(Owner);
   Dialog.Setup(Caption, Prompt, Value);
   if (Dialog.exec() != QDialog::Accepted) return false;
   Value = Dialog.Text();

@@ -1,4 +1,4 @@
-// The two-number dialog TfrmInputPoint and InputPoint, which shows it: the
+// The two-number dialog PointInputDialog and InputPoint, which shows it: the
 // coordinate tools ask with it for a longitude and a latitude in degrees, or
 // for an easting and a northing.
 #pragma once
@@ -10,19 +10,19 @@
 namespace varnolix {
 
 namespace Ui {
-class TfrmInputPoint;
+class PointInputDialog;
 }
 
 // A fixed-size dialog with two right-aligned labels RzLabel1 and RzLabel2, two
 // numeric fields RzNumericEdit1 and RzNumericEdit2 (decimals allowed, shown
 // with five decimals, thousands separators and negatives in parentheses),
 // "确定" (also Enter) and "取消" (also Escape).
-class TfrmInputPoint : public QDialog {
+class PointInputDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmInputPoint(QWidget* Parent = nullptr);
-  ~TfrmInputPoint() override;
+  explicit PointInputDialog(QWidget* Parent = nullptr);
+  ~PointInputDialog() override;
 
   void Setup(const QString& Caption, const QString& Label1, const QString& Label2,
              const std::array<double, 2>& Values);
@@ -30,7 +30,7 @@ class TfrmInputPoint : public QDialog {
   std::array<double, 2> Values() const;
 
  private:
-  std::unique_ptr<Ui::TfrmInputPoint> Ui_;
+  std::unique_ptr<Ui::PointInputDialog> Ui_;
 };
 
 // Shows the dialog modally with Caption, the two labels and Values. On "确定"

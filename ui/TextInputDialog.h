@@ -1,4 +1,4 @@
-// The one-line text dialog TfrmInputString and InputString, which shows it.
+// The one-line text dialog TextInputDialog and InputString, which shows it.
 #pragma once
 
 #include <QDialog>
@@ -7,23 +7,23 @@
 namespace varnolix {
 
 namespace Ui {
-class TfrmInputString;
+class TextInputDialog;
 }
 
 // A fixed-size dialog with a prompt label RzLabel1, a text field RzEdit1 that
 // has the input focus, "确定" (also Enter) and "取消" (also Escape).
-class TfrmInputString : public QDialog {
+class TextInputDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfrmInputString(QWidget* Parent = nullptr);
-  ~TfrmInputString() override;
+  explicit TextInputDialog(QWidget* Parent = nullptr);
+  ~TextInputDialog() override;
 
   void Setup(const QString& Caption, const QString& Prompt, const QString& Value);
   QString Text() const;
 
  private:
-  std::unique_ptr<Ui::TfrmInputString> Ui_;
+  std::unique_ptr<Ui::TextInputDialog> Ui_;
 };
 
 // Shows the dialog modally with Caption, Prompt and Value. On "确定" sets

@@ -1,4 +1,4 @@
-#include "ui/RzControls.h"
+#include "ui/Controls.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -20,9 +20,9 @@ double ReadNumber(const QString& Text, double Fallback) {
   return Ok && std::isfinite(V) ? V : Fallback;
 }
 
-// ---- TRzSpinEdit ----------------------------------------------------------
+// ---- SpinField ----------------------------------------------------------
 
-TRzSpinEdit::TRzSpinEdit(QWidget* Parent) : QDoubleSpinBox(Parent) {
+SpinField::SpinField(QWidget* Parent) : QDoubleSpinBox(Parent) {
   QLocale C = QLocale::c();
   C.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
   setLocale(C);
@@ -34,7 +34,7 @@ TRzSpinEdit::TRzSpinEdit(QWidget* Parent) : QDoubleSpinBox(Parent) {
   setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
 }
 
-QValidator::State TRzSpinEdit::validate(QString& Input, int& Pos) const {
+QValidator::State SpinField::validate(QString& Input, int& Pos) const {
   const QValidator::State State = QDoubleSpinBox::validate(Input, Pos);
   if (State == QValidator::Invalid || !IntegersOnly_) return State;
   // Whole numbers only: any decimals typed must be zeros ("117.0").
@@ -46,7 +46,7 @@ QValidator::State TRzSpinEdit::validate(QString& Input, int& Pos) const {
   return State;
 }
 
-void TRzSpinEdit::fixup(QString& Input) const {
+void SpinField::fixup(QString& Input) const {
   if (Input.trimmed().isEmpty()) {
     Input = textFromValue(minimum());
     return;
@@ -54,12 +54,12 @@ void TRzSpinEdit::fixup(QString& Input) const {
   QDoubleSpinBox::fixup(Input);
 }
 
-double TRzSpinEdit::valueFromText(const QString& Text) const {
+double SpinField::valueFromText(const QString& Text) const {
   const double V = ReadNumber(Text, minimum());
   return IntegersOnly_ ? std::trunc(V) : V;
 }
 
-void TRzSpinEdit::contextMenuEvent(QContextMenuEvent* Event) {
+void SpinField::contextMenuEvent(QContextMenuEvent* Event) {
   if (PopupMenu_) {
     PopupMenu_->popup(Event->globalPos());
     Event->accept();
@@ -68,19 +68,19 @@ void TRzSpinEdit::contextMenuEvent(QContextMenuEvent* Event) {
   QDoubleSpinBox::contextMenuEvent(Event);
 }
 
-// ---- TRzNumericEdit -------------------------------------------------------
+// ---- NumericField -------------------------------------------------------
 
-TRzNumericEdit::TRzNumericEdit(QWidget* Parent) : QLineEdit(Parent) {
+NumericField::NumericField(QWidget* Parent) : QLineEdit(Parent) {
   // Long enough for any coordinate, short enough that no typed number
   // overflows to infinity.
   setMaxLength(24);
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setIntegersOnly(true);
-  connect(this, &QLineEdit::textEdited, this, &TRzNumericEdit::TextEdited);
+  connect(this, &QLineEdit::textEdited, this, &NumericField::TextEdited);
   ShowFormatted();
 }
 
-void TRzNumericEdit::setValue(double Value) {
+void NumericField::setValue(double Value) {
   Value_ = std::isfinite(Value) ? Value : 0;
   if (IntegersOnly_) Value_ = std::trunc(Value_);
   if (Value_ == 0) Value_ = 0;  // no negative zero
@@ -90,32 +90,32 @@ void TRzNumericEdit::setValue(double Value) {
     ShowFormatted();
 }
 
-void TRzNumericEdit::setDisplayFormat(const QString& Format) {
+void NumericField::setDisplayFormat(const QString& Format) {
   DisplayFormat_ = Format;
   if (!hasFocus()) ShowFormatted();
 }
 
-void TRzNumericEdit::setIntegersOnly(bool On) {
+void NumericField::setIntegersOnly(bool On) {
   IntegersOnly_ = On;
   const QString Pattern = On ? QStringLiteral("-?[0-9]*") : QStringLiteral("-?[0-9]*(\\.[0-9]*)?");
   setValidator(new QRegularExpressionValidator(QRegularExpression(Pattern), this));
 }
 
-QString TRzNumericEdit::DisplayText() const { return FormatFloat(DisplayFormat_, Value_); }
+QString NumericField::DisplayText() const { return FormatFloat(DisplayFormat_, Value_); }
 
-void TRzNumericEdit::focusInEvent(QFocusEvent* Event) {
+void NumericField::focusInEvent(QFocusEvent* Event) {
   setText(PlainText());
   QLineEdit::focusInEvent(Event);
 }
 
-void TRzNumericEdit::focusOutEvent(QFocusEvent* Event) {
+void NumericField::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
   ShowFormatted();
 }
 
-void TRzNumericEdit::TextEdited(const QString& Text) { Value_ = ReadNumber(Text, 0); }
+void NumericField::TextEdited(const QString& Text) { Value_ = ReadNumber(Text, 0); }
 
-void TRzNumericEdit::ShowFormatted() {
+void NumericField::ShowFormatted() {
   // The validator only lets plain numbers through; the formatted text is
   // shown with it off.
   const QValidator* V = validator();
@@ -126,23 +126,23 @@ void TRzNumericEdit::ShowFormatted() {
   blockSignals(Blocked);
 }
 
-QString TRzNumericEdit::PlainText() const {
+QString NumericField::PlainText() const {
   // The shortest fixed-point text that reads back as the same double.
   char Buf[400];
   const auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, Value_, std::chars_format::fixed);
   return Ec == std::errc() ? QString::fromLatin1(Buf, End - Buf) : QString();
 }
 
-// ---- TRzToolbarButton -----------------------------------------------------
+// ---- ToolButton -----------------------------------------------------
 
-TRzToolbarButton::TRzToolbarButton(QWidget* Parent) : QToolButton(Parent) {
+ToolButton::ToolButton(QWidget* Parent) : QToolButton(Parent) {
   setFixedSize(23, 22);
   setAutoRaise(true);
   setIconSize(QSize(16, 16));
   setFocusPolicy(Qt::NoFocus);
 }
 
-// ---- TRzPageControl -------------------------------------------------------
+// ---- PageControl -------------------------------------------------------
 
 namespace {
 
@@ -165,7 +165,7 @@ class TFixedHeightTabBar : public QTabBar {
 
 }  // namespace
 
-TRzPageControl::TRzPageControl(QWidget* Parent) : QTabWidget(Parent) {
+PageControl::PageControl(QWidget* Parent) : QTabWidget(Parent) {
   setTabBar(new TFixedHeightTabBar(this));
   setUsesScrollButtons(false);
   setElideMode(Qt::ElideNone);

@@ -1,0 +1,127 @@
+#include "ui/ConversionPage.h"
+
+#include "core/errors.h"
+#include "core/lookup.h"
+#include "core/parse.h"
+#include "io/sheet_number_file.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/FileChooser.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
+#include "ui_ConversionPage.h"
+
+namespace varnolix {
+
+ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
+    : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::ConversionPage>()) {
+  Ui_->setupUi(this);
+  setObjectName(QStringLiteral("TabSheet1"));
+  Ui_->RzGroupBox26->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton21,
+                            Ui_->RzToolbarButton15, Ui_->RzToolbarButton16);
+  Ui_->RzGroupBox27->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton17,
+                            Ui_->RzToolbarButton18, Ui_->RzToolbarButton19);
+  connect(Ui_->RzToolbarButton20, &QAbstractButton::clicked, this, &ConversionPage::addNumber);
+  connect(Ui_->RzToolbarButton14, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
+  connect(Ui_->RzRadioButton7, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+}
+
+ConversionPage::~ConversionPage() = default;
+
+SheetListPanel* ConversionPage::sourcePanel() const { return Ui_->RzGroupBox26; }
+SheetListPanel* ConversionPage::targetPanel() const { return Ui_->RzGroupBox27; }
+
+TDatum ConversionPage::datum() const {
+  return Ui_->RzRadioButton7->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+}
+
+TProjectionSettings ConversionPage::projection() const {
+  return TProjectionSettings{Ui_->RzComboBox6->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit34)};
+}
+
+void ConversionPage::generate() {
+  const TConversionDirection Direction =
+      Ui_->RzRadioButton5->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+  const TProjectionSettings Settings = projection();
+  const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
+  const std::vector<TSheetListItem>& Sources = sourcePanel()->model()->Items();
+
+  // The window's sheet limit holds for the whole result, not for each number:
+  // count first, from the extents of the numbers, before any sheet is made.
+  const bool OldToNew = Direction == TConversionDirection::OldToNew;
+  double Count = 0;
+  for (const TSheetListItem& Source : Sources) {
+    const TGeoRect Extent = OldToNew ? ParseOldNumber(Source.Text) : ParseNewNumber(Source.Text);
+    Count += StandardGridShape(Extent, ScaleIndex, OldToNew).Sheets();
+  }
+  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+
+  TStandardMapUnions Result(Sources.size());
+  std::uint64_t Total = 0;
+  for (std::size_t i = 0; i < Sources.size(); ++i) {
+    TStandardMapUnions Sheets;
+    try {
+      Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
+    } catch (const TSheetLimitError& E) {
+      throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
+    }
+    Total += SheetCount(Sheets);
+    GatherSheets(Result, i, Sheets);
+  }
+  results().show(datum(),
+                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit9->value(), Ui_->RzNumericEdit10->value()),
+                 *targetPanel()->model());
+}
+
+void ConversionPage::save() {
+  const std::optional<FileChooser::TSaveChoice> Choice = files().chooseSave(kTextFilter, QStringLiteral("txt"));
+  if (!Choice) return;
+  guarded([&] {
+    std::vector<std::string> Numbers;
+    Numbers.reserve(sourcePanel()->model()->Count());
+    for (const TSheetListItem& Item : sourcePanel()->model()->Items()) Numbers.push_back(Item.Text);
+    WriteSheetNumberFile(LocalPath(Choice->FileName), Numbers);
+    files().saved(Choice->FileName);
+  });
+}
+
+void ConversionPage::addNumber() {
+  const std::optional<QString> Text =
+      dialogs().InputString(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), QString());
+  if (!Text) return;
+  const TProjectionSettings Settings = projection();
+  guarded([&] {
+    const std::string Number = Text->toStdString();
+    const TSourceSheet Source = SourceSheetOf(Number, Settings);
+    if (Source.Standard == TNumberStandard::None) {
+      dialogs().Error(*Text + QStringLiteral("不是标准图幅号！"));
+      return;
+    }
+    // The direction follows the last number typed.
+    (Source.Standard == TNumberStandard::Old ? Ui_->RzRadioButton5 : Ui_->RzRadioButton6)->setChecked(true);
+    sourcePanel()->model()->Append(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
+  });
+}
+
+void ConversionPage::loadNumbers() {
+  const std::optional<QString> FileName = files().chooseOpen();
+  if (!FileName) return;
+  guarded([&] {
+    const std::vector<std::string> Lines = ReadSheetNumberFile(LocalPath(*FileName));
+    const TProjectionSettings Settings = projection();
+    std::vector<TSheetListItem> Items;
+    const TSortedLines Sorted = SortLines(Lines, [&](std::string_view Line) {
+      TSourceSheet Source = SourceSheetOf(Line, Settings);
+      if (Source.Standard == TNumberStandard::None) return false;
+      Items.push_back(TSheetListItem{std::string(Line), TMapUnionObject::CreateStandard(Source.Sheet), false});
+      return true;
+    });
+    // The lines before a number that does not convert stay added; its error
+    // is then shown instead of the rejected lines.
+    sourcePanel()->model()->Append(std::move(Items));
+    if (Sorted.Error) std::rethrow_exception(Sorted.Error);
+    if (!Sorted.Rejected.empty()) dialogs().Error(Utf8(RejectedLinesText(Sorted.Rejected, "以上不是标准图幅号！")));
+  });
+}
+
+}  // namespace varnolix

@@ -1,0 +1,133 @@
+#include "ui/DatumPage.h"
+
+#include "core/errors.h"
+#include "io/param_file.h"
+#include "ui/Controls.h"
+#include "ui/FileChooser.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
+#include "ui_DatumPage.h"
+
+namespace varnolix {
+
+namespace {
+
+// The controls of TDatumPageNames, by their names in the form.
+constexpr TDatumPageNames kFormNames = {
+    "MinLonDeg",  "MinLonMin",   "MinLonSec",  "MinLatDeg", "MinLatMin",   "MinLatSec",       "MaxLonDeg",
+    "MaxLonMin",  "MaxLonSec",   "MaxLatDeg",  "MaxLatMin", "MaxLatSec",   "CentralMeridian", "ZoneMethod",
+    "Scale",      "OmitX",       "OmitY",      "NewStandard", "OldStandard", "OpenButton",    "InfoButton",
+    "TakeExtentButton", "FindButton", "DeleteButton", "SheetList"};
+
+constexpr TDatumPageNames kBeijing1954Names = {
+    "RzSpinEdit1",  "RzSpinEdit2",     "RzSpinEdit3",      "RzSpinEdit4",       "RzSpinEdit5",
+    "RzSpinEdit6",  "RzSpinEdit7",     "RzSpinEdit8",      "RzSpinEdit9",       "RzSpinEdit10",
+    "RzSpinEdit11", "RzSpinEdit12",    "RzSpinEdit13",     "RzComboBox1",       "RzComboBox2",
+    "RzNumericEdit1", "RzNumericEdit2", "RzRadioButton1",  "RzRadioButton2",    "RzToolbarButton12",
+    "RzToolbarButton5", "RzToolbarButton4", "RzToolbarButton10", "RzToolbarButton1", "RzCheckList1"};
+
+constexpr TDatumPageNames kXian1980Names = {
+    "RzSpinEdit14", "RzSpinEdit15",    "RzSpinEdit16",     "RzSpinEdit17",      "RzSpinEdit18",
+    "RzSpinEdit19", "RzSpinEdit20",    "RzSpinEdit21",     "RzSpinEdit22",      "RzSpinEdit23",
+    "RzSpinEdit24", "RzSpinEdit25",    "RzSpinEdit26",     "RzComboBox3",       "RzComboBox4",
+    "RzNumericEdit3", "RzNumericEdit4", "RzRadioButton3",  "RzRadioButton4",    "RzToolbarButton13",
+    "RzToolbarButton6", "RzToolbarButton7", "RzToolbarButton11", "RzToolbarButton2", "RzCheckList2"};
+
+}  // namespace
+
+const TDatumPageSpec kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
+const TDatumPageSpec kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
+
+DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QWidget* Parent)
+    : WindowPage(Context, Parent), Datum_(Spec.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
+  Ui_->setupUi(this);
+  setObjectName(QString::fromLatin1(Spec.PageName));
+  if (Spec.Names) {
+    for (std::size_t i = 0; i < kDatumPageNamedControls; ++i) {
+      QWidget* W = findChild<QWidget*>(QString::fromLatin1(kFormNames[i]));
+      Q_ASSERT(W);
+      W->setObjectName(QString::fromLatin1((*Spec.Names)[i]));
+    }
+  }
+  Ui_->MinLatDeg->setMaximum(Spec.MinLatMaximum);
+  Ui_->OmitX->setIntegersOnly(Spec.OmitXWholeOnly);
+
+  Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
+                          Ui_->DeleteButton);
+  connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &DatumPage::loadParameters);
+  connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &DatumPage::takeSheetExtent);
+}
+
+DatumPage::~DatumPage() = default;
+
+QString DatumPage::caption() const { return Utf8(DatumInfo(Datum_).Caption); }
+
+SheetListPanel* DatumPage::sheetPanel() const { return Ui_->SheetPanel; }
+
+std::vector<TAngleFields> DatumPage::angleGroups() const {
+  return {{{Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, {Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec}},
+          {{Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, {Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}}};
+}
+
+TGeoRect DatumPage::rect() const {
+  return TGeoRect{ReadDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec),
+                  ReadDMS(Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec),
+                  ReadDMS(Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec),
+                  ReadDMS(Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec)};
+}
+
+TProjectionSettings DatumPage::projection() const {
+  return TProjectionSettings{Ui_->ZoneMethod->currentIndex() == 0, Datum_, SpinValue(Ui_->CentralMeridian)};
+}
+
+std::optional<TProjectionSettings> DatumPage::inverseProjection() const { return projection(); }
+
+void DatumPage::generate() {
+  TStandardMapUnions Rows = GenerateStandardSheets(rect(), Ui_->Scale->currentIndex(),
+                                                   Ui_->NewStandard->isChecked(), projection(), kDefaultMaxSheets);
+  results().show(Datum_, PrepareStandardResult(std::move(Rows), Ui_->OmitX->value(), Ui_->OmitY->value()),
+                 *sheetPanel()->model());
+}
+
+void DatumPage::save() {
+  TPageParameters Parameters;
+  Parameters.Rect = rect();
+  Parameters.IsThreeDegree = Ui_->ZoneMethod->currentIndex() == 0;
+  Parameters.CentralMeridian = SpinValue(Ui_->CentralMeridian);
+  Parameters.OmitX = Ui_->OmitX->value();
+  Parameters.OmitY = Ui_->OmitY->value();
+  const std::optional<FileChooser::TSaveChoice> Choice = files().chooseSave(kTextFilter, QStringLiteral("txt"));
+  if (!Choice) return;
+  guarded([&] {
+    WriteParameterFile(LocalPath(Choice->FileName), Parameters);
+    files().saved(Choice->FileName);
+  });
+}
+
+void DatumPage::loadParameters() {
+  const std::optional<QString> FileName = files().chooseOpen();
+  if (!FileName) return;
+  guarded([&] {
+    const TPageParameters P = ReadParameterFile(LocalPath(*FileName));
+    WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, P.Rect.MinLon);
+    WriteDMS(Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec, P.Rect.MinLat);
+    WriteDMS(Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec, P.Rect.MaxLon);
+    WriteDMS(Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec, P.Rect.MaxLat);
+    Ui_->ZoneMethod->setCurrentIndex(P.IsThreeDegree ? 0 : 1);
+    Ui_->CentralMeridian->setValue(P.CentralMeridian);
+    Ui_->OmitX->setValue(P.OmitX);
+    Ui_->OmitY->setValue(P.OmitY);
+  });
+}
+
+void DatumPage::takeSheetExtent() {
+  const int Row = sheetPanel()->list()->CurrentRow();
+  if (Row < 0) return;
+  const TStandardMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetStandardMapUnion();
+  WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, S.MinLon);
+  WriteDMS(Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec, S.MinLat);
+  WriteDMS(Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec, S.MaxLon);
+  WriteDMS(Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec, S.MaxLat);
+}
+
+}  // namespace varnolix

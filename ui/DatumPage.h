@@ -1,0 +1,68 @@
+// The page of one datum: standard sheets of a latitude/longitude rectangle,
+// their list, and the parameter files of the page's inputs. One instance per
+// datum, each with the object names of its own controls.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "ui/WindowPage.h"
+
+namespace varnolix {
+
+namespace Ui {
+class DatumPage;
+}
+
+class SheetListPanel;
+
+// The controls of a datum page that carry names of their own, in this order.
+inline constexpr std::size_t kDatumPageNamedControls = 25;
+using TDatumPageNames = std::array<const char*, kDatumPageNamedControls>;
+
+struct TDatumPageSpec {
+  TDatum Datum;
+  const char* PageName;  // object name of the page
+  // The object names of the page's controls (see DatumPage.cpp); null keeps
+  // the form's own names.
+  const TDatumPageNames* Names = nullptr;
+  double MinLatMaximum = 90;    // range of the lower-left latitude degrees
+  bool OmitXWholeOnly = true;   // "省略坐标大数" X takes whole numbers only
+};
+
+extern const TDatumPageSpec kBeijing1954Page;
+extern const TDatumPageSpec kXian1980Page;
+
+class DatumPage : public WindowPage {
+  Q_OBJECT
+
+ public:
+  DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QWidget* Parent = nullptr);
+  ~DatumPage() override;
+
+  TDatum datum() const { return Datum_; }
+  SheetListPanel* sheetPanel() const;
+
+  QString caption() const override;
+  TResultSource exportedResult() const override { return TResultSource::Standard(Datum_); }
+  std::optional<TProjectionSettings> inverseProjection() const override;
+  std::vector<TAngleFields> angleGroups() const override;
+
+ public slots:
+  void generate() override;
+  void save() override;
+  // Reads a parameter file into the page's fields; every line is converted
+  // before any field changes.
+  void loadParameters();
+  // The highlighted sheet's latitude/longitude extent into the rectangle.
+  void takeSheetExtent();
+
+ private:
+  TGeoRect rect() const;
+  TProjectionSettings projection() const;
+
+  TDatum Datum_;
+  std::unique_ptr<Ui::DatumPage> Ui_;
+};
+
+}  // namespace varnolix

@@ -1,0 +1,75 @@
+#include "ui/IndependentGridPage.h"
+
+#include <cmath>
+
+#include "core/customgrid.h"
+#include "core/errors.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
+#include "ui_IndependentGridPage.h"
+
+namespace varnolix {
+
+IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* Parent)
+    : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::IndependentGridPage>()) {
+  Ui_->setupUi(this);
+  setObjectName(QStringLiteral("TabSheet4"));
+  Ui_->RzGroupBox20->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->RzToolbarButton8, nullptr,
+                            Ui_->RzToolbarButton3);
+  connect(Ui_->RzToolbarButton9, &QAbstractButton::clicked, this, &IndependentGridPage::takeSheetExtent);
+  connect(Ui_->RzRadioButton9, &QRadioButton::toggled, this, [this](bool On) {
+    if (On) nameByRowAndColumn();
+  });
+  connect(Ui_->RzRadioButton10, &QRadioButton::toggled, this, [this](bool On) {
+    if (On) nameByCoordinates();
+  });
+}
+
+IndependentGridPage::~IndependentGridPage() = default;
+
+SheetListPanel* IndependentGridPage::sheetPanel() const { return Ui_->RzGroupBox20; }
+
+void IndependentGridPage::generate() {
+  const TPlaneRange Range{Ui_->RzNumericEdit5->value(), Ui_->RzNumericEdit6->value(), Ui_->RzNumericEdit7->value(),
+                          Ui_->RzNumericEdit8->value()};
+  const int StartRow = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit30)));
+  const int StartCol = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit31)));
+  const bool ByRowCol = Ui_->RzRadioButton9->isChecked();
+  const std::string Pattern = Ui_->RzEdit1->text().toStdString();
+  const double StepX = SpinValue(Ui_->RzSpinEdit28);
+  const double StepY = SpinValue(Ui_->RzSpinEdit29);
+  TCustomGridResult Grid =
+      CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, kDefaultMaxSheets);
+  if (Grid.Refusal != TCustomGridRefusal::None) {
+    // The grid's own input checks: the message, then an empty list.
+    dialogs().Error(Utf8(CustomGridRefusalText(Grid.Refusal)));
+    Grid.Sheets.clear();
+  }
+  results().show(PrepareCustomResult(std::move(Grid.Sheets)), *sheetPanel()->model());
+}
+
+void IndependentGridPage::takeSheetExtent() {
+  const int Row = sheetPanel()->list()->CurrentRow();
+  if (Row < 0) return;
+  const TCustomMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
+  Ui_->RzNumericEdit5->setValue(S.MinX);
+  Ui_->RzNumericEdit6->setValue(S.MinY);
+  Ui_->RzNumericEdit7->setValue(S.MaxX);
+  Ui_->RzNumericEdit8->setValue(S.MaxY);
+}
+
+void IndependentGridPage::nameByRowAndColumn() {
+  Ui_->RzEdit1->setText(QStringLiteral("[ROW]+[COL]"));
+  Ui_->RzSpinEdit30->setEnabled(true);
+  Ui_->RzSpinEdit31->setEnabled(true);
+}
+
+void IndependentGridPage::nameByCoordinates() {
+  Ui_->RzEdit1->setText(QStringLiteral("[Y]-[X]"));
+  Ui_->RzSpinEdit30->setEnabled(false);
+  Ui_->RzSpinEdit31->setEnabled(false);
+}
+
+}  // namespace varnolix

@@ -1,0 +1,45 @@
+// The independent coordinate system page: a grid of equal sheets over a
+// rectangle of a local plane system, named by a pattern of row and column
+// numbers or corner coordinates.
+#pragma once
+
+#include <memory>
+
+#include "ui/WindowPage.h"
+
+namespace varnolix {
+
+namespace Ui {
+class IndependentGridPage;
+}
+
+class SheetListPanel;
+
+class IndependentGridPage : public WindowPage {
+  Q_OBJECT
+
+ public:
+  explicit IndependentGridPage(const TPageContext& Context, QWidget* Parent = nullptr);
+  ~IndependentGridPage() override;
+
+  SheetListPanel* sheetPanel() const;
+
+  QString caption() const override { return QStringLiteral("独立坐标系"); }
+  bool canSave() const override { return false; }
+  std::optional<bool> offersGeodeticExport() const override { return false; }
+  TResultSource exportedResult() const override { return TResultSource::Custom(); }
+
+ public slots:
+  void generate() override;
+  // The highlighted sheet's X/Y extent into the "坐标范围" fields.
+  void takeSheetExtent();
+  // "行列号": the row/column pattern, start numbers enabled.
+  void nameByRowAndColumn();
+  // "坐标": the coordinate pattern, start numbers disabled.
+  void nameByCoordinates();
+
+ private:
+  std::unique_ptr<Ui::IndependentGridPage> Ui_;
+};
+
+}  // namespace varnolix

@@ -1,0 +1,196 @@
+#include "ui/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <new>
+
+#include "core/angles.h"
+#include "core/projection.h"
+#include "ui/AboutPage.h"
+#include "ui/Controls.h"
+#include "ui/ConversionPage.h"
+#include "ui/DatumPage.h"
+#include "ui/ExportCommands.h"
+#include "ui/FileChooser.h"
+#include "ui/IndependentGridPage.h"
+#include "ui/PointQueryPage.h"
+#include "ui/WindowFont.h"
+#include "ui_MainWindow.h"
+
+namespace varnolix {
+
+MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      Ui_(std::make_unique<Ui::MainWindow>()),
+      Dialogs_(Dialogs ? std::move(Dialogs) : std::make_unique<TWidgetDialogs>(this)),
+      Results_(std::make_unique<ResultStore>()),
+      Files_(std::make_unique<FileChooser>(*Dialogs_)) {
+  Ui_->setupUi(this);
+  setFont(WindowFont());
+  setFixedSize(614, 418);
+  setWindowTitle(QStringLiteral("Varnolix"));
+  Exports_ = new ExportCommands(*Dialogs_, *Results_, *Files_, this);
+
+  const TPageContext Context{*Dialogs_, *Results_, *Files_};
+  QWidget* Tabs = Ui_->RzPageControl1;
+  addPage(new DatumPage(kBeijing1954Page, Context, Tabs));
+  addPage(new DatumPage(kXian1980Page, Context, Tabs));
+  addPage(new IndependentGridPage(Context, Tabs));
+  addPage(new ConversionPage(Context, Tabs));
+  addPage(new PointQueryPage(Context, Tabs));
+  addPage(new AboutPage(Context, Tabs));
+  Ui_->RzPageControl1->setCurrentIndex(0);
+
+  buildMenus();
+  setIcons();
+
+  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &MainWindow::generate);
+  connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &MainWindow::save);
+  connect(Ui_->RzBitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  connect(Ui_->RzPageControl1, &QTabWidget::currentChanged, this, &MainWindow::updateCommandBar);
+
+  if (const QScreen* Screen = QGuiApplication::primaryScreen())
+    move(Screen->availableGeometry().center() - rect().center());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::addPage(WindowPage* Page) {
+  Ui_->RzPageControl1->addTab(Page, Page->caption());
+  Pages_.push_back(Page);
+}
+
+WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->RzPageControl1->currentWidget()); }
+
+void MainWindow::buildMenus() {
+  // The export menu of "导出".
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件"));
+  MIF1->setObjectName(QStringLiteral("MIF1"));
+  MIF1->menuAction()->setObjectName(QStringLiteral("MIF1Action"));
+  N1 = MIF1->addAction(QStringLiteral("大地坐标"));
+  N1->setObjectName(QStringLiteral("N1"));
+  N2 = MIF1->addAction(QStringLiteral("平面坐标"));
+  N2->setObjectName(QStringLiteral("N2"));
+  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件"));
+  Excel1->setObjectName(QStringLiteral("Excel1"));
+  Ui_->RzMenuButton1->setMenu(PopupMenu1);
+  connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
+  connect(N2, &QAction::triggered, this, &MainWindow::exportPlaneMif);
+  connect(Excel1, &QAction::triggered, this, &MainWindow::exportWorkbook);
+
+  // The coordinate tool menu of the longitude-degree fields.
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒"));
+  N3->setObjectName(QStringLiteral("N3"));
+  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒"));
+  N4->setObjectName(QStringLiteral("N4"));
+  connect(N3, &QAction::triggered, this, &MainWindow::degreesToDms);
+  connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
+  for (const WindowPage* Page : Pages_)
+    for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->SetPopupMenu(PopupMenu2);
+}
+
+void MainWindow::setIcons() {
+  const QStyle* S = style();
+  Ui_->RzBitBtn1->setIcon(S->standardIcon(QStyle::SP_DialogApplyButton));
+  Ui_->RzBitBtn2->setIcon(S->standardIcon(QStyle::SP_DialogSaveButton));
+  Ui_->RzMenuButton1->setIcon(S->standardIcon(QStyle::SP_DriveFDIcon));
+  Ui_->RzBitBtn3->setIcon(S->standardIcon(QStyle::SP_DialogCloseButton));
+
+  // The tool buttons by their hint.
+  const std::pair<QString, QStyle::StandardPixmap> Icons[] = {
+      {QStringLiteral("打开"), QStyle::SP_DialogOpenButton},      {QStringLiteral("信息"), QStyle::SP_FileDialogInfoView},
+      {QString(), QStyle::SP_FileDialogInfoView},                  {QStringLiteral("导入经纬度"), QStyle::SP_ArrowLeft},
+      {QStringLiteral("导入坐标"), QStyle::SP_ArrowLeft},          {QStringLiteral("查找"), QStyle::SP_FileDialogContentsView},
+      {QStringLiteral("删除图幅"), QStyle::SP_TrashIcon},          {QStringLiteral("删除"), QStyle::SP_TrashIcon},
+      {QStringLiteral("新建"), QStyle::SP_FileIcon},
+  };
+  for (ToolButton* B : findChildren<ToolButton*>())
+    for (const auto& [Hint, Icon] : Icons)
+      if (B->toolTip() == Hint) B->setIcon(S->standardIcon(Icon));
+}
+
+void MainWindow::generate() {
+  WindowPage* Page = currentPage();
+  if (!Page || !Page->canGenerate()) return;
+  try {
+    Page->generate();
+  } catch (const std::bad_alloc&) {
+    Dialogs_->Error(QStringLiteral("内存不足，无法完成计算"));
+  } catch (const std::exception& E) {
+    Dialogs_->Error(QString::fromUtf8(E.what()));
+  }
+}
+
+void MainWindow::save() {
+  if (WindowPage* Page = currentPage(); Page && Page->canSave()) Page->save();
+}
+
+void MainWindow::exportGeodeticMif() {
+  if (WindowPage* Page = currentPage())
+    Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Geodetic);
+}
+
+void MainWindow::exportPlaneMif() {
+  if (WindowPage* Page = currentPage()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
+}
+
+void MainWindow::exportWorkbook() {
+  if (WindowPage* Page = currentPage()) Exports_->exportWorkbook(Page->exportedResult());
+}
+
+void MainWindow::updateCommandBar() {
+  const WindowPage* Page = currentPage();
+  if (!Page) return;
+  const QString Caption = Page->generateCaption();
+  if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption);
+  Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
+  Ui_->RzBitBtn2->setEnabled(Page->canSave());
+  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) N1->setEnabled(*Geodetic);
+  Ui_->RzMenuButton1->setEnabled(Page->canExport());
+}
+
+// -- coordinate tools
+
+void MainWindow::degreesToDms() {
+  const QWidget* Focus = focusWidget();
+  const std::optional<std::array<double, 2>> Values =
+      Dialogs_->InputPoint(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {0, 0});
+  if (!Values) return;
+  const WindowPage* Page = currentPage();
+  const std::optional<TAngleFields> G = Page ? Page->angleFieldsOf(Focus) : std::nullopt;
+  if (!G) return;
+  WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], DegreesToDMS((*Values)[0]));
+  WriteDMS(G->Lat[0], G->Lat[1], G->Lat[2], DegreesToDMS((*Values)[1]));
+}
+
+void MainWindow::planeToDms() {
+  const QWidget* Focus = focusWidget();
+  const WindowPage* Page = currentPage();
+  const std::optional<TProjectionSettings> P = Page ? Page->inverseProjection() : std::nullopt;
+  if (!P) return;  // no field of this page has the tool
+  const double L0 = P->CentralMeridian;
+  if (!(L0 > 0)) {
+    Dialogs_->Error(QStringLiteral("中央经度必须是大于0的值！"));
+    return;
+  }
+  const std::optional<std::array<double, 2>> Values =
+      Dialogs_->InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), {0, 0});
+  if (!Values) return;
+  const double Easting = EastingWithZonePrefix((*Values)[0], P->IsThreeDegree, L0);
+  const double Northing = (*Values)[1];
+  const TGeoPoint Point = GaussInverse(P->Datum, Northing, Easting, P->IsThreeDegree, L0);
+  const std::optional<TAngleFields> G = Page->angleFieldsOf(Focus);
+  if (!G) return;
+  WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], Point.Lon);
+  WriteDMS(G->Lat[0], G->Lat[1], G->Lat[2], Point.Lat);
+}
+
+}  // namespace varnolix

@@ -1,0 +1,85 @@
+// The main window: the tab pages, the command bar under them with the export
+// menu, and the coordinate tool menu of the longitude-degree fields. The
+// pages answer generate and save for themselves; the window owns what they
+// share: the stored results, the export commands and the file dialogs.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "ui/Dialogs.h"
+#include "ui/ResultStore.h"
+
+class QAction;
+class QMenu;
+
+namespace varnolix {
+
+namespace Ui {
+class MainWindow;
+}
+
+class ExportCommands;
+class FileChooser;
+class WindowPage;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Dialogs answers every modal question; without one the window uses the
+  // real message boxes and dialogs.
+  explicit MainWindow(std::unique_ptr<TDialogs> Dialogs = nullptr, QWidget* Parent = nullptr);
+  ~MainWindow() override;
+
+  TDialogs& dialogs() { return *Dialogs_; }
+  // The stored results, "省略坐标大数" already subtracted.
+  const ResultStore& results() const { return *Results_; }
+  ResultStore& results() { return *Results_; }
+  WindowPage* currentPage() const;
+  // The pages in tab order.
+  const std::vector<WindowPage*>& pages() const { return Pages_; }
+
+ public slots:
+  // The generate command of the shown page ("生成图幅号", "转换图幅号",
+  // "查询图幅号"); an error it raises is shown and changes nothing.
+  void generate();
+  // Saves the shown page's inputs.
+  void save();
+  void exportGeodeticMif();
+  void exportPlaneMif();
+  void exportWorkbook();
+  // "度-->度分秒": decimal degrees into the angle group whose longitude-degree
+  // field has the focus.
+  void degreesToDms();
+  // "XY-->度分秒": plane coordinates, projected back with the page's datum,
+  // zone width and central meridian, into the same fields.
+  void planeToDms();
+
+ private slots:
+  // Sets the command bar for the shown page.
+  void updateCommandBar();
+
+ private:
+  void addPage(WindowPage* Page);
+  void buildMenus();
+  void setIcons();
+
+  std::unique_ptr<Ui::MainWindow> Ui_;
+  std::unique_ptr<TDialogs> Dialogs_;
+  std::unique_ptr<ResultStore> Results_;
+  std::unique_ptr<FileChooser> Files_;
+  ExportCommands* Exports_ = nullptr;
+  std::vector<WindowPage*> Pages_;
+
+  QMenu* PopupMenu1 = nullptr;
+  QAction* N1 = nullptr;
+  QAction* N2 = nullptr;
+  QAction* Excel1 = nullptr;
+  QMenu* PopupMenu2 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* N4 = nullptr;
+};
+
+}  // namespace varnolix

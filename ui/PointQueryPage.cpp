@@ -1,0 +1,119 @@
+#include "ui/PointQueryPage.h"
+
+#include "core/angles.h"
+#include "core/errors.h"
+#include "core/lookup.h"
+#include "io/point_file.h"
+#include "ui/Controls.h"
+#include "ui/Dialogs.h"
+#include "ui/FileChooser.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
+#include "ui_PointQueryPage.h"
+
+namespace varnolix {
+
+namespace {
+
+// An item of the point list: the two packed angles joined by "_", owning a
+// record with the point in MinLon and MinLat.
+TSheetListItem PointItem(const TGeoPoint& Point) {
+  TStandardMapUnion S;
+  S.MinLon = Point.Lon;
+  S.MinLat = Point.Lat;
+  return TSheetListItem{PointItemText(Point), TMapUnionObject::CreateStandard(S), false};
+}
+
+}  // namespace
+
+PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
+    : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::PointQueryPage>()) {
+  Ui_->setupUi(this);
+  setObjectName(QStringLiteral("TabSheet5"));
+  // A double-click on the point list does nothing.
+  Ui_->RzGroupBox34->attach(dialogs(), SheetListPanel::TInformation::None, nullptr, Ui_->RzToolbarButton25,
+                            Ui_->RzToolbarButton22);
+  Ui_->RzGroupBox35->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton29,
+                            Ui_->RzToolbarButton30, Ui_->RzToolbarButton27);
+  connect(Ui_->RzToolbarButton23, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
+  connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
+  connect(Ui_->RzRadioButton13, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+}
+
+PointQueryPage::~PointQueryPage() = default;
+
+SheetListPanel* PointQueryPage::pointPanel() const { return Ui_->RzGroupBox34; }
+SheetListPanel* PointQueryPage::sheetPanel() const { return Ui_->RzGroupBox35; }
+
+std::vector<TAngleFields> PointQueryPage::angleGroups() const {
+  return {{{Ui_->RzSpinEdit32, Ui_->RzSpinEdit33, Ui_->RzSpinEdit35},
+           {Ui_->RzSpinEdit36, Ui_->RzSpinEdit37, Ui_->RzSpinEdit38}}};
+}
+
+TDatum PointQueryPage::datum() const {
+  return Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+}
+
+TProjectionSettings PointQueryPage::projection() const {
+  return TProjectionSettings{Ui_->RzComboBox8->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit39)};
+}
+
+void PointQueryPage::generate() {
+  const int ScaleIndex = Ui_->RzComboBox7->currentIndex();
+  const bool NewStandard = Ui_->RzRadioButton11->isChecked();
+  const TProjectionSettings P = projection();
+  const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
+  // One sheet per point.
+  if (Points.size() > kDefaultMaxSheets) throw TSheetLimitError(static_cast<double>(Points.size()), kDefaultMaxSheets);
+
+  TStandardMapUnions Result(Points.size());
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
+    GatherSheets(Result, i,
+                 SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
+                               P.IsThreeDegree, P.Datum));
+  }
+  results().show(datum(),
+                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit11->value(), Ui_->RzNumericEdit12->value()),
+                 *sheetPanel()->model());
+}
+
+void PointQueryPage::save() {
+  const std::optional<FileChooser::TSaveChoice> Choice = files().chooseSave(kTextFilter, QStringLiteral("txt"));
+  if (!Choice) return;
+  guarded([&] {
+    // A point item's text is PointItemText of the point its record holds,
+    // so the file holds the texts of the list with "_" turned into ",".
+    std::vector<TGeoPoint> Points;
+    Points.reserve(pointPanel()->model()->Count());
+    for (const TSheetListItem& Item : pointPanel()->model()->Items()) {
+      const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+      Points.push_back(TGeoPoint{S.MinLon, S.MinLat});
+    }
+    WritePointFile(LocalPath(Choice->FileName), Points);
+    files().saved(Choice->FileName);
+  });
+}
+
+void PointQueryPage::addPoint() {
+  const TGeoPoint Point{ReadDMS(Ui_->RzSpinEdit32, Ui_->RzSpinEdit33, Ui_->RzSpinEdit35),
+                        ReadDMS(Ui_->RzSpinEdit36, Ui_->RzSpinEdit37, Ui_->RzSpinEdit38)};
+  if (!(DMSToSeconds(Point.Lon) > 0) && !(DMSToSeconds(Point.Lat) > 0)) return;
+  guarded([&] { pointPanel()->model()->Append(PointItem(Point)); });
+}
+
+void PointQueryPage::loadPoints() {
+  const std::optional<QString> FileName = files().chooseOpen();
+  if (!FileName) return;
+  guarded([&] {
+    const TPointFileRead Read = ReadPointFile(LocalPath(*FileName));
+    // The points of the lines before a bad one stay in the list.
+    std::vector<TSheetListItem> Items;
+    Items.reserve(Read.Points.size());
+    for (const TGeoPoint& P : Read.Points) Items.push_back(PointItem(P));
+    pointPanel()->model()->Append(std::move(Items));
+    if (Read.FormatError) dialogs().Error(QString::fromUtf8(kPointFileFormatMessage));
+  });
+}
+
+}  // namespace varnolix

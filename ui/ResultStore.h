@@ -1,0 +1,80 @@
+// The stored results of the window: the standard sheets last shown for each
+// datum and the last independent grid. The generate commands replace them;
+// the exports write them. They hold the sheets as the lists first showed
+// them, "省略坐标大数" already subtracted; deleting list items, loading input
+// files and adding points leave them as they are.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "core/datum.h"
+#include "core/records.h"
+#include "ui/SheetList.h"
+
+namespace varnolix {
+
+// Which stored result an export writes.
+struct TResultSource {
+  enum class TKind { None, Standard, Custom };
+  TKind Kind = TKind::None;
+  TDatum Datum = TDatum::Beijing1954;  // for Standard
+
+  static TResultSource None() { return {}; }
+  static TResultSource Standard(TDatum D) { return {TKind::Standard, D}; }
+  static TResultSource Custom() { return {TKind::Custom, TDatum::Beijing1954}; }
+  bool operator==(const TResultSource&) const = default;
+};
+
+// A result ready to be shown: the records to store and the list items, built
+// before anything visible changes.
+struct TStandardResult {
+  TStandardMapUnions Rows;
+  std::vector<TSheetListItem> Items;
+};
+struct TCustomResult {
+  TCustomMapUnions Rows;
+  std::vector<TSheetListItem> Items;
+};
+
+// The four corners of every sheet of Rows less OmitX and OmitY (metres), and
+// one unchecked item per sheet, outer-major. May run on any thread.
+TStandardResult PrepareStandardResult(TStandardMapUnions Rows, double OmitX, double OmitY);
+// One unchecked item per independent-grid sheet, outer-major.
+TCustomResult PrepareCustomResult(TCustomMapUnions Rows);
+
+std::size_t SheetCount(const TStandardMapUnions& Rows);
+std::size_t SheetCount(const TCustomMapUnions& Rows);
+
+class ResultStore : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Empty until a generate command of the datum has run.
+  const TStandardMapUnions& standard(TDatum Datum) const;
+  const TCustomMapUnions& custom() const { return Custom_; }
+  // The number of sheets an export from Source writes.
+  std::size_t count(TResultSource Source) const;
+  // "北京54坐标系结果", "独立坐标系结果".
+  static QString name(TResultSource Source);
+
+  // Shows Result in List and stores it under Datum, both replaced whole;
+  // nothing is highlighted afterwards.
+  void show(TDatum Datum, TStandardResult Result, SheetListModel& List);
+  void show(TCustomResult Result, SheetListModel& List);
+
+ signals:
+  // A stored result was replaced.
+  void changed();
+
+ private:
+  std::map<TDatum, TStandardMapUnions> Standard_;
+  TCustomMapUnions Custom_;
+};
+
+}  // namespace varnolix
