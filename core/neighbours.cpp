@@ -20,18 +20,25 @@ struct TCellSec {
   double West, South, East, North;  // (seconds of arc)
 };
 
-bool OnGrid(const TCellSec& C) {
-  return C.West >= 0 && C.East <= kEastLimitSec && C.North > 0 && C.South < kPoleSec;
+// The 1:1,000,000 grid reaches west to the antimeridian; the sheets of the
+// larger scales are placed through a 1:1,000,000 sheet of east longitude.
+bool OnGrid(const TCellSec& C, int ScaleIndex) {
+  const double westLimit = ScaleIndex == 0 ? -kEastLimitSec : 0;
+  return C.West >= westLimit && C.East <= kEastLimitSec && C.North > 0 && C.South < kPoleSec;
 }
 
 // The one sheet of the grid whose extent is the cell; its corners are left 0.
 TStandardMapUnion SheetOfCell(const TCellSec& C, int ScaleIndex, bool NewStandard) {
   const TGeoRect rect{SecondsToDMS(C.West), SecondsToDMS(C.South), SecondsToDMS(C.East), SecondsToDMS(C.North)};
   // The middle of the cell lies on no grid line, so the walk over it yields
-  // exactly the cell's sheet, whatever rounding the edges carry.
+  // exactly the cell's sheet, whatever rounding the edges carry. West of 0°
+  // the walk does not snap, and takes the cell's own edges, which lie on the
+  // grid lines.
   const double midLon = (C.West + C.East) / 2, midLat = (C.South + C.North) / 2;
   const TGeoRect middle{SecondsToDMS(midLon), SecondsToDMS(midLat), SecondsToDMS(midLon), SecondsToDMS(midLat)};
-  const TStandardMapUnions found = GenerateStandardSheets(middle, ScaleIndex, NewStandard, TProjectionSettings{}, 1);
+  const TStandardMapUnions found =
+      GenerateStandardSheets(C.West < 0 ? rect : middle, ScaleIndex, NewStandard, TProjectionSettings{}, 1);
+  if (found.size() != 1 || found[0].size() != 1) throw TInputError("图幅网中找不到这个范围的图幅");
   TStandardMapUnion sheet;
   sheet.Name = found.at(0).at(0).Name;
   sheet.SetRect(rect);
@@ -70,7 +77,8 @@ TNeighbourhood NeighboursOf(std::string_view Number) {
                       DMSToSeconds(rect.MaxLat)};
   hood.ScaleIndex = ScaleOfSize(cell.East - cell.West, cell.North - cell.South);
   if (hood.ScaleIndex < 0) throw TInputError(number + " 不是标准图幅号");
-  if (!OnGrid(cell)) throw TInputError(number + " 不在图幅网内（东经 0° 到 180°、北纬 0° 到 90°）");
+  if (!OnGrid(cell, hood.ScaleIndex))
+    throw TInputError(number + " 不在图幅网内（北纬 0° 到 90°，东经 0° 到 180°；1:100万 西至 180°W）");
   // The parsers read a row or column beyond its parent as a sheet of the right
   // size elsewhere; only a number that names its own extent is a sheet.
   hood.Sheet = SheetOfCell(cell, hood.ScaleIndex, isNew);
@@ -81,7 +89,7 @@ TNeighbourhood NeighboursOf(std::string_view Number) {
   for (int d = 0; d < kCompassCount; ++d) {
     const double dx = kStepEast[d] * scale.CellLonSec, dy = kStepNorth[d] * scale.CellLatSec;
     const TCellSec next{cell.West + dx, cell.South + dy, cell.East + dx, cell.North + dy};
-    if (OnGrid(next)) hood.Around[static_cast<std::size_t>(d)] = SheetOfCell(next, hood.ScaleIndex, isNew);
+    if (OnGrid(next, hood.ScaleIndex)) hood.Around[static_cast<std::size_t>(d)] = SheetOfCell(next, hood.ScaleIndex, isNew);
   }
   return hood;
 }

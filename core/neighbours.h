@@ -4,10 +4,11 @@
 // the sheet's edge or corner in one of the eight compass directions. It is
 // found from the grid itself, so it comes out right across the boundaries of
 // every parent sheet, the 1:1,000,000 sheets included: the north-west
-// neighbour of J-50-1 is K-49-144. The grids of both standards cover east
-// longitudes 0° to 180° and north latitudes from the equator up; a neighbour
-// that would lie beyond them (south of the equator, west of the prime meridian,
-// east of the antimeridian, north of the pole) is off the grid and has no
+// neighbour of J-50-1 is K-49-144. The grids of both standards cover north
+// latitudes from the equator to the pole and east longitudes 0° to 180°, the
+// 1:1,000,000 grid also the west longitudes; a neighbour that would lie beyond
+// them (south of the equator, north of the pole, across the antimeridian, or
+// west of the prime meridian below 1:1,000,000) is off the grid and has no
 // sheet.
 #pragma once
 

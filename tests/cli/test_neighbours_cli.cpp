@@ -28,10 +28,10 @@ TEST(NeighboursCli, TableAndOffGridCells) {
             "J49H001192,J50H001001,J50H001002\n"
             "J49H002192,J50H002001,J50H002002\n"
             "\n"
-            ",B31,B32\n"
-            ",A31,A32\n"
+            "B30,B31,B32\n"
+            "A30,A31,A32\n"
             ",,\n");
-  EXPECT_NE(r.Err.find("A31 的东南、南、西南、西、西北邻幅在图幅网之外"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("A31 的东南、南、西南邻幅在图幅网之外"), std::string::npos) << r.Err;
 }
 
 // One bad number among good ones: exit 1, the message names it, and an earlier

@@ -68,6 +68,14 @@ TEST(Neighbours, NorthWestSheetOfAMillionSheetAtEveryScaleNewStandard) {
        {"K50G096001", "K50G096002", "J50G001002", "J50G002002", "J50G002001", "J49G002096", "J49G001096", "K49G096096"}},
       {"J50H001001",
        {"K50H192001", "K50H192002", "J50H001002", "J50H002002", "J50H002001", "J49H002192", "J49H001192", "K49H192192"}},
+      {"J50I001001",
+       {"K50I576001", "K50I576002", "J50I001002", "J50I002002", "J50I002001", "J49I002576", "J49I001576", "K49I576576"}},
+      {"J50J00010001",
+       {"K50J11520001", "K50J11520002", "J50J00010002", "J50J00020002", "J50J00020001", "J49J00021152",
+        "J49J00011152", "K49J11521152"}},
+      {"J50K00010001",
+       {"K50K23040001", "K50K23040002", "J50K00010002", "J50K00020002", "J50K00020001", "J49K00022304",
+        "J49K00012304", "K49K23042304"}},
   };
   for (const TCase& c : cases) ExpectAround(c);
 }
@@ -91,7 +99,9 @@ TEST(Neighbours, InsideAndAtTheSouthEastCorner) {
 // The equator, the prime meridian, the antimeridian and the pole end the grid.
 TEST(Neighbours, OffTheGridIsEmpty) {
   const TCase cases[] = {
-      {"A31", {"B31", "B32", "A32", "", "", "", "", ""}},
+      {"A31", {"B31", "B32", "A32", "", "", "", "A30", "B30"}},
+      {"A31B001001", {"B31B002001", "B31B002002", "A31B001002", "A31B002002", "A31B002001", "", "", ""}},
+      {"V-1", {"W-1", "W-2", "V-2", "U-2", "U-1", "", "", ""}},  // 180°W: the antimeridian
       {"A-60", {"B-60", "", "", "", "", "", "A-59", "B-59"}},
       {"J60D001012", {"K60D012012", "", "", "", "J60D002012", "J60D002011", "J60D001011", "K60D012011"}},
       // The 1:10,000 row of W50 whose north edge is the pole.
