@@ -13,6 +13,8 @@
 #include "cli/output.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
+#include "io/text_file.h"
+#include "io/text_reader.h"
 
 namespace varnolix::cli {
 
@@ -55,11 +57,7 @@ std::vector<TOptionSpec> With(std::vector<TOptionSpec> Specs, std::initializer_l
 // Lines of standard input, without their line ends; blank lines are skipped.
 std::vector<std::string> StdinLines() {
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
-  }
+  for (TSourceLine& line : ReadNonBlankLines(kStandardInputName)) lines.push_back(std::move(line.Text));
   return lines;
 }
 
@@ -190,17 +188,29 @@ int RunConvert(const TArgv& Argv) {
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   if (direction == TConversionDirection::NewToOld) RequireNewStandardScale(o.ScaleIndex, "旧图幅号（--to old）");
+  // The lines of a file are named in messages by the file and the line.
   std::vector<std::string> sources;
+  std::vector<std::string> where;  // the message prefix of each source
   if (auto file = args.Get("--input")) {
     NoPositionals(args);
-    sources = ReadSheetNumberFile(*file);
+    for (TSourceLine& line : ReadNonBlankLines(*file)) {
+      where.push_back(FileLinePrefix(*file, line.Number));
+      sources.push_back(std::move(line.Text));
+    }
   } else {
     sources = ArgumentsOrStdin(args);
+    where.assign(sources.size(), std::string());
   }
   // Every source is checked before anything is written.
   std::string rejected;
-  for (const std::string& s : sources)
-    if (NumberStandardOf(s) == TNumberStandard::None) rejected += s + "\n";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    try {
+      if (NumberStandardOf(sources[i]) == TNumberStandard::None) rejected += where[i] + VisibleText(sources[i]) + "\n";
+    } catch (const TConvertError& e) {
+      // The line's text and the piece that does not read as an integer.
+      throw TBadInput(where[i] + VisibleText(sources[i]) + "：" + e.what());
+    }
+  }
   if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
   // The sheet limit holds for the whole result, as in the window: counted from
@@ -216,7 +226,8 @@ int RunConvert(const TArgv& Argv) {
   TStandardMapUnions result(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (NumberStandardOf(sources[i]) != wanted)
-      std::fprintf(stderr, "varnolix-cli: %s 不是%s图幅号，没有转换结果\n", sources[i].c_str(),
+      std::fprintf(stderr, "varnolix-cli: %s%s 不是%s图幅号，没有转换结果\n", where[i].c_str(),
+                   VisibleText(sources[i]).c_str(),
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }

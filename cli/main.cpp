@@ -8,6 +8,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "core/errors.h"
+#include "io/temp_files.h"
 #include "varnolix_version.h"
 
 namespace {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   // Numbers are never written with the locale's decimal comma: the tool keeps
   // the C locale for numbers.
   std::setlocale(LC_ALL, "C.UTF-8");
+  // Ctrl-C or a SIGTERM during an export removes its temporary files.
+  varnolix::InstallTempFileCleanup();
   if (argc < 2) {
     std::fputs(kHelp, stderr);
     return 2;

@@ -23,4 +23,16 @@ TSheetLimitError::TSheetLimitError(double Count, std::uint64_t Limit)
       Count_(Count),
       Limit_(Limit) {}
 
+std::string WithVisibleNul(const std::string& Text) {
+  std::string shown;
+  shown.reserve(Text.size());
+  for (const char c : Text) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 }  // namespace varnolix

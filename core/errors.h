@@ -20,12 +20,15 @@ class TRangeError : public TVarnolixError {
   using TVarnolixError::TVarnolixError;
 };
 
+// Text as a message shows it: a NUL byte, which would end the message, as \0.
+std::string WithVisibleNul(const std::string& Text);
+
 // A piece of a sheet number that must be a decimal integer is not one.
 // Text: "'5X' is not a valid integer value" for the number J-5X.
 class TConvertError : public TVarnolixError {
  public:
   explicit TConvertError(const std::string& Piece)
-      : TVarnolixError("'" + Piece + "' is not a valid integer value") {}
+      : TVarnolixError("'" + WithVisibleNul(Piece) + "' is not a valid integer value") {}
 };
 
 // A computation would make more sheets than the caller allows. Raised from the

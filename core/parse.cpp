@@ -122,7 +122,10 @@ int OldKindOf(const std::vector<std::string>& Pieces) {
 }
 
 std::optional<TGeoRect> TryParseOld(std::string_view Text) {
-  const std::vector<std::string> p = SplitString(Text, '-');
+  // An old number has at most five pieces.
+  const std::optional<std::vector<std::string>> pieces = SplitStringAtMost(Text, '-', 5);
+  if (!pieces) return std::nullopt;
+  const std::vector<std::string>& p = *pieces;
   const int kind = OldKindOf(p);
   if (kind < 0) return std::nullopt;
   // The row letter, and the 1:50,000 letter of a 1:25,000 number (which is

@@ -5,6 +5,7 @@
 // ranges; a number out of range yields a sheet of the right size elsewhere.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ namespace varnolix {
 // holds only blanks and control characters (codes 0 to 32) is dropped; pieces
 // are never trimmed.
 std::vector<std::string> SplitString(std::string_view Text, char Delimiter);
+
+// SplitString for a caller that takes at most MaxPieces pieces: nullopt,
+// without cutting anything, when Text has more. Its memory stays in proportion
+// to MaxPieces, however many delimiters a hostile text holds.
+std::optional<std::vector<std::string>> SplitStringAtMost(std::string_view Text, char Delimiter,
+                                                          std::size_t MaxPieces);
 
 // True when the whole of Text reads as a decimal floating-point number.
 bool IsNumber(std::string_view Text);

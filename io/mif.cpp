@@ -38,8 +38,8 @@ std::size_t NameWidthOf(const TSheets& Sheets, const std::string& MifFileName) {
   for (const auto& inner : Sheets)
     for (const auto& sheet : inner) {
       if (!converter.ToGbk(sheet.Name, gbk))
-        throw TIoError("无法写入文件 " + MidFileName(MifFileName) + "：图幅号 " + sheet.Name +
-                       " 含有 GBK 编码无法表示的字符");
+        throw TIoError("无法写入文件 " + MidFileName(MifFileName) + "：图幅号 " + VisibleText(sheet.Name) + " " +
+                       converter.RefusalText(sheet.Name));
       width = std::max(width, gbk.size());
     }
   return width;
@@ -152,7 +152,8 @@ struct TMifWriter::TImpl {
     if (Name.find_first_of("\r\n") != std::string::npos)
       throw TIoError("无法写入文件 " + Mid.Path() + "：图幅号 " + Name + " 含有换行符");
     if (!Converter.ToGbk(Name, Gbk))
-      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + Name + " 含有 GBK 编码无法表示的字符");
+      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + VisibleText(Name) + " " +
+                     Converter.RefusalText(Name));
     if (Gbk.size() > NameWidth)
       throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + Name + " 长于 " +
                      std::to_string(NameWidth) + " 字节");
@@ -226,7 +227,10 @@ void TMifWriter::Add(const TCustomMapUnion& S) {
 }
 
 void TMifWriter::Commit() {
-  // Both temporary files are complete here; only the two renames remain.
+  // Neither file is put in place before both are written, flushed and closed
+  // without error: a full disk must not leave a new .mif beside the old .mid.
+  Impl_->Mif.Close();
+  Impl_->Mid.Close();
   Impl_->Mif.Commit();
   Impl_->Mid.Commit();
 }

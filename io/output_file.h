@@ -5,9 +5,15 @@
 // whole. A target that is not a regular file (a pipe, a device, "-" for
 // standard output) is written directly and never replaced. Every write is
 // checked, the last flush and close included: a full disk is an error.
+//
+// The target is the file the user names as the shell would take it: an
+// existing file the user may not write is refused (as "> file" would be), not
+// replaced by the rename; a symbolic link is written through to the file it
+// points to, whose temporary file sits beside that file.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +27,37 @@ class TIoError : public TVarnolixError {
   using TVarnolixError::TVarnolixError;
 };
 
+// The file that writing to Path changes: Path itself, or the file at the end
+// of the chain of symbolic links that starts at Path (which need not exist).
+std::string WriteTargetOf(const std::string& Path);
+
+// A temporary file beside the target of Path (WriteTargetOf), listed for
+// removal on an interrupting signal, and removed again unless Replace() puts it
+// in place. The constructor refuses (TIoError naming Path) an existing target
+// that the user may not write, and a temporary file that cannot be made.
+class TReplacementFile {
+ public:
+  explicit TReplacementFile(std::string Path);
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  // The open descriptor of the temporary file; the caller may take it over
+  // (TakeDescriptor), which leaves closing it to the caller.
+  int TakeDescriptor();
+  const std::string& TempPath() const { return TempPath_; }
+  // Gives the temporary file the permissions of the earlier target (or of a
+  // new file) and renames it over the target. Throws TIoError.
+  void Replace();
+
+ private:
+  std::string Path_;    // as the user named it, for messages
+  std::string Target_;  // the file that is replaced
+  std::string TempPath_;
+  int Fd_ = -1;
+  bool Replaced_ = false;
+};
+
 class TOutputFile {
  public:
   // Opens the file for writing; throws TIoError when it cannot be created.
@@ -30,6 +67,10 @@ class TOutputFile {
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   void Write(std::string_view Bytes);
+  // Flushes and closes the file without putting it in place yet, so that a
+  // writer of several files can finish them all before any is renamed.
+  // Throws TIoError; Commit() after Close() only renames.
+  void Close();
   // Flushes, closes and renames the file into place. Throws TIoError.
   void Commit();
 
@@ -39,10 +80,10 @@ class TOutputFile {
   [[noreturn]] void Fail(const std::string& What, int Errno);
 
   std::string Path_;
-  std::string TempPath_;  // empty when writing directly
+  std::unique_ptr<TReplacementFile> Replacement_;  // null when writing directly
   std::FILE* File_ = nullptr;
   bool OwnsFile_ = true;
-  bool Committed_ = false;
+  bool Closed_ = false;
 };
 
 // The cause of errno as text.

@@ -18,9 +18,10 @@ double NumberOf(const std::string& Text, const std::string& FileName, std::size_
 }
 
 TDMS AngleOf(const std::string& Text, const std::string& FileName, std::size_t Line) {
-  const std::vector<std::string> pieces = SplitString(Text, ' ');
   TDMS angle;
-  if (pieces.empty() || pieces.size() > 3) return angle;
+  const auto split = SplitStringAtMost(Text, ' ', 3);
+  if (!split || split->empty()) return angle;
+  const std::vector<std::string>& pieces = *split;
   angle.Deg = NumberOf(pieces[0], FileName, Line);
   if (pieces.size() >= 2) angle.Min = NumberOf(pieces[1], FileName, Line);
   if (pieces.size() == 3) angle.Sec = NumberOf(pieces[2], FileName, Line);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/numtext.h"
 #include "core/parse.h"
 #include "io/number_format.h"
 #include "io/text_file.h"
@@ -43,6 +44,39 @@ bool IsBlankLine(std::string_view Line) {
 
 bool AllNotAbove(const TDMS& A) { return A.Deg <= 0 && A.Min <= 0 && A.Sec <= 0; }
 
+// Carries whole minutes out of seconds of 60 or more, and whole degrees out of
+// minutes of 60 or more, on the magnitude of an angle whose fields share one
+// sign; Round is applied to the seconds that remain. A packed text has two
+// digits for each field, so 116°30′100″ must become 116°31′40″ before it is
+// written, and 116.309999999 (seconds 99.99999, which round to 100) reads as
+// that angle too.
+template <typename TRound>
+TDMS Carried(TDMS A, TRound Round) {
+  const bool negative = AllNotAbove(A) && !(A.Deg == 0 && A.Min == 0 && A.Sec == 0);
+  if (negative) A = {-A.Deg, -A.Min, -A.Sec};
+  if (std::isfinite(A.Sec) && Round(A.Sec) >= 60) {
+    const double seconds = Round(A.Sec);
+    const double whole = std::floor(seconds / 60);
+    A.Min += whole;
+    A.Sec = Round(seconds - 60 * whole);
+  }
+  if (std::isfinite(A.Min) && A.Min >= 60 && A.Min == std::floor(A.Min)) {
+    const double whole = std::floor(A.Min / 60);
+    A.Deg += whole;
+    A.Min -= 60 * whole;
+  }
+  if (negative) A = {-A.Deg + 0.0, -A.Min + 0.0, -A.Sec + 0.0};
+  return A;
+}
+
+// The value of a field as FormatPackedAngle writes it.
+double WrittenValue(double X) {
+  double value = X;
+  const std::string text = FormatDecimalText(X);
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 }  // namespace
 
 std::string TwoDigitText(double X) {
@@ -54,7 +88,9 @@ std::string TwoDigitText(double X) {
   return text;
 }
 
-std::string FormatPackedAngle(const TDMS& Angle) {
+std::string FormatPackedAngle(const TDMS& Given) {
+  // Seconds that are written as 60 or more move into the minutes.
+  const TDMS Angle = std::isfinite(Given.Sec) ? Carried(Given, WrittenValue) : Given;
   if (AllNotAbove(Angle) && !(Angle.Deg == 0 && Angle.Min == 0 && Angle.Sec == 0))
     return "-" + FormatPackedAngle({-Angle.Deg, -Angle.Min, -Angle.Sec});
   std::string seconds = TwoDigitText(Angle.Sec);
@@ -117,19 +153,47 @@ TPointFileRead ParsePointLines(const std::vector<std::string>& Lines) {
   };
   for (std::size_t i = 1; i < Lines.size(); ++i) {
     if (IsBlankLine(Lines[i])) continue;
-    const std::vector<std::string> pieces = SplitString(Lines[i], ',');
-    if (pieces.size() != 2) return fail(i + 1);
+    const auto split = SplitStringAtMost(Lines[i], ',', 2);
+    if (!split || split->size() != 2) return fail(i + 1);
+    const std::vector<std::string>& pieces = *split;
     std::optional<TDMS> lon = angleOf(pieces[0]);
     std::optional<TDMS> lat = angleOf(pieces[1]);
     if (!lon || !lat) return fail(i + 1);
     lon->Sec = RoundSeconds(lon->Sec);
     lat->Sec = RoundSeconds(lat->Sec);
+    *lon = Carried(*lon, RoundSeconds);
+    *lat = Carried(*lat, RoundSeconds);
     if (DMSToSeconds(*lon) > 0 || DMSToSeconds(*lat) > 0) read.Points.push_back({*lon, *lat});
   }
   return read;
 }
 
+std::optional<std::string> PackedAngleRefusal(const TDMS& Angle) {
+  const auto describe = [&Angle] {
+    return FormatShortest(Angle.Deg) + "°" + FormatShortest(Angle.Min) + "′" + FormatShortest(Angle.Sec) + "″";
+  };
+  if (!std::isfinite(Angle.Deg) || !std::isfinite(Angle.Min) || !std::isfinite(Angle.Sec))
+    return "角度 " + describe() + " 不是有限数";
+  const bool allAbove = Angle.Deg >= 0 && Angle.Min >= 0 && Angle.Sec >= 0;
+  if (!allAbove && !AllNotAbove(Angle)) return "角度 " + describe() + " 的度、分、秒符号不一致，无法写成度.分秒";
+  const TDMS carried = Carried(Angle, WrittenValue);
+  const auto whole = [](double X) { return X == std::floor(X); };
+  if (!whole(carried.Deg) || !whole(carried.Min))
+    return "角度 " + describe() + " 的度或分不是整数，无法写成度.分秒";
+  // Fifteen significant digits hold every whole number below 10^15 exactly.
+  if (std::fabs(carried.Deg) >= 1e15) return "角度 " + describe() + " 太大，无法写成度.分秒";
+  const std::optional<TDMS> back = ParsePackedAngle(FormatPackedAngle(Angle));
+  if (!back || back->Deg != carried.Deg || back->Min != carried.Min || !(std::fabs(back->Sec - carried.Sec) <= 5e-4))
+    return "角度 " + describe() + " 无法写成可以读回的度.分秒";
+  return std::nullopt;
+}
+
 void WritePointFile(const std::string& Path, const std::vector<TGeoPoint>& Points) {
+  // A point that its text would not give back is refused, never written.
+  for (std::size_t i = 0; i < Points.size(); ++i)
+    for (const TDMS* angle : {&Points[i].Lon, &Points[i].Lat})
+      if (const auto refusal = PackedAngleRefusal(*angle))
+        throw TFileFormatError(FileLinePrefix(Path, i + 2) + *refusal, i + 2);
   WriteTextLines(Path, PointFileLines(Points));
 }
 

@@ -24,7 +24,9 @@ inline constexpr const char* kPointFileFormatMessage = "文件格式不符合规
 // 5 is "05", 15.5 is "15.5", 0.001 is "00.001".
 std::string TwoDigitText(double X);
 
-// The packed text of an angle: FormatDecimalText of the degrees, ".",
+// The packed text of an angle, after seconds written as 60 or more are carried
+// into the minutes and minutes of 60 or more into the degrees
+// (116°30′100″ is "116.3140"): FormatDecimalText of the degrees, ".",
 // TwoDigitText of the minutes and TwoDigitText of the seconds without its full
 // stop (39°5′0″ is "39.0500", 40°0′59.999″ is "40.0059999"). An angle whose
 // fields are all zero or negative, and not all zero, is written as "-" and the
@@ -60,13 +62,21 @@ struct TPointFileRead {
 // must be exactly "1" or "2". Every later line that is empty or blank is
 // skipped; the others must split (SplitString at ",") into exactly two
 // numbers, packed angles after "1", decimal degrees (DegreesToDMS) after "2".
-// The seconds are rounded to three decimals, an exact half to even. A point
+// The seconds are rounded to three decimals, an exact half to even, then
+// seconds of 60 or more carried into the minutes and minutes of 60 or more
+// into the degrees (116.309999999 is 116°31′40″). A point
 // whose longitude and latitude are both not above zero seconds is skipped.
 // Reading stops at the first bad line, keeping the points before it.
 TPointFileRead ParsePointLines(const std::vector<std::string>& Lines);
 
+// Why Angle cannot be written as a packed text that reads back as the same
+// angle (a field not finite, fields of both signs, degrees or minutes that
+// are not whole, degrees of 10^15 or more), or nullopt.
+std::optional<std::string> PackedAngleRefusal(const TDMS& Angle);
+
 // Writes PointFileLines(Points) to Path (GBK, CR LF), replacing any earlier
-// file whole.
+// file whole. A point with an angle that PackedAngleRefusal refuses throws
+// TFileFormatError naming the line it would have had, and writes nothing.
 void WritePointFile(const std::string& Path, const std::vector<TGeoPoint>& Points);
 
 // Reads Path by ParsePointLines. Throws TIoError when the file cannot be read

@@ -1,10 +1,15 @@
 #include "io/text_file.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <utility>
+
+#include "io/text_reader.h"
 
 namespace varnolix {
 
@@ -17,6 +22,27 @@ iconv_t OpenConverter(const char* To, const char* From) {
   if (cd == reinterpret_cast<iconv_t>(-1))
     throw TIoError(std::string("无法建立编码转换 ") + From + " -> " + To + "：" + ErrnoText(errno));
   return cd;
+}
+
+// glibc's GBK converter takes the Unicode tag characters U+E0000 to U+E007F
+// and writes nothing for them (every other character it takes comes back
+// unchanged). Their UTF-8 forms all start with F3 A0 80 or F3 A0 81.
+bool HasTagCharacter(std::string_view Utf8) {
+  for (std::size_t i = Utf8.find('\xF3'); i != std::string_view::npos; i = Utf8.find('\xF3', i + 1))
+    if (i + 2 < Utf8.size() && Utf8[i + 1] == '\xA0' && (Utf8[i + 2] == '\x80' || Utf8[i + 2] == '\x81'))
+      return true;
+  return false;
+}
+
+// The code point of the UTF-8 sequence at Text[I], and its length; length 0
+// for bytes that do not start a well-formed sequence.
+std::pair<char32_t, std::size_t> CodePointAt(std::string_view Text, std::size_t I) {
+  const auto b = static_cast<unsigned char>(Text[I]);
+  std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || I + n > Text.size() || !IsValidUtf8(Text.substr(I, n))) return {0, 0};
+  char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(Text[I + k]) & 0x3F);
+  return {c, n};
 }
 
 bool IsAscii(std::string_view Text) {
@@ -66,7 +92,27 @@ bool Convert(void* Handle, std::string_view In, std::string& Out) {
 }  // namespace
 
 std::string FileLinePrefix(const std::string& FileName, std::size_t Line) {
+  if (FileName == kStandardInputName) return "标准输入第 " + std::to_string(Line) + " 行：";
   return "文件 " + FileName + " 第 " + std::to_string(Line) + " 行：";
+}
+
+std::string VisibleText(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (const char c : Text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) {
+      out += "\\0";
+    } else if ((b < 0x20 && c != '\t') || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 TGbkConverter::TGbkConverter() {
@@ -84,7 +130,28 @@ TGbkConverter::~TGbkConverter() {
   ::iconv_close(static_cast<iconv_t>(ToUtf8_));
 }
 
-bool TGbkConverter::ToGbk(std::string_view Utf8, std::string& Gbk) { return Convert(ToGbk_, Utf8, Gbk); }
+bool TGbkConverter::ToGbk(std::string_view Utf8, std::string& Gbk) {
+  if (HasTagCharacter(Utf8)) return false;
+  return Convert(ToGbk_, Utf8, Gbk);
+}
+
+std::string TGbkConverter::RefusalText(std::string_view Utf8) {
+  std::string gbk;
+  for (std::size_t i = 0; i < Utf8.size();) {
+    const auto [c, n] = CodePointAt(Utf8, i);
+    if (n == 0) return "不是有效的 UTF-8 文本";
+    if (!ToGbk(Utf8.substr(i, n), gbk)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      // Tag and other invisible characters are named by their code alone.
+      const bool visible = !(c >= 0xE0000 && c <= 0xE007F) && !(c >= 0x200B && c <= 0x200F) && c != 0xFEFF;
+      return "含有 GBK 编码无法表示的字符 " + (visible ? "“" + std::string(Utf8.substr(i, n)) + "”（" + code + "）"
+                                                      : std::string(code));
+    }
+    i += n;
+  }
+  return "含有 GBK 编码无法表示的字符";
+}
 
 bool TGbkConverter::ToUtf8(std::string_view Gbk, std::string& Utf8) { return Convert(ToUtf8_, Gbk, Utf8); }
 
@@ -92,7 +159,8 @@ std::string EncodeGbkLine(TGbkConverter& Converter, std::string_view Utf8, const
                           std::size_t Line) {
   std::string gbk;
   if (!Converter.ToGbk(Utf8, gbk))
-    throw TFileFormatError(FileLinePrefix(FileName, Line) + "含有 GBK 编码无法表示的字符：" + std::string(Utf8),
+    throw TFileFormatError(FileLinePrefix(FileName, Line) + Converter.RefusalText(Utf8) + "：" +
+                               VisibleText(Utf8),
                            Line);
   return gbk;
 }
@@ -112,14 +180,10 @@ std::vector<std::string> SplitTextLines(std::string_view Bytes) {
 }
 
 std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::string& FileName) {
-  std::vector<std::string> lines = SplitTextLines(Bytes);
-  TGbkConverter converter;
-  std::string utf8;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!converter.ToUtf8(lines[i], utf8))
-      throw TFileFormatError(FileLinePrefix(FileName, i + 1) + "含有不是 GBK 编码的字节", i + 1);
-    lines[i].swap(utf8);
-  }
+  TTextLineReader reader(Bytes, FileName);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) lines.push_back(std::move(line));
   return lines;
 }
 
@@ -129,7 +193,8 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
   std::string gbk;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     if (!converter.ToGbk(Lines[i], gbk))
-      throw TFileFormatError(FileLinePrefix(FileName, i + 1) + "含有 GBK 编码无法表示的字符：" + Lines[i], i + 1);
+      throw TFileFormatError(
+          FileLinePrefix(FileName, i + 1) + converter.RefusalText(Lines[i]) + "：" + VisibleText(Lines[i]), i + 1);
     bytes += gbk;
     bytes += "\r\n";
   }
@@ -147,13 +212,27 @@ std::string ReadFileBytes(const std::string& Path) {
   while (true) {
     const std::size_t n = std::fread(buf, 1, sizeof buf, file.get());
     bytes.append(buf, n);
+    if (bytes.size() > kMaxTextInputBytes)
+      throw TIoError("文件 " + Path + " 大于 1 GiB（" + std::to_string(kMaxTextInputBytes) + " 字节），不予读取");
     if (n < sizeof buf) break;
   }
   if (std::ferror(file.get())) throw TIoError("无法读取文件 " + Path + "：" + ErrnoText(errno));
   return bytes;
 }
 
-std::vector<std::string> ReadTextLines(const std::string& Path) { return DecodeTextLines(ReadFileBytes(Path), Path); }
+std::vector<std::string> ReadTextLines(const std::string& Path) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TIoError("无法打开文件 " + Path + "：" + ErrnoText(errno));
+  struct TFd {
+    int Fd;
+    ~TFd() { ::close(Fd); }
+  } closer{fd};
+  TTextLineReader reader(fd, Path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) lines.push_back(std::move(line));
+  return lines;
+}
 
 void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines) {
   // Encode first: a line that GBK cannot hold must not leave a half file.

@@ -28,8 +28,13 @@ class TFileFormatError : public TIoError {
   std::size_t Line_;
 };
 
-// "文件 NAME 第 N 行：" — the prefix of every message about one line of a file.
+// "文件 NAME 第 N 行：" — the prefix of every message about one line of a file;
+// "标准输入第 N 行：" for the name "-" of standard input.
 std::string FileLinePrefix(const std::string& FileName, std::size_t Line);
+
+// Text as a message shows it in full: a NUL byte as \0 (it would end the
+// message), other control characters but the tab as \xHH.
+std::string VisibleText(std::string_view Text);
 
 // Converts between UTF-8 and GBK. One converter can be reused for many texts,
 // which keeps large exports fast; it is not shared between threads.
@@ -43,6 +48,9 @@ class TGbkConverter {
   // The GBK bytes of Utf8, or false when Utf8 is not valid UTF-8 or holds a
   // character that GBK cannot hold.
   bool ToGbk(std::string_view Utf8, std::string& Gbk);
+  // Why ToGbk refuses Utf8, naming the first character GBK cannot hold
+  // ("含有 GBK 编码无法表示的字符 U+E0001").
+  std::string RefusalText(std::string_view Utf8);
   // The UTF-8 text of Gbk, or false when Gbk holds bytes that are not GBK.
   bool ToUtf8(std::string_view Gbk, std::string& Utf8);
 
@@ -60,16 +68,19 @@ std::string EncodeGbkLine(TGbkConverter& Converter, std::string_view Utf8, const
 // empty line; an empty text has no lines.
 std::vector<std::string> SplitTextLines(std::string_view Bytes);
 
-// The lines of GBK bytes, as UTF-8. FileName only names the source in errors.
+// The lines of text bytes, as UTF-8, read by TTextLineReader (GBK, or UTF-8
+// after a byte-order mark). FileName only names the source in errors.
 std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::string& FileName);
 
 // The GBK bytes of Lines, each followed by CR LF.
 std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::string& FileName);
 
-// Reads the whole file; throws TIoError when it cannot be read.
+// Reads the whole file; throws TIoError when it cannot be read or is larger
+// than 1 GiB.
 std::string ReadFileBytes(const std::string& Path);
 
-// Reads a GBK text file into UTF-8 lines.
+// Reads a text file into UTF-8 lines through TTextLineReader (GBK, or UTF-8
+// after a byte-order mark; lines up to 1 MiB, files up to 1 GiB).
 std::vector<std::string> ReadTextLines(const std::string& Path);
 
 // Writes Lines to Path in GBK with CR LF after each, replacing the file whole

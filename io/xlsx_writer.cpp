@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "io/output_file.h"
+#include "io/temp_files.h"
+#include "io/xlsx_package.h"
 
 namespace varnolix {
 
@@ -65,16 +67,46 @@ class TCNumericLocale {
   locale_t Old_ = nullptr;
 };
 
+// The cause of a libxlsxwriter failure, in the words of this tool.
+std::string CauseOf(lxw_error Error) {
+  switch (Error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "内存不足";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      return "无法创建文件";
+    case LXW_ERROR_CREATING_TMPFILE:
+      return "无法创建临时文件";
+    case LXW_ERROR_READING_TMPFILE:
+      return "无法读取临时文件";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return "写入压缩包失败";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+      return "单元格文本长于 32767 个字符";
+    default:
+      return "工作簿写入库报告错误（代码 " + std::to_string(static_cast<int>(Error)) + "）";
+  }
+}
+
 // Builds the workbook of Book in the file Path with libxlsxwriter. Throws
 // TIoError (naming Target, the file the user asked for) on the first error.
-void Build(const TCellWorkbook& Book, const std::string& Path, const std::string& Target) {
+void Build(const TCellWorkbook& Book, const std::string& Path, const std::string& Target,
+           const std::string& ScratchDirectory) {
   // Row by row, in constant memory, unless a merged range spans several rows:
   // libxlsxwriter can merge only within the row being written in that mode.
   bool singleRowMerges = true;
   for (const TMergedRange& m : Book.MergedRanges()) singleRowMerges &= m.FirstRow == m.LastRow;
   const TCNumericLocale numbersWithFullStop(Target);
+  // The library's English lines on standard error would say the same as the
+  // one message this throws.
+  const TLibraryMessagesSilenced quiet;
   lxw_workbook_options options{};
   options.constant_memory = singleRowMerges ? LXW_TRUE : LXW_FALSE;
+  // Its own scratch files go where the workbook goes, not into the system's
+  // temporary directory, which may be small or full.
+  std::string tmpdir = ScratchDirectory;
+  options.tmpdir = tmpdir.data();
   lxw_workbook* book = workbook_new_opt(Path.c_str(), &options);
   if (!book) throw TIoError("无法创建工作簿 " + Target + "：内存不足");
 
@@ -152,54 +184,59 @@ void Build(const TCellWorkbook& Book, const std::string& Path, const std::string
   const int closeErrno = errno;
   check(closed);
   if (first != LXW_NO_ERROR) {
-    std::string cause = lxw_strerror(first);
+    std::string cause = CauseOf(first);
     if (closed != LXW_NO_ERROR && closeErrno != 0) cause += "（" + ErrnoText(closeErrno) + "）";
     throw TIoError("无法写入工作簿 " + Target + "：" + cause);
   }
+  // The library does not see every failed write of its scratch files; the
+  // finished package is read back whole before anyone may use it.
+  CheckXlsxPackage(Path, Target);
 }
 
-// A scratch file made by mkstemp, removed again unless Keep() is called.
+std::string DirectoryOf(const std::string& Path) {
+  const std::size_t slash = Path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : Path.substr(0, slash);
+}
+
+// A scratch file in the temporary directory, for a target that is not a
+// regular file; removed again, also on an interrupting signal.
 class TScratchFile {
  public:
-  TScratchFile(std::string Pattern, const std::string& Target) : Path_(std::move(Pattern)) {
+  explicit TScratchFile(const std::string& Target) {
+    const char* tmp = std::getenv("TMPDIR");
+    Path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnolix-XXXXXX";
     const int fd = ::mkstemp(Path_.data());
-    if (fd < 0) throw TIoError("无法创建文件 " + Target + "：" + ErrnoText(errno));
+    if (fd < 0) throw TIoError("无法创建临时文件 " + Path_ + "（写入 " + Target + "）：" + ErrnoText(errno));
     ::close(fd);
+    RegisterTempFile(Path_);
   }
   ~TScratchFile() {
-    if (!Kept_) ::unlink(Path_.c_str());
+    UnregisterTempFile(Path_);
+    ::unlink(Path_.c_str());
   }
   TScratchFile(const TScratchFile&) = delete;
   TScratchFile& operator=(const TScratchFile&) = delete;
   const std::string& Path() const { return Path_; }
-  void Keep() { Kept_ = true; }
 
  private:
   std::string Path_;
-  bool Kept_ = false;
 };
 
 }  // namespace
 
 void TXlsxWriter::SaveAs(const std::string& FileName) {
   struct stat st {};
-  const bool exists = ::stat(FileName.c_str(), &st) == 0;
-  if (!exists || S_ISREG(st.st_mode)) {
-    // Beside the target, so that the rename stays on one file system.
-    TScratchFile scratch(FileName + ".XXXXXX", FileName);
-    Build(*this, scratch.Path(), FileName);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(scratch.Path().c_str(), exists ? (st.st_mode & 07777) : (0666 & ~mask));
-    if (std::rename(scratch.Path().c_str(), FileName.c_str()) != 0)
-      throw TIoError("无法替换文件 " + FileName + "：" + ErrnoText(errno));
-    scratch.Keep();
+  if (::stat(FileName.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    TReplacementFile replacement(FileName);
+    ::close(replacement.TakeDescriptor());
+    Build(*this, replacement.TempPath(), FileName, DirectoryOf(replacement.TempPath()));
+    replacement.Replace();
     return;
   }
   // A pipe or a device: build the workbook elsewhere and copy it over.
-  const char* tmp = std::getenv("TMPDIR");
-  TScratchFile scratch(std::string(tmp && *tmp ? tmp : "/tmp") + "/varnolix-XXXXXX", FileName);
-  Build(*this, scratch.Path(), FileName);
+  TScratchFile scratch(FileName);
+  Build(*this, scratch.Path(), FileName, DirectoryOf(scratch.Path()));
   std::FILE* in = std::fopen(scratch.Path().c_str(), "rb");
   if (!in) throw TIoError("无法读取临时文件 " + scratch.Path() + "：" + ErrnoText(errno));
   TOutputFile out(FileName);

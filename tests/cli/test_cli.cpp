@@ -338,7 +338,10 @@ TEST(CliInput, SheetNumberAndPointFiles) {
   std::ofstream(numbers, std::ios::binary) << "J-50-5\r\nABCD\r\n\r\nX\r\n";
   const TRun bad = RunCli({"convert", "--to", "new", "--input", numbers});
   EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Err.find("ABCD\n\nX\n以上不是标准图幅号！"), std::string::npos) << bad.Err;
+  // The blank line is skipped; each rejected line is named by file and line.
+  EXPECT_NE(bad.Err.find("文件 " + numbers + " 第 2 行：ABCD\n文件 " + numbers + " 第 4 行：X\n以上不是标准图幅号！"),
+            std::string::npos)
+      << bad.Err;
 
   const std::string points = testing::TempDir() + "points.txt";
   std::ofstream(points, std::ios::binary) << "1\r\n116.2825,39.5430\r\n\r\n116.3000,39.5500\r\n";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "io/point_file.h"
 #include "io/text_file.h"
 #include "io_test_support.h"
@@ -152,4 +154,67 @@ TEST(PointFile, BytesThatAreNotGbkAreAnErrorNotAFormatFault) {
   const std::string path = dir / "bad.txt";
   Spit(path, "1\r\n116.3,39.3\xFF\r\n");
   EXPECT_THROW(ReadPointFile(path), TFileFormatError);
+}
+
+// Seconds that round to 60 or more at three decimals are carried into the
+// minutes, and minutes of 60 or more into the degrees, on reading and on
+// writing: open, save and open again give the same angle.
+TEST(PointFile, SecondsOfSixtyOrMoreAreCarriedAndSurviveARoundTrip) {
+  struct Case {
+    std::string Text;  // a packed longitude as a user's file holds it
+    TDMS Read;
+    std::string Written;
+  };
+  const std::vector<Case> cases = {
+      {"116.309999999", {116, 31, 40}, "116.3140"},  // seconds 99.99999 round to 100
+      {"116.305999999", {116, 31, 0}, "116.3100"},   // 59.9999999 rounds to 60
+      {"116.3060", {116, 31, 0}, "116.3100"},
+      {"116.5959999999", {117, 0, 0}, "117.0000"},   // 59′ 60″ into the degrees
+      {"116.6000", {117, 0, 0}, "117.0000"},         // 60′
+      {"116.3059999", {116, 30, 59.999}, "116.3059999"},
+      {"-116.309999999", {-116, -31, -40}, "-116.3140"},
+  };
+  TTempDir dir;
+  const std::string path = dir / "points.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TPointFileRead first = ParsePointLines({"1", c.Text + ",39.3000"});
+    ASSERT_FALSE(first.FormatError);
+    ASSERT_EQ(first.Points.size(), 1u);
+    EXPECT_EQ(first.Points[0].Lon, c.Read);
+    WritePointFile(path, first.Points);
+    EXPECT_EQ(Slurp(path), "1\r\n" + c.Written + ",39.3000\r\n");
+    const TPointFileRead again = ReadPointFile(path);
+    ASSERT_EQ(again.Points.size(), 1u);
+    EXPECT_EQ(again.Points[0].Lon, first.Points[0].Lon);
+  }
+  // An angle held with 100″ (from elsewhere) is written carried too.
+  EXPECT_EQ(FormatPackedAngle({116, 30, 100}), "116.3140");
+  EXPECT_EQ(FormatPackedAngle({116, 59, 59.99999999999999}), "117.0000");
+}
+
+// A value that the packed text cannot hold is refused on saving, naming the
+// line it would have had; nothing is written.
+TEST(PointFile, AnAngleThePackedTextCannotHoldIsRefusedOnSaving) {
+  const std::vector<TDMS> refused = {
+      {1e300, 0, 0},        {1e15, 0, 0},       {NAN, 0, 0},  {116, INFINITY, 0},
+      {116, -30, 0},        {116.5, 0, 0},      {116, 30.5, 0},
+  };
+  TTempDir dir;
+  const std::string path = dir / "points.txt";
+  Spit(path, "earlier");
+  for (const TDMS& angle : refused) {
+    SCOPED_TRACE(testing::PrintToString(angle.Deg) + " " + testing::PrintToString(angle.Min));
+    EXPECT_TRUE(PackedAngleRefusal(angle).has_value());
+    try {
+      WritePointFile(path, {{{116, 0, 0}, {39, 0, 0}}, {angle, {39, 0, 0}}});
+      ADD_FAILURE() << "written";
+    } catch (const TFileFormatError& e) {
+      EXPECT_EQ(e.Line(), 3u);
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Slurp(path), "earlier");
+  }
+  for (const TDMS& fine : {TDMS{999999999999999, 0, 0}, TDMS{-116, -30, -5.5}, TDMS{0, 0, 0}, TDMS{180, 0, 0}})
+    EXPECT_EQ(PackedAngleRefusal(fine), std::nullopt) << fine.Deg;
 }

@@ -1,0 +1,69 @@
+#include "io/temp_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace varnolix {
+
+namespace {
+
+// Each slot holds a path allocated with strdup, or null. The signal handler
+// only reads the slots and calls unlink(), both async-signal-safe.
+constexpr int kSlots = 256;
+std::atomic<char*> Slots[kSlots];
+
+extern "C" void OnTerminatingSignal(int Signal) {
+  const int savedErrno = errno;
+  RemoveTempFilesNow();
+  errno = savedErrno;
+  // The handler was installed with SA_RESETHAND, so the signal raised again
+  // here takes its default action once this handler returns: the program ends
+  // as if the signal had come without a handler (status 128 + signal).
+  ::raise(Signal);
+}
+
+}  // namespace
+
+void RegisterTempFile(const std::string& Path) {
+  char* copy = ::strdup(Path.c_str());
+  if (!copy) return;
+  for (auto& slot : Slots) {
+    char* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, copy)) return;
+  }
+  std::free(copy);
+}
+
+void UnregisterTempFile(const std::string& Path) {
+  for (auto& slot : Slots) {
+    char* p = slot.load();
+    if (p && Path == p && slot.compare_exchange_strong(p, nullptr)) {
+      std::free(p);
+      return;
+    }
+  }
+}
+
+void RemoveTempFilesNow() noexcept {
+  for (auto& slot : Slots)
+    if (const char* p = slot.load()) ::unlink(p);
+}
+
+void InstallTempFileCleanup() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace varnolix

@@ -1,0 +1,27 @@
+// Temporary files that must not outlive an interrupted program.
+//
+// Every temporary file that an export writes beside its target is listed here
+// while it exists. InstallTempFileCleanup() sets handlers for SIGINT, SIGTERM
+// and SIGHUP that remove every listed file and then end the program by the same
+// signal, as the default action would: Ctrl-C during an export leaves the
+// earlier file whole and nothing beside it.
+#pragma once
+
+#include <string>
+
+namespace varnolix {
+
+// Lists Path for removal on a signal. Registrations beyond a fixed number of
+// slots (far more than any export keeps open at once) are not listed.
+void RegisterTempFile(const std::string& Path);
+// Takes Path off the list; call before the file is renamed or removed.
+void UnregisterTempFile(const std::string& Path);
+
+// Installs the handlers; signals that the caller's parent set to be ignored
+// stay ignored. Safe to call more than once.
+void InstallTempFileCleanup();
+
+// Removes every listed file. Async-signal-safe: the handlers call it.
+void RemoveTempFilesNow() noexcept;
+
+}  // namespace varnolix

@@ -1,0 +1,124 @@
+#include "io/xlsx_package.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
+
+#include "io/output_file.h"
+
+namespace varnolix {
+
+namespace {
+
+// The parts every workbook of one sheet has, whatever its cells.
+constexpr const char* kRequiredParts[] = {
+    "[Content_Types].xml", "_rels/.rels",        "docProps/app.xml",         "docProps/core.xml",
+    "xl/workbook.xml",     "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/theme/theme1.xml",
+    "xl/worksheets/sheet1.xml"};
+
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+
+// True when Xml ends with the closing tag of its root element (or the root is
+// one empty element).
+bool EndsWithItsRoot(std::string_view Xml) {
+  std::size_t i = 0;
+  // The declaration and any other processing instruction come first.
+  while (true) {
+    while (i < Xml.size() && IsBlank(Xml[i])) ++i;
+    if (Xml.compare(i, 2, "<?") != 0) break;
+    const std::size_t end = Xml.find("?>", i);
+    if (end == std::string_view::npos) return false;
+    i = end + 2;
+  }
+  if (i >= Xml.size() || Xml[i] != '<') return false;
+  const std::size_t nameStart = i + 1;
+  std::size_t nameEnd = nameStart;
+  while (nameEnd < Xml.size() && !IsBlank(Xml[nameEnd]) && Xml[nameEnd] != '>' && Xml[nameEnd] != '/') ++nameEnd;
+  if (nameEnd == nameStart) return false;
+  const std::string_view name = Xml.substr(nameStart, nameEnd - nameStart);
+  std::size_t last = Xml.size();
+  while (last > 0 && IsBlank(Xml[last - 1])) --last;
+  const std::string_view body = Xml.substr(0, last);
+  const std::string closing = "</" + std::string(name) + ">";
+  if (body.size() >= closing.size() && body.substr(body.size() - closing.size()) == closing) return true;
+  // <root .../> with nothing after it.
+  const std::size_t close = Xml.find('>', nameEnd);
+  return close != std::string_view::npos && close + 1 == last && Xml[close - 1] == '/';
+}
+
+struct TZipCloser {
+  void operator()(zip_t* Z) const { zip_discard(Z); }
+};
+
+}  // namespace
+
+void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
+  const auto fail = [&Target](const std::string& Cause) {
+    throw TIoError("无法写入工作簿 " + Target + "：写成的文件不完整（" + Cause + "），原有文件未被替换");
+  };
+  int error = 0;
+  std::unique_ptr<zip_t, TZipCloser> zip(zip_open(Path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (!zip) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, error);
+    const std::string cause = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    fail("不是有效的 zip 文件：" + cause);
+  }
+  std::set<std::string> seen;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  std::string content;
+  char buf[1 << 16];
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(zip.get(), index, 0);
+    if (!name) fail("第 " + std::to_string(i + 1) + " 项没有名称");
+    zip_file_t* file = zip_fopen_index(zip.get(), index, 0);
+    if (!file) fail(std::string(name) + " 无法读取");
+    content.clear();
+    zip_int64_t n = 0;
+    // libzip compares the CRC when the entry has been read to its end.
+    while ((n = zip_fread(file, buf, sizeof buf)) > 0) content.append(buf, static_cast<std::size_t>(n));
+    const std::string readError = n < 0 ? zip_file_strerror(file) : "";
+    zip_fclose(file);
+    if (n < 0) fail(std::string(name) + " 读取出错：" + readError);
+    const std::string_view entry(name);
+    if (entry.size() > 4 && (entry.substr(entry.size() - 4) == ".xml" || entry.substr(entry.size() - 5) == ".rels") &&
+        !EndsWithItsRoot(content))
+      fail(std::string(name) + " 被截断");
+    seen.insert(name);
+  }
+  for (const char* part : kRequiredParts)
+    if (!seen.count(part)) fail("缺少 " + std::string(part));
+}
+
+namespace {
+std::mutex SilenceMutex;
+}
+
+TLibraryMessagesSilenced::TLibraryMessagesSilenced() {
+  SilenceMutex.lock();
+  std::fflush(stderr);
+  Scratch_ = ::open_memstream(&Buffer_, &Size_);
+  if (Scratch_) {
+    // The C library lets a program set stderr like any other variable; the
+    // shared library reads the same variable.
+    Saved_ = stderr;
+    stderr = Scratch_;
+  }
+}
+
+TLibraryMessagesSilenced::~TLibraryMessagesSilenced() {
+  if (Scratch_) {
+    stderr = Saved_;
+    std::fclose(Scratch_);
+    std::free(Buffer_);
+  }
+  SilenceMutex.unlock();
+}
+
+}  // namespace varnolix

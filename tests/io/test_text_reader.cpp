@@ -1,0 +1,197 @@
+// The one text reader: the byte-order mark, bounded lines and inputs, and the
+// GBK characters that glibc would drop.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "io/param_file.h"
+#include "io/point_file.h"
+#include "io/sheet_number_file.h"
+#include "io/text_file.h"
+#include "io/text_reader.h"
+#include "io_test_support.h"
+
+using namespace varnolix;
+using namespace varnolix::test;
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::vector<std::string> ReadFd(int Fd, const std::string& Source) {
+  TTextLineReader reader(Fd, Source);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.Next(line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// A text that starts with the byte-order mark is UTF-8 (GBK text cannot start
+// with those bytes) and the mark is no part of its first line; without the
+// mark the text is GBK.
+TEST(TextReader, TheByteOrderMarkMeansUtf8) {
+  struct Case {
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  const std::vector<Case> cases = {
+      {kBom + "J-50-5\r\n", {"J-50-5"}},
+      {kBom + "中文\r\nJ50\n", {"中文", "J50"}},
+      {kBom, {}},
+      {kBom + "\r\n", {""}},
+      {kGbkZhongWen + "\r\n", {"中文"}},
+      {"J-50-5\r\n", {"J-50-5"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeTextLines(c.Bytes, "t.txt"), c.Lines) << testing::PrintToString(c.Bytes);
+  // Two bytes of the mark are a GBK character, not the mark.
+  EXPECT_NE(DecodeTextLines("\xEF\xBBJ\r\n", "t.txt"), std::vector<std::string>{"J"});
+  // GBK bytes after the mark are not UTF-8: an error naming the line.
+  try {
+    DecodeTextLines(kBom + "ok\r\n" + kGbkZhongWen + "\r\n", "t.txt");
+    ADD_FAILURE();
+  } catch (const TFileFormatError& e) {
+    EXPECT_EQ(e.Line(), 2u);
+    EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos) << e.what();
+  }
+}
+
+// Every reader of the window's files takes the mark: the sheet-number, point
+// and parameter files.
+TEST(TextReader, EveryFileReaderTakesTheByteOrderMark) {
+  TTempDir dir;
+  const std::string numbers = dir / "numbers.txt";
+  Spit(numbers, kBom + "J-50-5\r\n");
+  EXPECT_EQ(ReadSheetNumberFile(numbers), std::vector<std::string>{"J-50-5"});
+
+  const std::string points = dir / "points.txt";
+  Spit(points, kBom + "1\r\n116.3000,39.5500\r\n");
+  const TPointFileRead read = ReadPointFile(points);
+  EXPECT_FALSE(read.FormatError);
+  ASSERT_EQ(read.Points.size(), 1u);
+  EXPECT_EQ(read.Points[0].Lon, (TDMS{116, 30, 0}));
+
+  const std::string params = dir / "params.txt";
+  Spit(params, kBom + "116 0 0.00\r\n39 0 0.00\r\n117 0 0.00\r\n40 0 0.00\r\n6\r\n117.00\r\n0\r\n0\r\n");
+  const TPageParameters p = ReadParameterFile(params);
+  EXPECT_EQ(p.Rect.MinLon, (TDMS{116, 0, 0}));
+  EXPECT_FALSE(p.IsThreeDegree);
+}
+
+// The mark may come in pieces through a pipe.
+TEST(TextReader, TheMarkArrivingByteByByteThroughAPipe) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    for (const char c : kBom + "J-50\nJ-51") {
+      if (::write(fds[1], &c, 1) != 1) ::_exit(1);
+      ::usleep(1000);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  EXPECT_EQ(ReadFd(fds[0], kStandardInputName), (std::vector<std::string>{"J-50", "J-51"}));
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+}
+
+// A line longer than 1 MiB is refused as soon as it passes the limit; a line of
+// exactly 1 MiB is read.
+TEST(TextReader, ALineLongerThanOneMebibyteIsRefused) {
+  const std::string longest(kMaxTextLineBytes, 'J');
+  EXPECT_EQ(DecodeTextLines(longest + "\r\nJ-50\r\n", "t.txt"), (std::vector<std::string>{longest, "J-50"}));
+  for (const std::string& bytes : {"J-50\r\n" + longest + "J\r\n", "J-50\n" + longest + "J"}) {
+    try {
+      DecodeTextLines(bytes, "t.txt");
+      ADD_FAILURE() << "a line of more than 1 MiB was read";
+    } catch (const TFileFormatError& e) {
+      EXPECT_EQ(e.Line(), 2u);
+      EXPECT_NE(std::string(e.what()).find("1 MiB"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// /dev/zero has no line end: refused after 1 MiB, never read on until memory
+// runs out.
+TEST(TextReader, AnEndlessInputWithoutLineEndsIsRefused) {
+  EXPECT_THROW(ReadTextLines("/dev/zero"), TFileFormatError);
+  EXPECT_THROW(ReadSheetNumberFile("/dev/zero"), TFileFormatError);
+}
+
+// A file larger than 1 GiB is refused before any of it is read (a sparse file
+// takes no disk).
+TEST(TextReader, AFileLargerThanOneGibibyteIsRefused) {
+  TTempDir dir;
+  const std::string path = dir / "huge.txt";
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxTextInputBytes + 1)), 0);
+  ::close(fd);
+  try {
+    ReadTextLines(path);
+    ADD_FAILURE();
+  } catch (const TIoError& e) {
+    EXPECT_NE(std::string(e.what()).find("1 GiB"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+TEST(TextReader, BlankLinesAreSkippedAndTheOthersKeepTheirNumbers) {
+  TTempDir dir;
+  const std::string path = dir / "n.txt";
+  Spit(path, "J-50\r\n\r\n  \t\r\nJ-51\r\n");
+  const std::vector<TSourceLine> lines = ReadNonBlankLines(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Number, 1u);
+  EXPECT_EQ(lines[0].Text, "J-50");
+  EXPECT_EQ(lines[1].Number, 4u);
+  EXPECT_EQ(lines[1].Text, "J-51");
+}
+
+TEST(TextReader, MessagesShowEveryByteOfTheText) {
+  EXPECT_EQ(VisibleText(std::string("J-5\0X", 5)), "J-5\\0X");
+  EXPECT_EQ(VisibleText("a\tb\x1B[31m"), "a\tb\\x1B[31m");
+  EXPECT_EQ(VisibleText("中文"), "中文");
+  EXPECT_EQ(FileLinePrefix(kStandardInputName, 3), "标准输入第 3 行：");
+}
+
+// glibc's GBK converter takes the Unicode tag characters (U+E0000 to U+E007F)
+// and writes nothing for them. They must be refused with the character named.
+TEST(Gbk, CharactersGbkCannotHoldAreRefusedByName) {
+  struct Case {
+    std::string Utf8;
+    std::string Named;
+  };
+  const std::vector<Case> cases = {
+      {"N\U000E0001" "1", "U+E0001"},
+      {"\U000E0000", "U+E0000"},
+      {"\U000E007F", "U+E007F"},
+      {"中\U000E0041文", "U+E0041"},
+      {"J-50\U0001F600", "U+1F600"},
+  };
+  TGbkConverter converter;
+  std::string gbk;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Named);
+    EXPECT_FALSE(converter.ToGbk(c.Utf8, gbk));
+    EXPECT_NE(converter.RefusalText(c.Utf8).find(c.Named), std::string::npos) << converter.RefusalText(c.Utf8);
+    try {
+      EncodeTextLines({"ok", c.Utf8}, "list.txt");
+      ADD_FAILURE();
+    } catch (const TFileFormatError& e) {
+      EXPECT_EQ(e.Line(), 2u);
+      EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << e.what();
+    }
+  }
+  // The characters just outside the range still convert or fail as before.
+  EXPECT_TRUE(converter.ToGbk("中文", gbk));
+  EXPECT_EQ(gbk, kGbkZhongWen);
+}
