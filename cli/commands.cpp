@@ -11,6 +11,7 @@
 #include "cli/formats.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
 #include "io/text_file.h"
@@ -414,16 +415,23 @@ int RunGrid(const TArgv& Argv) {
                                                    {"--step", true},
                                                    {"--start", true},
                                                    {"--naming", true},
-                                                   {"--pattern", true}}));
+                                                   {"--pattern", true},
+                                                   {"--sheet-size", true},
+                                                   {"--zone-prefix", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
+        "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--zone-prefix keep|drop] [选项]\n"
         "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
         "  --range MINX,MINY,MAXX,MAXY  坐标范围\n"
         "  --step X,Y              图幅在 X、Y 方向的大小\n"
         "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
         "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
         "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
+        "  --sheet-size S          正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
+        "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5）；\n"
+        "                          X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用\n"
+        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop）\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
     PutFormatHelp(TFormatUse::PlaneGrid);
@@ -432,6 +440,11 @@ int RunGrid(const TArgv& Argv) {
   NoPositionals(args);
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::PlaneGrid);
   const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
+  if (args.Has("--sheet-size")) {
+    WriteSquareGrid(args, o, range);
+    return 0;
+  }
+  if (args.Has("--zone-prefix")) throw TUsageError("--zone-prefix 只用于 --sheet-size");
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = args.Get("--start")) {

@@ -99,6 +99,38 @@ bool StepAdvances(double Magnitude, double Step) {
 // Sheets along one axis by the walk "v = v + Step while v < Max", as a double.
 double CellsAlong(double Min, double Max, double Step) { return Max > Min ? std::ceil((Max - Min) / Step) : 0; }
 
+// The sheets along one axis as the walk below makes them, counted by running
+// that walk, or Cap + 1 when there are more than Cap.
+//
+// The estimate CellsAlong can miss the walk both ways: rounding makes each step
+// a little longer or shorter than Step, and a width far below Step divides to
+// 0 although the walk makes one sheet. Where Step advances every coordinate of
+// the range (StepAdvances), one step rounds by at most Step, so the walk makes
+// at least (Max - Min) / (2 Step) sheets; an estimate above 2 Cap + 2 is over
+// the cap without running the walk.
+struct TAxisCount {
+  std::uint64_t Count = 0;
+  bool Exact = true;    // false when Count is Cap + 1
+  double Estimate = 0;  // CellsAlong
+};
+
+TAxisCount WalkCount(double Min, double Max, double Step, std::uint64_t Cap) {
+  TAxisCount a;
+  a.Estimate = CellsAlong(Min, Max, Step);
+  if (a.Estimate > 2.0 * static_cast<double>(Cap) + 2) {
+    a.Count = Cap + 1;
+    a.Exact = false;
+    return a;
+  }
+  for (double v = Min; v < Max; v = v + Step) {
+    if (++a.Count > Cap) {
+      a.Exact = false;
+      break;
+    }
+  }
+  return a;
+}
+
 // A count estimate as a capacity; a limit raised without bound by the caller
 // must not turn into an undefined conversion.
 std::size_t ReserveCount(double Count) { return static_cast<std::size_t>(std::min(Count, 0x1p32)); }
@@ -166,19 +198,31 @@ TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, 
   }
 
   // Every row is allocated even when it holds no sheet, so a row counts at
-  // least as one sheet.
-  const double rows = CellsAlong(r.MinY, r.MaxY, StepY);
-  const double columns = CellsAlong(r.MinX, r.MaxX, StepX);
-  const double count = rows * std::max(columns, 1.0);
-  if (count > static_cast<double>(MaxSheets)) throw TSheetLimitError(count, MaxSheets);
+  // least as one sheet. The counts are those of the walk itself, so what is
+  // checked here is what the loops below allocate.
+  const TAxisCount rowCount = WalkCount(r.MinY, r.MaxY, StepY, MaxSheets);
+  const TAxisCount columnCount =
+      rowCount.Count == 0 || rowCount.Count > MaxSheets
+          ? TAxisCount{0, false, CellsAlong(r.MinX, r.MaxX, StepX)}
+          : WalkCount(r.MinX, r.MaxX, StepX, MaxSheets / rowCount.Count);
+  if (rowCount.Count > 0 && rowCount.Count * std::max<std::uint64_t>(columnCount.Count, 1) > MaxSheets) {
+    // The count in the message: exact where the walk was run to its end, else
+    // the estimate, never one within the limit.
+    const double rows = rowCount.Exact ? static_cast<double>(rowCount.Count) : rowCount.Estimate;
+    const double columns = columnCount.Exact ? static_cast<double>(columnCount.Count) : columnCount.Estimate;
+    throw TSheetLimitError(std::max(rows * std::max(columns, 1.0), static_cast<double>(MaxSheets) + 1), MaxSheets);
+  }
+  const double count = static_cast<double>(rowCount.Count * std::max<std::uint64_t>(columnCount.Count, 1));
+  const double rows = static_cast<double>(rowCount.Count);
+  const double columns = static_cast<double>(columnCount.Count);
 
   const TNamePattern pattern = ByRowCol ? CutPattern(Pattern, "[row]", "[col]", "row", "col")
                                         : CutPattern(Pattern, "[x]", "[y]", "x", "y");
 
   TCustomMapUnions& sheets = result.Sheets;
   sheets.reserve(ReserveCount(rows));
-  // The counts above are estimates of the accumulating walk below, which
-  // rounding can lengthen by a step; the walk stops at the limit itself too.
+  // The counts above are those of this walk; it still stops at the limit
+  // itself, so no change to one can make it outgrow the check.
   std::uint64_t made = 0;
   std::int64_t i = 0;
   for (double y = r.MinY; y < r.MaxY; y = y + StepY, ++i) {

@@ -17,3 +17,4 @@
 #include "core/scales.h"
 #include "core/sheets.h"
 #include "core/snap.h"
+#include "core/square_sheets.h"

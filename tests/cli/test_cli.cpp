@@ -103,6 +103,38 @@ TEST(CliLargeScales, LocateSheetsConvertAndParse) {
   EXPECT_EQ(Lines(parse.Out).at(1), "J50J11521152,new,119.99479166666667,36,120,36.00347222222222");
 }
 
+TEST(CliGrid, SquareSheetsOfTheLargeScales) {
+  const TRun r = RunCli({"grid", "--range", "39617100,3597600,39617600,3597700", "--sheet-size", "1:500"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "图幅号,最小X,最小Y,最大X,最大Y\n"
+            "3597.50-617.00,39617000,3597500,39617250,3597750\n"
+            "3597.50-617.25,39617250,3597500,39617500,3597750\n"
+            "3597.50-617.50,39617500,3597500,39617750,3597750\n");
+  const TRun keep = RunCli({"grid", "--range", "39617100,3597600,39617100,3597600", "--sheet-size", "1:2000",
+                            "--zone-prefix", "keep"});
+  ASSERT_EQ(keep.Status, 0) << keep.Err;
+  EXPECT_EQ(FirstColumn(keep.Out), std::vector<std::string>{"3597.0-39617.0"});
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Case> bad = {
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:1万"}, 1, "正方形分幅只有"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--step", "5,5"}, 2, "不能再用 --step"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--zone-prefix", "maybe"}, 1, "keep 或 drop"},
+      {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--zone-prefix", "keep"}, 2, "只用于 --sheet-size"},
+      {{"grid", "--range", "1,0,0,1", "--sheet-size", "1:500"}, 1, "最大X小于最小X"},
+  };
+  for (const Case& c : bad) {
+    const TRun b = RunCli(c.Args);
+    EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
+    EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;
+    EXPECT_EQ(b.Out, "") << c.Message;
+  }
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
@@ -358,11 +390,13 @@ TEST(CliInput, SheetNumberAndPointFiles) {
 }
 
 TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
-  const std::string xls = testing::TempDir() + "cli_sheets.xls";
+  // Names of this process alone: other test runs share the temporary folder.
+  const std::string base = testing::TempDir() + "cli_export_" + std::to_string(::getpid()) + "_";
+  const std::string xls = base + "sheets.xls";
   const TRun r = RunCli({"sheets", "--scale", "1:5万", "--lower-left", "116,39.9", "--upper-right", "116.4,40",
                          "--datum", "xa80", "--format", "xls", "-o", xls});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::string out = testing::TempDir() + "xlrd.txt";
+  const std::string out = base + "read.txt";
   const std::string script =
       "import sys, xlrd\n"
       "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
@@ -372,7 +406,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   // Two sheets, title of the datum, header through Y4, numbers as numbers (type 2).
   EXPECT_EQ(ReadWhole(out), "4 图幅表（西安80坐标系） Y4 J50E001009 2\n");
 
-  const std::string xlsx = testing::TempDir() + "cli_grid.xlsx";
+  const std::string xlsx = base + "grid.xlsx";
   ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,250", "--format", "xlsx", "-o", xlsx}).Status, 0);
   const std::string py =
       "import sys, openpyxl\n"
@@ -383,7 +417,7 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
   EXPECT_EQ(ReadWhole(out), "['A1:E1'] 图幅表（独立坐标系） 1+1 500\n");
 
   // The title follows the datum: CGCS2000 has its own.
-  const std::string xlsx2000 = testing::TempDir() + "cli_sheets_2000.xlsx";
+  const std::string xlsx2000 = base + "sheets_2000.xlsx";
   ASSERT_EQ(RunCli({"sheets", "--lower-left", "116,39.9", "--upper-right", "116.1,40", "--datum", "cgcs2000",
                     "--format", "xlsx", "-o", xlsx2000})
                 .Status,

@@ -196,3 +196,12 @@ TEST(CliRanges, ConvertCountsTheWholeResultAgainstTheLimit) {
   EXPECT_EQ(Lines(fits.Out).size(), 289u);
   EXPECT_EQ(RunCli({"convert", "--to", "new", "--scale", "1:10万", "--max-sheets", "287", "J-50", "J-51"}).Status, 1);
 }
+
+// The grid's count is the count its walk makes: a height far below the step
+// makes one row although it divides to none.
+TEST(CliRanges, GridCountsTheSheetsItsWalkMakes) {
+  const TRun r = RunCli({"grid", "--range", "0,-2e-300,1e15,-1e-300", "--step", "1,1e30", "--max-sheets", "10"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("图幅数 1000000000000000 超过上限 10"), std::string::npos) << r.Err;
+}

@@ -212,6 +212,43 @@ TEST(CustomGrid, SheetLimitBeforeAnythingIsMade) {
   }
 }
 
+// The count checked is the count the walk makes, where rounding makes its steps
+// longer or shorter than the estimate (MaxX - MinX) / Step assumes.
+TEST(CustomGrid, TheLimitHoldsForTheSheetsTheWalkMakes) {
+  struct Case {
+    TPlaneRange Range;
+    double StepX, StepY;
+  };
+  const std::vector<Case> cases = {
+      {{0, -2e-300, 3, -1e-300}, 1, 1e30},  // the estimate says 0 rows
+      {{0, 0, 1, 1}, 0.1, 1},               // ten steps of 0.1 stop short of 1: 11 sheets
+      {{1e15, 0, 1e15 + 13, 1}, 0.65, 1},   // each step rounds to 0.625: a sheet more than estimated
+  };
+  for (const Case& c : cases) {
+    const TPlaneRange snapped = SnapRectToGrid(c.Range, c.StepX, c.StepY);
+    std::uint64_t made = 0;
+    for (double x = snapped.MinX; x < snapped.MaxX; x = x + c.StepX) ++made;
+    SCOPED_TRACE(made);
+    const TCustomGridResult fits = CreateCustomMapUnions(c.Range, 1, 1, true, "[COL]", c.StepX, c.StepY, made);
+    ASSERT_EQ(fits.Sheets.size(), 1u);
+    EXPECT_EQ(fits.Sheets[0].size(), made);
+    try {
+      CreateCustomMapUnions(c.Range, 1, 1, true, "[COL]", c.StepX, c.StepY, made - 1);
+      ADD_FAILURE() << "no error";
+    } catch (const TSheetLimitError& e) {
+      EXPECT_GT(e.Count(), static_cast<double>(made - 1));
+    }
+  }
+  // A height far below the step divides to 0 rows, but the walk makes a row of
+  // 10^15 sheets: refused before the row is reserved.
+  try {
+    CreateCustomMapUnions({0, -2e-300, 1e15, -1e-300}, 1, 1, true, "[COL]", 1, 1e30, 10);
+    ADD_FAILURE() << "no error";
+  } catch (const TSheetLimitError& e) {
+    EXPECT_EQ(e.Count(), 1e15);
+  }
+}
+
 TEST(CustomGrid, SnapRectToGridGrowsOnlyPositiveEdges) {
   EXPECT_EQ(SnapRectToGrid({120, 30, 950, 480}, 500, 250), (TPlaneRange{0, 0, 1000, 500}));
   EXPECT_EQ(SnapRectToGrid({-150, -30, 100, 480}, 100, 250), (TPlaneRange{-150, -30, 100, 500}));
