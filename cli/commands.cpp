@@ -221,6 +221,7 @@ int RunConvert(const TArgv& Argv) {
     if (NumberStandardOf(s) != wanted) continue;
     const TGeoRect extent = wanted == TNumberStandard::Old ? ParseOldNumber(s) : ParseNewNumber(s);
     CheckNumberExtent(s, extent, o.ScaleIndex);
+    CheckNumberIsTheSheetsOwn(s, wanted == TNumberStandard::New, extent);
     count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
   }
   if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
@@ -304,6 +305,7 @@ int RunParse(const TArgv& Argv) {
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
     CheckNumberExtent(n, parsed.back().Rect);
+    CheckNumberIsTheSheetsOwn(n, k == TNumberStandard::New, parsed.back().Rect);
   }
   const std::string output = args.Get("-o").value_or("-");
   ResolveFormat(std::nullopt, output, TFormatUse::Table);

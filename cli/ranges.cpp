@@ -5,7 +5,10 @@
 
 #include "cli/args.h"
 #include "core/angles.h"
+#include "core/errors.h"
+#include "core/lookup.h"
 #include "core/numtext.h"
+#include "core/scales.h"
 
 namespace varnolix::cli {
 
@@ -104,6 +107,41 @@ void CheckNumberExtent(std::string_view Name, const TGeoRect& Extent, int Target
     throw TBadInput(name + "：纬度 " + Deg(south) + " 到 " + Deg(north) + " 在北纬 90° 以北，不在地球上");
   if (west < 0 && TargetScaleIndex > 0)
     throw TBadInput(name + "：在 0° 以西；0° 以西的图幅只能转换为 1:100万 图幅（--scale 1:1000000）");
+}
+
+namespace {
+
+// Old numbers may write their integers with leading zeros (J-05, J-50-(05)).
+std::string WithoutLeadingZeros(std::string_view Name) {
+  std::string out;
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    const bool digit = Name[i] >= '0' && Name[i] <= '9';
+    const bool runStart = i == 0 || !(Name[i - 1] >= '0' && Name[i - 1] <= '9');
+    const bool moreDigits = i + 1 < Name.size() && Name[i + 1] >= '0' && Name[i + 1] <= '9';
+    if (digit && runStart && Name[i] == '0' && moreDigits) {
+      while (i + 1 < Name.size() && Name[i] == '0' && Name[i + 1] >= '0' && Name[i + 1] <= '9') ++i;
+    }
+    out += Name[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void CheckNumberIsTheSheetsOwn(std::string_view Name, bool NewStandard, const TGeoRect& Extent) {
+  const double west = DMSToSeconds(Extent.MinLon), east = DMSToSeconds(Extent.MaxLon);
+  const double south = DMSToSeconds(Extent.MinLat), north = DMSToSeconds(Extent.MaxLat);
+  int scale = -1;
+  for (int i = 0; i < kScaleCount; ++i)
+    if (std::fabs((east - west) - kScales[static_cast<std::size_t>(i)].CellLonSec) < 1e-6) scale = i;
+  if (scale < 0 || (west < 0 && scale > 0)) return;
+  // The sheet that holds the centre of the extent.
+  const TGeoPoint centre{SecondsToDMS((west + east) / 2), SecondsToDMS((south + north) / 2)};
+  const TStandardMapUnions own = SheetsOfPoint(centre, scale, NewStandard, 0, true, TDatum::Beijing1954);
+  const std::string ownName = own.at(0).at(0).Name;
+  const std::string given = NewStandard ? std::string(Name) : WithoutLeadingZeros(Name);
+  if (given != ownName)
+    throw TBadInput(std::string(Name) + " 不是标准图幅号：编号超出范围或带有多余的字符，这个位置的图幅是 " + ownName);
 }
 
 }  // namespace varnolix::cli

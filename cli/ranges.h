@@ -39,4 +39,11 @@ TGeoPoint SheetLookupPoint(const TGeoPoint& Point, int ScaleIndex, std::string_v
 // TargetScaleIndex is 0 (the 1:1,000,000 sheet) or negative (no target).
 void CheckNumberExtent(std::string_view Name, const TGeoRect& Extent, int TargetScaleIndex = -1);
 
+// Throws unless Name, a number of standard Standard (TNumberStandard) whose
+// parsed extent is Extent, is the number of the sheet at that place as the
+// grid writes it (leading zeros of an old number aside): the parsers read any
+// sub-sheet number or trailing text, and J-50-145 would stand for I-50-1. West
+// of 0° below 1:1,000,000 there is no grid to compare with; such numbers pass.
+void CheckNumberIsTheSheetsOwn(std::string_view Name, bool NewStandard, const TGeoRect& Extent);
+
 }  // namespace varnolix::cli

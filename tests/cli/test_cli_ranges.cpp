@@ -59,9 +59,11 @@ std::string Num(double V) {
   return buf;
 }
 
-// Sheet sizes of the scale indexes 0 to 7 (degrees).
-constexpr double kCellLon[] = {6, 3, 1.5, 0.5, 0.25, 0.125, 0.0625, 0.03125};
-constexpr double kCellLat[] = {4, 2, 1, 1.0 / 3, 1.0 / 6, 1.0 / 12, 1.0 / 24, 1.0 / 48};
+// Sheet sizes of the scale indexes 0 to 10 (degrees); 8 to 10 (1:2000 to
+// 1:500) exist in the new standard only.
+constexpr double kCellLon[] = {6, 3, 1.5, 0.5, 0.25, 0.125, 0.0625, 0.03125, 37.5 / 3600, 18.75 / 3600, 9.375 / 3600};
+constexpr double kCellLat[] = {4, 2, 1, 1.0 / 3, 1.0 / 6, 1.0 / 12, 1.0 / 24, 1.0 / 48, 25.0 / 3600, 12.5 / 3600, 6.25 / 3600};
+constexpr int kScales = 11;
 
 }  // namespace
 
@@ -138,8 +140,8 @@ TEST(CliRanges, EveryPrintedNameParsesBackToItsSheet) {
   std::uniform_real_distribution<double> unit(0, 1);
   int named = 0;
   for (int i = 0; i < 48; ++i) {
-    const int scale = static_cast<int>(random() % 8);
-    const bool isNew = random() % 2 == 0;
+    const int scale = static_cast<int>(random() % kScales);
+    const bool isNew = scale >= 8 || random() % 2 == 0;
     // Half the rectangles anywhere on the earth, half where every scale has names.
     const bool anywhere = i % 2 == 0;
     const double w = kCellLon[scale] * 3 * unit(random), h = kCellLat[scale] * 3 * unit(random);
@@ -169,7 +171,7 @@ TEST(CliRanges, EveryPrintedNameParsesBackToItsSheet) {
   EXPECT_GE(named, 20);  // most rectangles in the named part of the earth
 
   for (int i = 0; i < 24; ++i) {
-    const int scale = static_cast<int>(random() % 8);
+    const int scale = static_cast<int>(random() % kScales);
     const double lon = -180 + 360 * unit(random), lat = -90 + 180 * unit(random);
     const TRun r = RunCli({"locate", "--scale", std::to_string(scale), "--", Num(lon) + "," + Num(lat)});
     SCOPED_TRACE("scale " + std::to_string(scale) + " at " + Num(lon) + "," + Num(lat));
@@ -204,4 +206,39 @@ TEST(CliRanges, GridCountsTheSheetsItsWalkMakes) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Out, "");
   EXPECT_NE(r.Err.find("图幅数 1000000000000000 超过上限 10"), std::string::npos) << r.Err;
+}
+
+// The parsers place any sub-sheet number and skip what follows a bracket, so
+// J-50-145 reads as the sheet I-50-1. parse and convert take a number only
+// when it is the number of the sheet at its place.
+TEST(CliRanges, NumbersOutOfTheirParentAreRefusedNamingTheSheetThere) {
+  struct Case {
+    std::string Number;
+    std::string Sheet;  // at its place; "" when the number is its own
+  };
+  const std::vector<Case> cases = {
+      {"J-50-145", "I-50-1"},          {"J-50-0", "J-49-12"},
+      {"J-50-[17]", "I-50-[1]"},       {"J-50-5-(65)", "J-50-17-(1)"},
+      {"J-50-5-B-5", "J-50-5-D-1"},    {"J-50-[2]x", "J-50-[2]"},
+      {"J-50-5-Bx-4", "J-50-5-B-4"},   {"J-50-+5", "J-50-5"},
+      {"J50E000010", "K50E024010"},    {"J50E025001", "I50E001001"},
+      {"J-05", ""},                    {"J-50-5-(024)-B", ""},
+      {"J50H005080", ""},              {"J50K23040003", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Number);
+    const TRun p = RunCli({"parse", c.Number});
+    if (c.Sheet.empty()) {
+      EXPECT_EQ(p.Status, 0) << p.Err;
+      continue;
+    }
+    EXPECT_EQ(p.Status, 1);
+    EXPECT_EQ(p.Out, "");
+    EXPECT_NE(p.Err.find(c.Number + " 不是标准图幅号"), std::string::npos) << p.Err;
+    EXPECT_NE(p.Err.find("这个位置的图幅是 " + c.Sheet), std::string::npos) << p.Err;
+    const bool isNew = c.Number.find('-') == std::string::npos;
+    const TRun v = RunCli({"convert", "--to", isNew ? "old" : "new", "--scale", "1:100万", c.Number});
+    EXPECT_EQ(v.Status, 1);
+    EXPECT_NE(v.Err.find("这个位置的图幅是 " + c.Sheet), std::string::npos) << v.Err;
+  }
 }
