@@ -7,6 +7,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/transform_commands.h"
 #include "core/errors.h"
 #include "io/temp_files.h"
 #include "varnolix_version.h"
@@ -26,6 +27,8 @@ const char* const kHelp =
     "  project    经纬度投影为高斯-克吕格平面坐标\n"
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
     "  neighbours 图幅周围的八个图幅（接图表）\n"
+    "  solve      由公共点求七参数或四参数（坐标转换参数）\n"
+    "  transform  用七参数或四参数把点转换到另一个坐标系\n"
     "\n"
     "用 varnolix-cli 命令 --help 查看各命令的选项，varnolix-cli --version 查看版本，\n"
     "man varnolix-cli 查看手册。\n"
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     if (command == "project") return RunProject(rest);
     if (command == "unproject") return RunUnproject(rest);
     if (command == "neighbours") return RunNeighbours(rest);
+    if (command == "solve") return RunSolve(rest);
+    if (command == "transform") return RunTransform(rest);
     throw TUsageError("未知命令 " + command);
   } catch (const TOptionListing& listing) {
     std::fputs(listing.Text.c_str(), stdout);

@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/customgrid.h"
 #include "core/datum.h"
+#include "core/datum_transform.h"
 #include "core/errors.h"
 #include "core/gauss_kruger.h"
 #include "core/lookup.h"
@@ -18,3 +19,5 @@
 #include "core/sheets.h"
 #include "core/snap.h"
 #include "core/square_sheets.h"
+#include "core/transform.h"
+#include "core/transform_solve.h"

@@ -312,7 +312,8 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
 }
 
 TEST(Cli, HelpOnEveryCommand) {
-  for (const std::string cmd : {"sheets", "grid", "convert", "locate", "parse", "project", "unproject"}) {
+  for (const std::string cmd :
+       {"sheets", "grid", "convert", "locate", "parse", "project", "unproject", "solve", "transform"}) {
     const TRun r = RunCli({cmd, "--help"});
     EXPECT_EQ(r.Status, 0) << cmd;
     EXPECT_NE(r.Out.find("用法：varnolix-cli " + cmd), std::string::npos) << cmd;

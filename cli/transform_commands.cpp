@@ -1,0 +1,458 @@
+#include "cli/transform_commands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/output.h"
+#include "core/varnolix.h"
+#include "io/common_point_file.h"
+#include "io/output_file.h"
+#include "io/text_file.h"
+#include "io/transform_param_file.h"
+
+namespace varnolix::cli {
+
+namespace {
+
+const char* const kDatumHelp =
+    "坐标系 DATUM：bj54（北京54）、xa80（西安80）、cgcs2000（2000国家大地坐标系，也可写 2000）；\n"
+    "wgs84 在这里按 CGCS2000 处理（两者相差在分米级以内，低于由旧坐标系公共点求得的参数所能分辨的程度）。\n";
+
+const char* const kModelHelp =
+    "七参数（布尔沙-沃尔夫）在地心直角坐标之间：X' = T + (1 + s)(I + R)X，R 为小角度旋转矩阵；\n"
+    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒），尺度 s（ppm）。旋转约定默认 position_vector\n"
+    "  （EPSG 9606，点绕轴逆时针转为正）；coordinate_frame（EPSG 9607）的三个旋转符号相反。\n"
+    "四参数（平面相似变换）在高斯-克吕格平面坐标之间：X 东坐标、Y 北坐标，\n"
+    "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
+    "  平移 dx、dy（米），旋转 a（秒，逆时针为正），尺度 s（ppm）。参数只适用于求解时的投影带和中央经度。\n";
+
+bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
+
+TDatum DatumOption(const std::string& Name, const std::string& Value) {
+  const std::optional<TDatum> d = TransformDatumOfKey(Value);
+  if (!d) throw TBadInput(Name + "：'" + Value + "' 应为 " + std::string(TransformDatumKeyList()));
+  return *d;
+}
+
+std::optional<TRotationConvention> ConventionOption(const TArgs& Args) {
+  const auto v = Args.Get("--convention");
+  if (!v) return std::nullopt;
+  if (*v == "position_vector") return TRotationConvention::PositionVector;
+  if (*v == "coordinate_frame") return TRotationConvention::CoordinateFrame;
+  throw TBadInput("--convention：'" + *v + "' 应为 position_vector 或 coordinate_frame");
+}
+
+// Zone width and central meridian; Given tells which the command line set.
+struct TZoneOptions {
+  bool IsThreeDegree = true;
+  double CentralMeridian = 0;
+  bool ZoneGiven = false;
+  bool MeridianGiven = false;
+};
+
+TZoneOptions ZoneOptions(const TArgs& Args) {
+  TZoneOptions z;
+  if (auto v = Args.Get("--zone")) {
+    if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");
+    z.IsThreeDegree = *v == "3";
+    z.ZoneGiven = true;
+  }
+  if (auto v = Args.Get("--central-meridian")) {
+    z.CentralMeridian = ParseNumber(*v, "--central-meridian");
+    if (z.CentralMeridian < 0 || z.CentralMeridian > 360)
+      throw TBadInput("--central-meridian：" + *v + " 超出 0 到 360");
+    z.MeridianGiven = true;
+  }
+  return z;
+}
+
+std::string DatumName(TDatum D) { return std::string(DatumInfo(D).Name); }
+
+// V with Decimals decimals; a value that rounds to zero is written without
+// a minus sign.
+std::string Fixed(double V, int Decimals) {
+  std::string t = FormatFixed(V, Decimals);
+  if (t.find_first_not_of("-0.") == std::string::npos && t[0] == '-') t.erase(0, 1);
+  return t;
+}
+
+// ---- solve ----------------------------------------------------------------
+
+std::string QualityReport(const TSolutionQuality& Q, const std::vector<TCommonPoint>& Points, bool Seven) {
+  std::string r;
+  if (Q.Redundancy == 0) {
+    r += "多余观测数为 0：参数由公共点唯一确定，残差都为 0，无法估计中误差，也无法发现粗差。\n";
+    return r;
+  }
+  r += "单位权中误差：" + Fixed(Q.Rms, 4) + " 米\n\n";
+  r += Seven ? "残差（转换值减已知值，地心坐标，米）：\n点名,vX,vY,vZ,点位残差,超限\n"
+             : "残差（转换值减已知值，平面坐标，米）：\n点名,vX,vY,点位残差,超限\n";
+  for (std::size_t i = 0; i < Q.Residuals.size(); ++i) {
+    const TPointResidual& v = Q.Residuals[i];
+    r += Points[i].Name + "," + Fixed(v.V[0], 4) + "," + Fixed(v.V[1], 4) + ",";
+    if (Seven) r += Fixed(v.V[2], 4) + ",";
+    r += Fixed(v.Length, 4) + "," + (v.Flagged ? "是" : "") + "\n";
+  }
+  r += "\n";
+  if (Q.Flagged.empty()) {
+    r += "没有残差超过 3 倍单位权中误差（" + Fixed(3 * Q.Rms, 4) + " 米）的点。\n";
+  } else {
+    r += "残差超过 3 倍单位权中误差（" + Fixed(3 * Q.Rms, 4) + " 米）的点：";
+    for (std::size_t k = 0; k < Q.Flagged.size(); ++k) r += (k ? "、" : "") + Points[Q.Flagged[k]].Name;
+    r += "。这些点可能含粗差，检查后删去再求解。\n";
+  }
+  return r;
+}
+
+// The error of one common point, named by its file and line.
+[[noreturn]] void PointFault(const std::string& File, const TCommonPoint& P, const std::exception& E) {
+  throw TBadInput(FileLinePrefix(File, P.Line) + "公共点 " + P.Name + "：" + E.what());
+}
+
+}  // namespace
+
+int RunSolve(const TArgv& Argv) {
+  const TArgs args(Argv, {{"--model", true},
+                          {"--from", true},
+                          {"--to", true},
+                          {"--points", true},
+                          {"--plane", false},
+                          {"--convention", true},
+                          {"--zone", true},
+                          {"--central-meridian", true},
+                          {"-o", true},
+                          {"--help", false},
+                          {"-h", false}});
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli solve --model seven|four --from DATUM --to DATUM --points FILE [选项]\n"
+        "由两个坐标系中都已知的公共点，按最小二乘求七参数或四参数，列出各点残差和单位权中误差，\n"
+        "并指出残差超过 3 倍单位权中误差的点。七参数至少 3 个点，四参数至少 2 个点；\n"
+        "点数不足、点位重合、七参数的点在一条直线上时拒绝求解并说明原因。\n"
+        "  --model seven|four      七参数或四参数\n"
+        "  --from DATUM            源坐标系\n"
+        "  --to DATUM              目标坐标系\n"
+        "  --points FILE           公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
+        "                          逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
+        "                          X（东）,Y（北）米；可在每个坐标后加大地高（全部点都有或都没有）；\n"
+        "                          # 开头的行和空行跳过，首行可为表头\n"
+        "  --plane                 公共点是平面坐标（默认经纬度）\n"
+        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
+        "  --zone 3|6              3度或6度分带（默认 3）\n"
+        "  --central-meridian DEG  中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
+        "                          （默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）\n"
+        "  -o FILE                 把参数保存为参数文件，供 transform --params 使用\n",
+        stdout);
+    std::fputs(kDatumHelp, stdout);
+    std::fputs(kModelHelp, stdout);
+    return 0;
+  }
+  if (!args.Positionals().empty()) throw TUsageError("多余的参数 " + args.Positionals().front());
+  const std::string model = args.Require("--model");
+  if (model != "seven" && model != "four") throw TBadInput("--model：'" + model + "' 应为 seven 或 four");
+  const bool seven = model == "seven";
+  const TDatum from = DatumOption("--from", args.Require("--from"));
+  const TDatum to = DatumOption("--to", args.Require("--to"));
+  const std::string file = args.Require("--points");
+  const bool plane = args.Has("--plane");
+  const std::optional<TRotationConvention> convention = ConventionOption(args);
+  if (convention && !seven) throw TUsageError("--convention 只用于七参数");
+  const TZoneOptions zone = ZoneOptions(args);
+  std::optional<std::string> output = args.Get("-o");
+  if (output && output->empty()) throw TBadInput("-o：文件名为空");
+  if (seven && plane && !(zone.CentralMeridian > 0))
+    throw TBadInput("由平面坐标求七参数需要 --central-meridian（中央经度必须是大于0的值！）");
+
+  const TCommonPointSet set = ReadCommonPointFile(file, plane ? TCoordinateKind::Plane : TCoordinateKind::Geodetic);
+  if (set.Points.empty()) throw TBadInput("文件 " + file + " 中没有公共点");
+
+  TTransformParameters saved;
+  saved.Model = seven ? TTransformModel::Seven : TTransformModel::Four;
+  saved.From = from;
+  saved.To = to;
+  saved.Points = set.Points.size();
+  std::string report;
+  if (seven) {
+    std::vector<TCommonGeocentric> points;
+    for (const TCommonPoint& p : set.Points) {
+      try {
+        const auto geocentric = [&](TDatum D, const TPointCoordinates& C) {
+          TGeodeticPosition g{C.First, C.Second, C.Height};
+          if (plane) {
+            g = PlaneToGeodetic(D, {C.First, C.Second}, zone.IsThreeDegree, zone.CentralMeridian);
+            g.Height = C.Height;
+          }
+          return GeodeticToGeocentric(EllipsoidAxesOf(D), g);
+        };
+        points.push_back({p.Name, geocentric(from, p.Source), geocentric(to, p.Target)});
+      } catch (const TVarnolixError& e) {
+        PointFault(file, p, e);
+      }
+    }
+    const TSevenSolution s =
+        SolveSevenParameters(points, convention.value_or(TRotationConvention::PositionVector));
+    saved.Seven = s.Parameters;
+    saved.Rms = s.Quality.Rms;
+    const TSevenParameters& q = s.Parameters;
+    report += "七参数（布尔沙-沃尔夫，旋转约定 " + std::string(RotationConventionName(q.Convention)) + "）：" +
+              DatumName(from) + " → " + DatumName(to) + "\n";
+    report += "公共点 " + std::to_string(points.size()) + " 个，多余观测数 " +
+              std::to_string(s.Quality.Redundancy) + (set.HasHeights ? "" : "（没有大地高，按 0 计）") + "\n\n";
+    report += "参数,值,中误差,单位\n";
+    const struct {
+      const char* Name;
+      double Value;
+      int Decimals;
+      const char* Unit;
+    } rows[] = {{"dx", q.Dx, 4, "米"}, {"dy", q.Dy, 4, "米"}, {"dz", q.Dz, 4, "米"},         {"rx", q.Rx, 6, "秒"},
+                {"ry", q.Ry, 6, "秒"}, {"rz", q.Rz, 6, "秒"}, {"scale", q.ScalePpm, 6, "ppm"}};
+    for (int i = 0; i < 7; ++i)
+      report += std::string(rows[i].Name) + "," + Fixed(rows[i].Value, rows[i].Decimals) + "," +
+                (s.Quality.Redundancy > 0 ? Fixed(s.StdDev[i], rows[i].Decimals) : "") + "," + rows[i].Unit + "\n";
+    report += "\n" + QualityReport(s.Quality, set.Points, true);
+    for (std::size_t i : s.Quality.Flagged)
+      std::fprintf(stderr, "varnolix-cli: 注意：公共点 %s 的残差超过 3 倍单位权中误差，可能含粗差\n",
+                   set.Points[i].Name.c_str());
+  } else {
+    std::vector<TCommonPlane> points;
+    std::optional<double> meridian;  // the one zone meridian of projected points without --central-meridian
+    for (const TCommonPoint& p : set.Points) {
+      try {
+        const auto planeOf = [&](TDatum D, const TPointCoordinates& C) -> TPlanePoint {
+          if (plane) return {C.First, C.Second};
+          if (std::fabs(C.Second) > 90) throw TInputError("纬度超出 -90 到 90");
+          if (zone.CentralMeridian == 0) {
+            const double m = ProjectionMeridian(C.First, zone.IsThreeDegree, 0);
+            if (meridian && *meridian != m)
+              throw TInputError("与前面的点不在同一投影带（中央经线 " + FormatShortest(*meridian) + "° 与 " +
+                                FormatShortest(m) + "°）；请用 --central-meridian 指定一个中央经度");
+            meridian = m;
+          }
+          return GeodeticToPlane(D, C.First, C.Second, zone.IsThreeDegree, zone.CentralMeridian);
+        };
+        points.push_back({p.Name, planeOf(from, p.Source), planeOf(to, p.Target)});
+      } catch (const TVarnolixError& e) {
+        PointFault(file, p, e);
+      }
+    }
+    const TFourSolution s = SolveFourParameters(points);
+    saved.Four = s.Parameters;
+    saved.Rms = s.Quality.Rms;
+    saved.IsThreeDegree = zone.IsThreeDegree;
+    saved.CentralMeridian = zone.CentralMeridian;
+    const TFourParameters& q = s.Parameters;
+    report += "四参数（平面相似变换）：" + DatumName(from) + " → " + DatumName(to) + "，" +
+              (zone.IsThreeDegree ? "3" : "6") + "度分带，中央经度 " +
+              (zone.CentralMeridian > 0 ? FormatShortest(zone.CentralMeridian) + "°" : std::string("未给出")) + "\n";
+    report += "公共点 " + std::to_string(points.size()) + " 个，多余观测数 " +
+              std::to_string(s.Quality.Redundancy) + "\n\n";
+    report += "参数,值,中误差,单位\n";
+    const struct {
+      const char* Name;
+      double Value;
+      int Decimals;
+      const char* Unit;
+    } rows[] = {{"dx", q.Dx, 4, "米"}, {"dy", q.Dy, 4, "米"}, {"rotation", q.RotationSec, 6, "秒"},
+                {"scale", q.ScalePpm, 6, "ppm"}};
+    for (int i = 0; i < 4; ++i)
+      report += std::string(rows[i].Name) + "," + Fixed(rows[i].Value, rows[i].Decimals) + "," +
+                (s.Quality.Redundancy > 0 ? Fixed(s.StdDev[i], rows[i].Decimals) : "") + "," + rows[i].Unit + "\n";
+    report += "\n" + QualityReport(s.Quality, set.Points, false);
+    for (std::size_t i : s.Quality.Flagged)
+      std::fprintf(stderr, "varnolix-cli: 注意：公共点 %s 的残差超过 3 倍单位权中误差，可能含粗差\n",
+                   set.Points[i].Name.c_str());
+  }
+  if (output) {
+    WriteTransformParameterFile(*output, saved);
+    report += "\n参数已保存到 " + *output + "\n";
+  }
+  TOutputFile out("-");
+  out.Write(report);
+  out.Commit();
+  return 0;
+}
+
+// ---- transform --------------------------------------------------------------
+
+namespace {
+
+// What transform does to each point.
+struct TTransformJob {
+  TTransformParameters Params;
+  bool PlaneInput = false;
+  bool IsThreeDegree = true;
+  double CentralMeridian = 0;
+
+  std::string Header() const {
+    if (Params.Model == TTransformModel::Seven)
+      return std::string(PlaneInput ? "X,Y,大地高" : "经度,纬度,大地高") + ",目标经度,目标纬度,目标大地高,目标X,目标Y\n";
+    return std::string(PlaneInput ? "X,Y" : "经度,纬度,X,Y") + ",目标X,目标Y\n";
+  }
+
+  struct TInputPoint {
+    double A = 0, B = 0, H = 0;  // longitude, latitude (degrees) or X, Y (metres); height (metres)
+  };
+
+  // One point "A,B" or "A,B,H"; Where names it in errors.
+  TInputPoint Parse(std::string_view Text, const std::string& Where) const {
+    const bool seven = Params.Model == TTransformModel::Seven;
+    const std::vector<std::string> f = SplitString(Text, ',');
+    if ((f.size() != 2 && !(seven && f.size() == 3)) || Text.back() == ',')
+      throw TBadInput(Where + "：'" + std::string(Text) + "' 应为 " + (PlaneInput ? "X,Y" : "经度,纬度") +
+                      (seven ? "[,大地高]" : "（四参数不用大地高）"));
+    TInputPoint p;
+    if (PlaneInput) {
+      p.A = ParseNumber(f[0], Where);
+      p.B = ParseNumber(f[1], Where);
+    } else {
+      p.A = DMSToDegrees(ParseAngle(f[0], Where));
+      p.B = DMSToDegrees(ParseAngle(f[1], Where));
+      if (std::fabs(p.B) > 90) throw TBadInput(Where + "：纬度 " + f[1] + " 超出 -90 到 90");
+    }
+    if (f.size() == 3) p.H = ParseNumber(f[2], Where);
+    return p;
+  }
+
+  void Write(const TInputPoint& P, const std::string& Where, TCsvWriter& Csv) const {
+    const bool seven = Params.Model == TTransformModel::Seven;
+    const double a = P.A, b = P.B, h = P.H;
+    try {
+      if (seven) {
+        TGeodeticPosition g{a, b, h};
+        if (PlaneInput) {
+          g = PlaneToGeodetic(Params.From, {a, b}, IsThreeDegree, CentralMeridian);
+          g.Height = h;
+        }
+        const TGeodeticPosition t = TransformBetweenDatums(g, Params.From, Params.To, Params.Seven);
+        const TPlanePoint xy = GeodeticToPlane(Params.To, t.LonDeg, t.LatDeg, IsThreeDegree, CentralMeridian);
+        Csv.Number(a).Number(b).Number(h).Number(t.LonDeg).Number(t.LatDeg).Number(t.Height).Number(xy.X).Number(xy.Y);
+      } else {
+        Csv.Number(a).Number(b);
+        TPlanePoint xy{a, b};
+        if (!PlaneInput) {
+          xy = GeodeticToPlane(Params.From, a, b, IsThreeDegree, CentralMeridian);
+          Csv.Number(xy.X).Number(xy.Y);
+        }
+        const TPlanePoint t = ApplyFourParameters(Params.Four, xy);
+        Csv.Number(t.X).Number(t.Y);
+      }
+    } catch (const TVarnolixError& e) {
+      throw TBadInput(Where + "：" + e.what());
+    }
+    Csv.EndLine();
+  }
+};
+
+}  // namespace
+
+int RunTransform(const TArgv& Argv) {
+  const TArgs args(Argv, {{"--from", true},
+                          {"--to", true},
+                          {"--seven", true},
+                          {"--four", true},
+                          {"--params", true},
+                          {"--convention", true},
+                          {"--plane", false},
+                          {"--zone", true},
+                          {"--central-meridian", true},
+                          {"-o", true},
+                          {"--help", false},
+                          {"-h", false}});
+  if (WantsHelp(args)) {
+    std::fputs(
+        "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"
+        "把点从一个坐标系转换到另一个坐标系。没有给出点时，从标准输入每行读一个点。\n"
+        "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为 X,Y[,大地高]\n"
+        "（X 东坐标含带号，Y 北坐标，米）。七参数输出目标坐标系的经纬度、大地高和高斯-克吕格坐标；\n"
+        "四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n"
+        "  --from DATUM            源坐标系（用 --params 时可省，省略即取参数文件中的）\n"
+        "  --to DATUM              目标坐标系（同上）\n"
+        "  --seven DX,DY,DZ,RX,RY,RZ,S  七参数：米、秒、ppm\n"
+        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
+        "  --four DX,DY,A,S        四参数：米、秒（逆时针为正）、ppm\n"
+        "  --params FILE           solve -o 保存的参数文件\n"
+        "  --plane                 输入点是平面坐标（需要 --central-meridian）\n"
+        "  --zone 3|6              3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）\n"
+        "  --central-meridian DEG  中央经度（默认 0，即各点所在带的中央经线，不加带号）\n"
+        "  -o FILE                 输出文件（默认标准输出），CSV\n",
+        stdout);
+    std::fputs(kDatumHelp, stdout);
+    std::fputs(kModelHelp, stdout);
+    return 0;
+  }
+  const int given = args.Has("--seven") + args.Has("--four") + args.Has("--params");
+  if (given == 0) throw TUsageError("需要 --seven、--four 或 --params 之一");
+  if (given > 1) throw TUsageError("--seven、--four 和 --params 只能给出一个");
+  const std::optional<TRotationConvention> convention = ConventionOption(args);
+  if (convention && !args.Has("--seven")) throw TUsageError("--convention 只用于 --seven");
+  TZoneOptions zone = ZoneOptions(args);
+
+  TTransformJob job;
+  TTransformParameters& p = job.Params;
+  if (auto file = args.Get("--params")) {
+    p = ReadTransformParameterFile(*file);
+    for (const auto& [name, datum] : {std::pair{"--from", p.From}, std::pair{"--to", p.To}})
+      if (auto v = args.Get(name); v && DatumOption(name, *v) != datum)
+        throw TBadInput(std::string(name) + " " + *v + " 与参数文件 " + *file + " 的" + DatumName(datum) +
+                        "不符（参数文件是 " + DatumName(p.From) + " → " + DatumName(p.To) + " 的）");
+    if (p.Model == TTransformModel::Four) {
+      // The four parameters hold in the projection they were solved in.
+      if (zone.ZoneGiven && zone.IsThreeDegree != p.IsThreeDegree)
+        throw TBadInput("--zone 与参数文件 " + *file + " 的 " + (p.IsThreeDegree ? "3" : "6") + " 度分带不符");
+      if (zone.MeridianGiven && zone.CentralMeridian != p.CentralMeridian)
+        throw TBadInput("--central-meridian 与参数文件 " + *file + " 的中央经度 " +
+                        FormatShortest(p.CentralMeridian) + " 不符");
+      zone.IsThreeDegree = p.IsThreeDegree;
+      zone.CentralMeridian = p.CentralMeridian;
+    }
+  } else {
+    p.From = DatumOption("--from", args.Require("--from"));
+    p.To = DatumOption("--to", args.Require("--to"));
+    if (auto v = args.Get("--seven")) {
+      const std::vector<double> n = ParseNumbers(*v, 7, "--seven");
+      p.Model = TTransformModel::Seven;
+      p.Seven = {n[0], n[1], n[2], n[3], n[4], n[5], n[6], convention.value_or(TRotationConvention::PositionVector)};
+    } else {
+      const std::vector<double> n = ParseNumbers(args.Require("--four"), 4, "--four");
+      p.Model = TTransformModel::Four;
+      p.Four = {n[0], n[1], n[2], n[3]};
+    }
+  }
+  job.PlaneInput = args.Has("--plane");
+  job.IsThreeDegree = zone.IsThreeDegree;
+  job.CentralMeridian = zone.CentralMeridian;
+  if (job.PlaneInput && p.Model == TTransformModel::Seven && !(job.CentralMeridian > 0))
+    throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
+  std::string output = args.Get("-o").value_or("-");
+  if (output.empty()) throw TBadInput("-o：文件名为空");
+
+  // Points given as arguments are all read before anything is written;
+  // standard input streams, and a bad line stops the command there.
+  std::vector<TTransformJob::TInputPoint> arguments;
+  for (const std::string& a : args.Positionals()) arguments.push_back(job.Parse(a, "点 '" + a + "'"));
+  TOutputFile out(output);
+  TCsvWriter csv(out);
+  out.Write(job.Header());
+  if (!arguments.empty()) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+      job.Write(arguments[i], "点 '" + args.Positionals()[i] + "'", csv);
+  } else {
+    std::string line;
+    for (std::size_t n = 1; std::getline(std::cin, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      const std::string where = "标准输入第 " + std::to_string(n) + " 行";
+      job.Write(job.Parse(line, where), where, csv);
+    }
+  }
+  out.Commit();
+  return 0;
+}
+
+}  // namespace varnolix::cli

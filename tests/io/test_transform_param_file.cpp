@@ -1,0 +1,103 @@
+// The transformation parameter file: written parameters read back bit for bit,
+// read by iconv as GBK, and every fault named with its file and line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/io_test_support.h"
+#include "io/text_file.h"
+#include "io/transform_param_file.h"
+
+using namespace varnolix;
+using varnolix::test::Slurp;
+using varnolix::test::TTempDir;
+
+TEST(TransformParameterFile, RoundTripsEveryModelBitForBit) {
+  TTempDir dir;
+  TTransformParameters seven;
+  seven.From = TDatum::Beijing1954;
+  seven.To = TDatum::Cgcs2000;
+  seven.Seven = {-31.48212345678901, 147.2, 62.9, 2.3148000000000004, -1.7e-7, 3.4419, -4.2751,
+                 TRotationConvention::CoordinateFrame};
+  seven.Points = 10;
+  seven.Rms = 0.021593;
+  TTransformParameters pv = seven;
+  pv.Seven.Convention = TRotationConvention::PositionVector;
+  pv.Points = 0;
+  pv.Rms = 0;
+  TTransformParameters four;
+  four.Model = TTransformModel::Four;
+  four.From = TDatum::Xian1980;
+  four.To = TDatum::Cgcs2000;
+  four.Four = {-84.3127, 41.5522, 3.8261, 12.4417};
+  four.IsThreeDegree = false;
+  four.CentralMeridian = 117;
+  for (const TTransformParameters& p : {seven, pv, four}) {
+    const std::string path = dir / "params.txt";
+    WriteTransformParameterFile(path, p);
+    EXPECT_EQ(ReadTransformParameterFile(path), p);
+  }
+  // A reader we did not write: iconv reads the file as GBK.
+  const std::string path = dir / "params.txt";
+  WriteTransformParameterFile(path, seven);
+  EXPECT_NE(Slurp(path).find("\r\n"), std::string::npos);
+  FILE* pipe = ::popen(("iconv -f GBK -t UTF-8 " + path).c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string utf8;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) utf8.append(buf, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_NE(utf8.find("from = bj54  # 北京54坐标系"), std::string::npos) << utf8;
+  EXPECT_NE(utf8.find("convention = coordinate_frame"), std::string::npos) << utf8;
+}
+
+TEST(TransformParameterFile, WrittenByHandWithWgs84AndCommentsReads) {
+  const TTransformParameters p = ParseTransformParameterLines(
+      {"# by hand", "model=four", " from = bj54 ", "to = wgs84   # as CGCS2000", "", "dx = 1", "dy = -2",
+       "rotation = 0.5", "scale = 3", "zone = 3", "central-meridian = 117"},
+      "hand.txt");
+  EXPECT_EQ(p.Model, TTransformModel::Four);
+  EXPECT_EQ(p.To, TDatum::Cgcs2000);
+  EXPECT_EQ(p.Four, (TFourParameters{1, -2, 0.5, 3}));
+  EXPECT_EQ(p.CentralMeridian, 117);
+}
+
+TEST(TransformParameterFile, FaultsAreNamedWithFileAndLine) {
+  const std::vector<std::string> good = {"model = seven", "from = bj54",  "to = cgcs2000", "convention = position_vector",
+                                         "dx = 1",        "dy = 2",       "dz = 3",        "rx = 0.1",
+                                         "ry = 0.2",      "rz = 0.3",     "scale = 1.5"};
+  struct Case {
+    std::size_t Replace;  // index of the line replaced (good.size() appends)
+    std::string Text;
+    std::size_t Line;  // 0: the message names only the file
+    const char* Says;
+  };
+  const std::vector<Case> cases = {
+      {4, "dx = 1,5", 5, "参数 dx 不是数"},
+      {4, "dx 1", 5, "应为 名称 = 值"},
+      {4, "tx = 1", 5, "未知的参数名 tx"},
+      {11, "dy = 4", 12, "参数 dy 重复给出"},
+      {1, "from = beijing", 2, "参数 from 应为"},
+      {3, "convention = frame", 4, "position_vector 或 coordinate_frame"},
+      {0, "model = nine", 1, "seven 或 four"},
+      {11, "zone = 3", 12, "不属于七参数模型"},
+      {10, "", 0, "缺少参数 scale"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::vector<std::string> lines = good;
+    if (c.Replace == lines.size()) lines.push_back(c.Text);
+    else lines[c.Replace] = c.Text;
+    try {
+      ParseTransformParameterLines(lines, "p.txt");
+      ADD_FAILURE() << "accepted";
+    } catch (const TFileFormatError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(e.Line(), c.Line);
+      EXPECT_NE(what.find(c.Line ? FileLinePrefix("p.txt", c.Line) : "p.txt"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.Says), std::string::npos) << what;
+    }
+  }
+}
