@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/encodings.h"
 #include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
@@ -213,7 +214,12 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--encoding", true}, {"--geometry", true}, {"--help", false}, {"-h", false}};
+          {"--max-sheets", true}, {"--help", false}, {"-h", false},
+          {"--encoding", true}, {"--geometry", true}, {"--progress", false}, {"--no-progress", false}};
+}
+
+std::vector<TOptionSpec> OutputOptionSpecs() {
+  return {{"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
@@ -243,10 +249,6 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     o.OmitX = xy[0];
     o.OmitY = xy[1];
   }
-  if (auto v = Args.Get("--encoding")) {
-    if (*v != "gbk" && *v != "utf-8") throw TBadInput("--encoding：'" + *v + "' 应为 gbk 或 utf-8");
-    o.Encoding = *v;
-  }
   if (auto v = Args.Get("--geometry")) {
     if (*v != "degrees" && *v != "plane") throw TBadInput("--geometry：'" + *v + "' 应为 degrees 或 plane");
     o.Geometry = *v;
@@ -269,6 +271,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");
     o.MaxSheets = static_cast<std::uint64_t>(n);
   }
+  if (auto v = Args.Get("--encoding")) {
+    CheckEncoding(o.Format, *v);
+    o.Encoding = *v;
+  }
+  o.Progress = ReadProgressMode(Args);
   return o;
 }
 

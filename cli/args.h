@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/formats.h"
+#include "cli/progress.h"
 #include "core/records.h"
 #include "core/sheets.h"
 
@@ -87,9 +88,14 @@ struct TSheetOptions {
   std::string Format = "csv";
   std::string Output = "-";
   std::uint64_t MaxSheets = 100'000'000;
-  std::optional<std::string> Encoding;  // --encoding gbk|utf-8 (shp)
+  std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
+  TProgressMode Progress = TProgressMode::Auto;
   std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
 };
+
+// The options of every command that writes a result: --encoding, --progress,
+// --no-progress.
+std::vector<TOptionSpec> OutputOptionSpecs();
 
 std::vector<TOptionSpec> SheetOptionSpecs();
 // Reads the shared options of a command that writes results of Use; the format

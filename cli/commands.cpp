@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "cli/args.h"
+#include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
@@ -31,6 +33,19 @@ const char* const kSharedHelp =
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
+
+const char* const kOutputHelp =
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n"
+    "  --progress              总是显示进度行（在标准错误上）\n"
+    "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
+
+// CSV in the encoding of --encoding; the other streamed formats are UTF-8.
+void ApplyEncoding(TOutputFile& Out, const TSheetOptions& O) {
+  if (O.Format == "csv") Out.SetEncoding(CsvEncoding(O.Encoding));
+}
+
+// The options of a command's --help that every writing command shares.
+void PutOutputHelp() { std::fputs(kOutputHelp, stdout); }
 
 // The --format and -o lines of a command's help, from the format table.
 void PutFormatHelp(TFormatUse Use) {
@@ -69,11 +84,14 @@ std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
 // Streams sheets as CSV rows or GeoJSON polygons, less the omitted amounts.
 class TStreamSink final : public TSheetSink {
  public:
-  TStreamSink(TOutputFile& File, const TSheetOptions& O) : Csv_(File), O_(O) {
+  TStreamSink(TOutputFile& File, const TSheetOptions& O, TProgress& Progress)
+      : Csv_(File), O_(O), Progress_(Progress) {
+    ApplyEncoding(File, O);
     if (O.Format == "geojson") Json_.emplace(File);
   }
-  void BeginGrid(std::size_t, std::size_t) override {}
+  void BeginGrid(std::size_t Columns, std::size_t Rows) override { Progress_.SetTotal(Columns * Rows); }
   void Sheet(const TStandardMapUnion& S) override {
+    Progress_.Add();
     if (Json_) {
       Json_->Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
                      DMSToDegrees(S.MaxLat));
@@ -97,6 +115,7 @@ class TStreamSink final : public TSheetSink {
  private:
   TCsvWriter Csv_;
   const TSheetOptions& O_;
+  TProgress& Progress_;
   std::optional<TGeoJsonWriter> Json_;
   std::string Prefix_;
   std::optional<TGeoPoint> Point_;
@@ -109,9 +128,12 @@ bool IsStreamed(const TSheetOptions& O) { return O.Format == "csv" || O.Format =
 template <typename TLead>
 void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, std::string_view LeadingColumns,
                     TLead Lead) {
+  std::uint64_t total = 0;
+  for (const auto& inner : Result) total += inner.size();
+  TProgress progress(O.Progress, "幅", total);
   if (!IsStreamed(O)) return ExportStandard(O, Result);
   TOutputFile out(O.Output);
-  TStreamSink sink(out, O);
+  TStreamSink sink(out, O, progress);
   sink.Header(LeadingColumns);
   for (std::size_t i = 0; i < Result.size(); ++i) {
     Lead(sink, i);
@@ -133,6 +155,7 @@ int RunSheets(const TArgv& Argv) {
         "  --upper-right LON,LAT   右上角经纬度\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -157,12 +180,18 @@ int RunSheets(const TArgv& Argv) {
     gis.Commit();
     return 0;
   }
+  // The streamed grid gives its total when it begins.
+  TProgress progress(o.Progress, "幅");
   if (!IsStreamed(o)) {
-    ExportStandard(o, GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets));
+    TStandardMapUnions sheets = GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
+    std::uint64_t total = 0;
+    for (const auto& column : sheets) total += column.size();
+    progress.SetTotal(total);
+    ExportStandard(o, std::move(sheets));
     return 0;
   }
   TOutputFile out(o.Output);
-  TStreamSink sink(out, o);
+  TStreamSink sink(out, o, progress);
   sink.Header("");
   StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
   sink.Finish();
@@ -181,6 +210,7 @@ int RunConvert(const TArgv& Argv) {
         "  --input FILE            图幅号文件\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -251,6 +281,7 @@ int RunLocate(const TArgv& Argv) {
         "  --input FILE            点文件\n",
         stdout);
     PutFormatHelp(TFormatUse::StandardSheets);
+    PutOutputHelp();
     std::fputs(kSharedHelp, stdout);
     return 0;
   }
@@ -285,14 +316,19 @@ int RunLocate(const TArgv& Argv) {
 }
 
 int RunParse(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--help", false}, {"-h", false}, {"-o", true}});
+  const TArgs args(Argv, With(OutputOptionSpecs(), {{"--help", false}, {"-h", false}, {"-o", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
-        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
+        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n"
+        "  -o FILE                 输出文件（默认标准输出）\n",
         stdout);
+    PutOutputHelp();
     return 0;
   }
+  const std::string encoding = args.Get("--encoding").value_or("");
+  if (args.Has("--encoding")) CheckEncoding("csv", encoding);
+  ReadProgressMode(args);
   if (args.Positionals().empty()) throw TUsageError("缺少图幅号");
   struct TParsed {
     std::string Name;
@@ -310,6 +346,7 @@ int RunParse(const TArgv& Argv) {
   const std::string output = args.Get("-o").value_or("-");
   ResolveFormat(std::nullopt, output, TFormatUse::Table);
   TOutputFile out(output);
+  out.SetEncoding(CsvEncoding(encoding));
   TCsvWriter csv(out);
   out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
   for (const TParsed& p : parsed) {
@@ -327,8 +364,9 @@ int RunParse(const TArgv& Argv) {
 
 namespace {
 
-const std::vector<TOptionSpec> kProjectionSpecs = {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                                                    {"-o", true},     {"--help", false}, {"-h", false}};
+const std::vector<TOptionSpec> kProjectionSpecs =
+    With(OutputOptionSpecs(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
+                               {"-o", true}, {"--help", false}, {"-h", false}});
 
 const char* const kProjectionHelp =
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
@@ -348,6 +386,7 @@ int RunProject(const TArgv& Argv) {
         "角度可写成十进制度或 度:分:秒。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
@@ -357,13 +396,16 @@ int RunProject(const TArgv& Argv) {
     points.push_back(ParseGeoPoint(p, "点"));
     CheckLonLat(points.back(), "点 '" + p + "'");
   }
+  TProgress progress(o.Progress, "点", points.size());
   std::vector<TPlanePoint> projected;
   for (std::size_t i = 0; i < points.size(); ++i) {
+    progress.Add();
     projected.push_back(GaussForward(o.Projection.Datum, points[i], o.Projection.IsThreeDegree,
                                      o.Projection.CentralMeridian));
     CheckPlaneResult(projected.back(), "点 '" + texts[i] + "'");
   }
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("经度,纬度,X,Y\n");
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -385,13 +427,17 @@ int RunUnproject(const TArgv& Argv) {
         "没有给出点时，从标准输入每行读一个点。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
   std::vector<std::vector<double>> points;
   std::vector<TGeoPoint> results;
-  for (const std::string& p : ArgumentsOrStdin(args)) {
+  const std::vector<std::string> texts = ArgumentsOrStdin(args);
+  TProgress progress(o.Progress, "点", texts.size());
+  for (const std::string& p : texts) {
+    progress.Add();
     points.push_back(ParseNumbers(p, 2, "点"));
     const double easting =
         EastingWithZonePrefix(points.back()[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
@@ -400,6 +446,7 @@ int RunUnproject(const TArgv& Argv) {
     CheckGeoResult(results.back(), "点 '" + p + "'");
   }
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("X,Y,经度,纬度\n");
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -437,6 +484,7 @@ int RunGrid(const TArgv& Argv) {
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
     PutFormatHelp(TFormatUse::PlaneGrid);
+    PutOutputHelp();
     return 0;
   }
   NoPositionals(args);
@@ -460,10 +508,14 @@ int RunGrid(const TArgv& Argv) {
   if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
   const bool byRowCol = naming == "rowcol";
   const std::string pattern = args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  TProgress progress(o.Progress, "幅");
   const TCustomGridResult grid =
       CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
                             static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);
   if (grid.Refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(grid.Refusal)));
+  std::uint64_t total = 0;
+  for (const auto& row : grid.Sheets) total += row.size();
+  progress.SetTotal(total);
   if (IsGisFormat(o.Format)) {
     ExportGisCustom(o, grid.Sheets,
                     {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
@@ -475,10 +527,12 @@ int RunGrid(const TArgv& Argv) {
   }
   // Plane coordinates go to CSV only: GeoJSON holds longitude and latitude.
   TOutputFile out(o.Output);
+  ApplyEncoding(out, o);
   TCsvWriter csv(out);
   out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
   for (const auto& row : grid.Sheets)
     for (const TCustomMapUnion& s : row) {
+      progress.Add();
       csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
       csv.EndLine();
     }

@@ -25,7 +25,6 @@ std::optional<TGdalFormat> GdalFormatOf(std::string_view F) {
 
 // The options that only some formats take, checked against the format.
 void CheckFormatOptions(const TSheetOptions& O, bool PlaneGrid) {
-  if (O.Encoding && O.Format != "shp") throw TUsageError("--encoding 只用于 shp 格式");
   if (O.Geometry) {
     if (O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb")
       throw TUsageError("--geometry 只用于 shp、gpkg 和 fgb 格式（dxf 的平面坐标用 --format dxf-plane）");
@@ -96,7 +95,7 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
   if (const auto gdal = GdalFormatOf(O.Format)) {
     TGdalExportOptions g;
     g.Format = *gdal;
-    g.ShapefileUtf8 = O.Encoding && *O.Encoding == "utf-8";
+    g.ShapefileUtf8 = O.Encoding == "utf-8";
     g.PlaneGeometry = O.Geometry && *O.Geometry == "plane";
     g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
     g.Standard = NewStandard ? "新" : "旧";
@@ -155,7 +154,7 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
     if (*gdal == TGdalFormat::Kml) throw TBadInput("kml 只存经纬度，独立坐标系的图幅是平面坐标");
     TGdalExportOptions g;
     g.Format = *gdal;
-    g.ShapefileUtf8 = O.Encoding && *O.Encoding == "utf-8";
+    g.ShapefileUtf8 = O.Encoding == "utf-8";
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
   } else if (O.Format == "dxf-plane") {
     w.Dxf = std::make_unique<TDxfWriter>(O.Output, TDxfWriter::TForm::Plane);

@@ -107,13 +107,22 @@ void TOutputFile::Fail(const std::string& What, int Errno) {
   throw TIoError(What + "文件 " + Path_ + "：" + ErrnoText(Errno));
 }
 
+void TOutputFile::SetEncoding(TTextEncoding Encoding) {
+  Encoder_ = Encoding == TTextEncoding::Utf8 ? nullptr : std::make_unique<TTextEncoder>(Encoding, Path_);
+}
+
 void TOutputFile::Write(std::string_view Bytes) {
+  WriteBytes(Encoder_ ? Encoder_->Encode(Bytes) : Bytes);
+}
+
+void TOutputFile::WriteBytes(std::string_view Bytes) {
   if (Bytes.empty()) return;
   if (std::fwrite(Bytes.data(), 1, Bytes.size(), File_) != Bytes.size()) Fail("无法写入", errno);
 }
 
 void TOutputFile::Close() {
   if (Closed_) return;
+  if (Encoder_) WriteBytes(Encoder_->Finish());
   if (std::fflush(File_) != 0) Fail("无法写入", errno);
   if (OwnsFile_) {
     std::FILE* f = File_;

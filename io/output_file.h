@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "io/text_encoding.h"
 
 namespace varnolix {
 
@@ -66,6 +67,10 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
+  // The encoding of the text written from now on (given as UTF-8); UTF-8,
+  // unchanged, until this is called. Call it before the first Write.
+  void SetEncoding(TTextEncoding Encoding);
+
   void Write(std::string_view Bytes);
   // Flushes and closes the file without putting it in place yet, so that a
   // writer of several files can finish them all before any is renamed.
@@ -78,12 +83,14 @@ class TOutputFile {
 
  private:
   [[noreturn]] void Fail(const std::string& What, int Errno);
+  void WriteBytes(std::string_view Bytes);
 
   std::string Path_;
   std::unique_ptr<TReplacementFile> Replacement_;  // null when writing directly
   std::FILE* File_ = nullptr;
   bool OwnsFile_ = true;
   bool Closed_ = false;
+  std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 
 // The cause of errno as text.

@@ -25,7 +25,7 @@ PACKAGES=(
   # fuzzing (libFuzzer with ASan/UBSan)
   clang libclang-rt-14-dev
   # readers in tests: DXF audit; Debian package building and manual pages
-  python3-ezdxf dpkg-dev file groff-base
+  python3-ezdxf dpkg-dev file groff-base desktop-file-utils
 )
 
 missing=()

@@ -224,9 +224,9 @@ TEST(Manual, NamesEveryFormatAndDatum) {
 
 TEST(Manual, RendersWithoutWarnings) {
   for (const std::string page : {"varnolix-cli.1", "varnolix.1"}) {
-    // -k reads the UTF-8 source; -ww turns on every warning, among them lines
+    // -K reads the UTF-8 source; -ww turns on every warning, among them lines
     // that cannot be broken at 80 columns.
-    const std::string cmd = "groff -k -man -Tutf8 -ww -z " + ShellQuote(std::string(VARNOLIX_MAN_DIR) + "/" + page) +
+    const std::string cmd = "groff -Kutf-8 -man -Tutf8 -ww -z " + ShellQuote(std::string(VARNOLIX_MAN_DIR) + "/" + page) +
                             " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -1,0 +1,29 @@
+// --encoding: the text encodings each output format can be written in. The
+// values depend on the format; a format that is not in the table has no
+// choice of encoding.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/text_encoding.h"
+
+namespace varnolix::cli {
+
+struct TEncodingChoice {
+  std::string_view Format;                // the --format value
+  std::vector<std::string_view> Values;   // the --encoding values, the default first
+};
+
+const std::vector<TEncodingChoice>& EncodingChoices();
+
+// Checks Value of --encoding against Format: TBadInput for a value the format
+// does not know, TUsageError for a format without a choice of encoding.
+void CheckEncoding(std::string_view Format, const std::string& Value);
+
+// The encoding of a CSV file for a checked --encoding value; empty is the
+// default, UTF-8.
+TTextEncoding CsvEncoding(std::string_view Value);
+
+}  // namespace varnolix::cli

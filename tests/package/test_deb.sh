@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the .deb with cpack, unpacks it with dpkg-deb into a temporary folder
+# and runs the programs from there, as they would run once installed.
+#
+# Usage: test_deb.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
+debs=("$work"/out/varnolix_"$version"_*.deb)
+[ -f "${debs[0]}" ] || fail "no varnolix_${version}_*.deb in $(ls "$work/out")"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = varnolix ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+# The dependencies come from the libraries the programs link.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6widgets6; do
+  grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+usr=$work/root/usr
+for f in bin/varnolix bin/varnolix-cli \
+         share/applications/varnolix.desktop \
+         share/icons/hicolor/scalable/apps/varnolix.svg \
+         share/icons/hicolor/48x48/apps/varnolix.png \
+         share/icons/hicolor/256x256/apps/varnolix.png \
+         share/man/man1/varnolix-cli.1.gz share/man/man1/varnolix.1.gz \
+         share/bash-completion/completions/varnolix-cli \
+         share/doc/varnolix/使用说明.md; do
+  [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
+done
+
+# Every library the tool needs is found on the system, none in the build tree.
+if ldd "$usr/bin/varnolix-cli" | grep -q 'not found'; then
+  ldd "$usr/bin/varnolix-cli" >&2
+  fail "varnolix-cli needs a library that is not installed"
+fi
+
+# Run from the unpacked tree with a bare environment, away from the build.
+cd "$work"
+run() { env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+out=$(run "$usr/bin/varnolix-cli" --version)
+[[ $out =~ ^varnolix-cli\ $version( \(git [0-9a-f]+(-dirty)?\))?$ ]] || fail "varnolix-cli --version: $out"
+out=$(run "$usr/bin/varnolix" --version)
+[[ $out =~ ^varnolix\ $version ]] || fail "varnolix --version: $out"
+
+# A real command: a conversion written as CSV, and a workbook through the
+# shared library that writes it.
+out=$(run "$usr/bin/varnolix-cli" convert --to old --scale 1:10000 J50E001010 | cut -d, -f1,2 | sed -n 2p)
+[ "$out" = "J50E001010,J-50-5-(5)" ] || fail "convert from the package gave: $out"
+run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-right 116.4,40 -o "$work/sheets.xlsx"
+[ "$(head -c 2 "$work/sheets.xlsx")" = PK ] || fail "no workbook written"
+
+# The manual page as man shows it.
+zcat "$usr/share/man/man1/varnolix-cli.1.gz" | groff -Kutf-8 -man -Tutf8 -ww 2> "$work/groff.err" > "$work/page.txt"
+[ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warnings"; }
+# Bold and underline are overstruck; read the plain letters.
+sed $'s/.\b//g' "$work/page.txt" | grep -q "退出状态" || fail "the manual page does not render"
+
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$usr/share/applications/varnolix.desktop" || fail "desktop entry"
+fi
+echo "varnolix_${version}: $(du -k "$deb" | cut -f1) KiB, Depends: $depends"
