@@ -205,3 +205,21 @@ TEST(CliTransform, RefusalsSayWhatIsWrong) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("标准输入第 2 行"), std::string::npos) << r.Err;
 }
+
+TEST(CliSolve, TheReadmeExampleGivesWhatTheReadmeSays) {
+  const std::string points = std::string(VARNOLIX_SOURCE_DIR) + "/docs/examples/common-points.csv";
+  const std::string params = testing::TempDir() + "readme-params.txt";
+  const TRun s = RunCli({"solve", "--model", "seven", "--from", "bj54", "--to", "cgcs2000", "--points", points, "-o",
+                         params});
+  ASSERT_EQ(s.Status, 0) << s.Err;
+  EXPECT_NE(s.Out.find("dx,55.3530,0.5122,米"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("单位权中误差：0.0069 米"), std::string::npos) << s.Out;
+  const TRun geodetic = RunCli({"transform", "--params", params, "--central-meridian", "117", "116:26:15,39:52:30"});
+  const TRun plane = RunCli({"transform", "--params", params, "--plane", "--central-meridian", "117",
+                             "39451877.539,4415879.396"});
+  for (const TRun* r : {&geodetic, &plane}) {
+    ASSERT_EQ(r->Status, 0) << r->Err;
+    EXPECT_NEAR(Field(Lines(r->Out)[1], 6), 39451966.644, 0.001);
+    EXPECT_NEAR(Field(Lines(r->Out)[1], 7), 4415838.988, 0.001);
+  }
+}

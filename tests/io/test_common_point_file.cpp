@@ -108,3 +108,14 @@ TEST(CommonPointFile, BadLinesAreNamedWithFileAndLine) {
     }
   }
 }
+
+TEST(CommonPointFile, Utf8AfterAByteOrderMark) {
+  TTempDir dir;
+  const std::string path = dir / "bom.csv";
+  Spit(path, "\xEF\xBB\xBF点名,经度,纬度,经度,纬度\n天坛,116:24:36,39:52:58,116.41,39.8828\n");
+  const TCommonPointSet set = ReadCommonPointFile(path, TCoordinateKind::Geodetic);
+  ASSERT_EQ(set.Points.size(), 1u);
+  EXPECT_EQ(set.Points[0].Name, "天坛");
+  EXPECT_EQ(set.Points[0].Line, 2u);
+  EXPECT_FALSE(set.HasHeights);
+}
