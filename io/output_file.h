@@ -93,7 +93,9 @@ class TOutputFile {
   std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 
-// The cause of errno as text.
+// The cause of errno as text: Chinese for the common causes (no such file
+// or folder, permission denied, disk full, read-only, is a folder), the C
+// library's words for the rest.
 std::string ErrnoText(int Errno);
 
 }  // namespace varnolix
