@@ -129,7 +129,7 @@ TEST(Neighbours, Refusals) {
   const TRefusal refusals[] = {
       {"", "不是标准图幅号"},
       {"hello", "不是标准图幅号"},
-      {"J-5X", "J-5X 不是标准图幅号：'5X' is not a valid integer value"},
+      {"J-5X", "J-5X 不是标准图幅号：'5X'"},
       {"J50G097001", "J50G097001 不是规范的图幅号"},  // row 97 of 96
       {"J-50-145", "J-50-145 不是规范的图幅号"},      // number 145 of 144
       {"J61", "不在图幅网内"},                         // east of the antimeridian
