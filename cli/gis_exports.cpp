@@ -5,7 +5,6 @@
 #include "core/angles.h"
 #include "core/datum.h"
 #include "core/scales.h"
-#include "core/snap.h"
 #include "io/dxf.h"
 #include "io/gdal_export.h"
 #include "io/index_map.h"
@@ -72,12 +71,31 @@ bool IsGisFormat(std::string_view F) {
   return GdalFormatOf(F) || F == "dxf" || F == "dxf-plane" || F == "svg";
 }
 
-TPlaneRange SnappedBounds(const TGeoRect& Rect, int ScaleIndex) {
-  const TScale& s = ScaleAt(ScaleIndex);
-  return {SnapDown(DMSToSeconds(Rect.MinLon), s.CellLonSec) / 3600,
-          SnapDown(DMSToSeconds(Rect.MinLat), s.CellLatSec) / 3600,
-          SnapUp(DMSToSeconds(Rect.MaxLon), s.CellLonSec) / 3600,
-          SnapUp(DMSToSeconds(Rect.MaxLat), s.CellLatSec) / 3600};
+void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlaneRange& Area, TProgress& Progress) {
+  TPictureRequest picture;
+  picture.Area = Area;
+  if (Grid.Count() > 0) {
+    // The north-west sheet comes first and the south-east one last.
+    const TStandardMapUnion nw = Grid.SheetAt(0), se = Grid.SheetAt(Grid.Count() - 1);
+    picture.Bounds = TPlaneRange{DMSToDegrees(nw.MinLon), DMSToDegrees(se.MinLat), DMSToDegrees(se.MaxLon),
+                                 DMSToDegrees(nw.MaxLat)};
+  }
+  TStandardGisExport gis(O, O.ScaleIndex, O.NewStandard, picture);
+  class TGisSink final : public TSheetSink {
+   public:
+    explicit TGisSink(TStandardGisExport& E) : Export_(E) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override { Export_.Add(S); }
+
+   private:
+    TStandardGisExport& Export_;
+  } sink(gis);
+  const std::uint64_t rows = Grid.Rows();
+  for (std::uint64_t c = 0; c < Grid.Columns(); ++c) {
+    Grid.Walk(c * rows, (c + 1) * rows, sink);
+    Progress.Add(rows);
+  }
+  gis.Commit();
 }
 
 struct TStandardGisExport::TImpl {

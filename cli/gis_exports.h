@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/progress.h"
+#include "core/sheets.h"
 #include "core/records.h"
 
 namespace varnolix::cli {
@@ -57,8 +59,8 @@ void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard,
                        TPictureRequest Picture);
 void ExportGisCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets, TPictureRequest Picture);
 
-// The extent (degrees) of the sheets that cover Rect at ScaleIndex: its edges
-// snapped outward to the grid.
-TPlaneRange SnappedBounds(const TGeoRect& Rect, int ScaleIndex);
+// A laid-out grid of the sheets command, walked sheet by sheet; Area is the
+// rectangle the user asked for (degrees), drawn over the index map.
+void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlaneRange& Area, TProgress& Progress);
 
 }  // namespace varnolix::cli
