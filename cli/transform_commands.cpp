@@ -14,6 +14,7 @@
 #include "io/common_point_file.h"
 #include "io/output_file.h"
 #include "io/text_file.h"
+#include "io/text_reader.h"
 #include "io/transform_param_file.h"
 
 namespace varnolix::cli {
@@ -444,11 +445,12 @@ int RunTransform(const TArgv& Argv) {
     for (std::size_t i = 0; i < arguments.size(); ++i)
       job.Write(arguments[i], "点 '" + args.Positionals()[i] + "'", csv);
   } else {
+    // Through the one text reader: the byte-order mark, bounded lines.
+    TTextLineReader reader(0, kStandardInputName);
     std::string line;
-    for (std::size_t n = 1; std::getline(std::cin, line); ++n) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (reader.Next(line)) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      const std::string where = "标准输入第 " + std::to_string(n) + " 行";
+      const std::string where = "标准输入第 " + std::to_string(reader.LineNumber()) + " 行";
       job.Write(job.Parse(line, where), where, csv);
     }
   }
