@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/encodings.h"
 #include "cli/output.h"
 #include "core/varnolix.h"
 #include "io/common_point_file.h"
@@ -364,6 +365,7 @@ int RunTransform(const TArgv& Argv) {
                           {"--zone", true},
                           {"--central-meridian", true},
                           {"-o", true},
+                          {"--encoding", true},
                           {"--help", false},
                           {"-h", false}});
   if (WantsHelp(args)) {
@@ -382,7 +384,8 @@ int RunTransform(const TArgv& Argv) {
         "  --plane                 输入点是平面坐标（需要 --central-meridian）\n"
         "  --zone 3|6              3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）\n"
         "  --central-meridian DEG  中央经度（默认 0，即各点所在带的中央经线，不加带号）\n"
-        "  -o FILE                 输出文件（默认标准输出），CSV\n",
+        "  -o FILE                 输出文件（默认标准输出），CSV\n"
+        "  --encoding E            CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n",
         stdout);
     std::fputs(kDatumHelp, stdout);
     std::fputs(kModelHelp, stdout);
@@ -433,12 +436,15 @@ int RunTransform(const TArgv& Argv) {
     throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
   std::string output = args.Get("-o").value_or("-");
   if (output.empty()) throw TBadInput("-o：文件名为空");
+  const std::string encoding = args.Get("--encoding").value_or("");
+  if (args.Has("--encoding")) CheckEncoding("csv", encoding);
 
   // Points given as arguments are all read before anything is written;
   // standard input streams, and a bad line stops the command there.
   std::vector<TTransformJob::TInputPoint> arguments;
   for (const std::string& a : args.Positionals()) arguments.push_back(job.Parse(a, "点 '" + a + "'"));
   TOutputFile out(output);
+  out.SetEncoding(CsvEncoding(encoding));
   TCsvWriter csv(out);
   out.Write(job.Header());
   if (!arguments.empty()) {
