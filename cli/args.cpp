@@ -214,7 +214,7 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
 std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--help", false}, {"-h", false},
+          {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false},
           {"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
@@ -262,6 +262,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     throw TUsageError("--format " + o.Format +
                       " 需要 --central-meridian：不给中央经度时，各角点投影到各自所在的带，"
                       "同一图幅的四个角不在同一个平面坐标系中，写出的区域无效");
+  if (auto v = Args.Get("--threads")) {
+    const long long n = ParseWhole(*v, "--threads");
+    if (n < 1 || n > 1024) throw TBadInput("--threads：应为 1 到 1024 的整数");
+    o.Threads = static_cast<unsigned>(n);
+  }
   if (auto v = Args.Get("--max-sheets")) {
     const long long n = ParseWhole(*v, "--max-sheets");
     if (n < 1) throw TBadInput("--max-sheets：应为正整数");

@@ -88,6 +88,7 @@ struct TSheetOptions {
   std::string Format = "csv";
   std::string Output = "-";
   std::uint64_t MaxSheets = 100'000'000;
+  unsigned Threads = 0;  // --threads; 0: all cores
   std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
   TProgressMode Progress = TProgressMode::Auto;
 };

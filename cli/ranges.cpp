@@ -16,6 +16,8 @@ namespace {
 
 // Width of a 1:1,000,000 column (degrees).
 constexpr double kColumnDegrees = 6;
+// North edge of row W, the last row that holds latitudes of the earth (degrees).
+constexpr double kTopOfLastRow = 92;
 
 std::string Deg(double V) { return FormatShortest(V) + "°"; }
 
@@ -90,6 +92,9 @@ TGeoPoint SheetLookupPoint(const TGeoPoint& Point, int ScaleIndex, std::string_v
     throw TBadInput(std::string(What) + "：经度 180° 以东没有图幅（列号只有 1 到 60）；请写作 -180");
   TGeoPoint p = Point;
   if (lon < 0) p.Lon = {std::floor(lon / kColumnDegrees) * kColumnDegrees, 0, 0};
+  // A point on a parallel belongs to the sheet north of it, but north of the
+  // pole is no earth: the pole belongs to the sheet south of it.
+  if (DMSToDegrees(Point.Lat) >= 90) p.Lat = SecondsToDMS(90 * 3600 - ScaleAt(ScaleIndex).CellLatSec / 2);
   return p;
 }
 
@@ -101,10 +106,11 @@ void CheckNumberExtent(std::string_view Name, const TGeoRect& Extent, int Target
     throw TBadInput(name + "：经度 " + Deg(west) + " 到 " + Deg(east) + " 超出 -180° 到 180°（列号应为 1 到 60）");
   if (south < 0)
     throw TBadInput(name + "：纬度 " + Deg(south) + " 到 " + Deg(north) + " 在赤道以南，赤道以南没有图幅号");
-  // The last row, W, reaches past the pole to 92°; a sheet wholly beyond 90°
-  // is not on the earth.
-  if (!(south < 90))
-    throw TBadInput(name + "：纬度 " + Deg(south) + " 到 " + Deg(north) + " 在北纬 90° 以北，不在地球上");
+  // The last row, W, reaches past the pole to 92°, and its sub-sheets are
+  // named up to there; nothing lies north of it.
+  if (!(south < kTopOfLastRow))
+    throw TBadInput(name + "：纬度 " + Deg(south) + " 到 " + Deg(north) +
+                    " 在最北一行 W（北纬 88° 到 92°）以北，不在地球上");
   if (west < 0 && TargetScaleIndex > 0)
     throw TBadInput(name + "：在 0° 以西；0° 以西的图幅只能转换为 1:100万 图幅（--scale 1:1000000）");
 }

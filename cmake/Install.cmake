@@ -31,5 +31,11 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/bash-completion/varnolix-cli
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/使用说明.md ${PROJECT_SOURCE_DIR}/README.md
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnolix)
+# The guide is installed under an ASCII name: tar, and so cpack, cannot store
+# a Chinese file name when it runs in a locale that is not UTF-8. Its
+# screenshots go beside it, where its links find them.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/使用说明.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnolix
+        RENAME user-guide.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnolix)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnolix
+        FILES_MATCHING PATTERN "*.png")

@@ -24,11 +24,11 @@ class TRangeError : public TVarnolixError {
 std::string WithVisibleNul(const std::string& Text);
 
 // A piece of a sheet number that must be a decimal integer is not one.
-// Text: "'5X' is not a valid integer value" for the number J-5X.
+// Text: "'5X' 不是有效的整数" for the number J-5X.
 class TConvertError : public TVarnolixError {
  public:
   explicit TConvertError(const std::string& Piece)
-      : TVarnolixError("'" + WithVisibleNul(Piece) + "' is not a valid integer value") {}
+      : TVarnolixError("'" + WithVisibleNul(Piece) + "' 不是有效的整数") {}
 };
 
 // A computation would make more sheets than the caller allows. Raised from the

@@ -30,7 +30,7 @@ std::optional<std::vector<std::string>> SplitStringAtMost(std::string_view Text,
 bool IsNumber(std::string_view Text);
 
 // The integer of a text that must be a decimal integer (32-bit). Throws
-// TConvertError ("'%s' is not a valid integer value") otherwise.
+// TConvertError ("'%s' 不是有效的整数") otherwise.
 int ParseInteger(std::string_view Text);
 
 // The extent of an old-standard number (J-50-5-(24)-B), or the all-zero

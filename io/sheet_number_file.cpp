@@ -8,7 +8,20 @@ void WriteSheetNumberFile(const std::string& Path, const std::vector<std::string
   WriteTextLines(Path, Numbers);
 }
 
-std::vector<std::string> ReadSheetNumberFile(const std::string& Path) { return ReadTextLines(Path); }
+std::vector<std::string> ReadSheetNumberFile(const std::string& Path) {
+  std::vector<std::string> Lines = ReadTextLines(Path);
+  // "J-50 " is J-50: blanks a text editor leaves at either end of a line are
+  // no part of the number.
+  for (std::string& Line : Lines) {
+    const std::size_t First = Line.find_first_not_of(" \t");
+    if (First == std::string::npos) {
+      Line.clear();
+      continue;
+    }
+    Line = Line.substr(First, Line.find_last_not_of(" \t") - First + 1);
+  }
+  return Lines;
+}
 
 TSortedLines SortLines(const std::vector<std::string>& Lines,
                        const std::function<bool(std::string_view)>& IsAccepted) {

@@ -13,8 +13,9 @@ namespace varnolix {
 // Writes Numbers one a line (GBK, CR LF), replacing any earlier file whole.
 void WriteSheetNumberFile(const std::string& Path, const std::vector<std::string>& Numbers);
 
-// The lines of Path as they stand (not trimmed); an empty line stays an empty
-// line. Which of them are sheet numbers is for the caller to decide.
+// The lines of Path, each trimmed of blanks (spaces, tabs) at both ends; an
+// empty line stays an empty line. Which of them are sheet numbers is for the
+// caller to decide.
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path);
 
 // The lines of a sheet number file sorted by a classifier, each list in file

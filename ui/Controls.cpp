@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
+#include <QToolTip>
 #include <charconv>
 #include <cmath>
 
@@ -35,15 +36,57 @@ SpinField::SpinField(QWidget* Parent) : QDoubleSpinBox(Parent) {
 }
 
 QValidator::State SpinField::validate(QString& Input, int& Pos) const {
-  const QValidator::State State = QDoubleSpinBox::validate(Input, Pos);
-  if (State == QValidator::Invalid || !IntegersOnly_) return State;
-  // Whole numbers only: any decimals typed must be zeros ("117.0").
-  const qsizetype Point = Input.indexOf(u'.');
-  if (Point >= 0) {
-    for (qsizetype i = Point + 1; i < Input.size(); ++i)
-      if (Input[i].isDigit() && Input[i] != u'0') return QValidator::Invalid;
+  QValidator::State State = QDoubleSpinBox::validate(Input, Pos);
+  // A field without decimals takes no point at all: "5." would read as 5 and
+  // the digits typed after it would vanish.
+  if (State != QValidator::Invalid && decimals() == 0 && Input.contains(u'.')) State = QValidator::Invalid;
+  if (State != QValidator::Invalid && IntegersOnly_) {
+    // Whole numbers only: any decimals typed must be zeros ("117.0").
+    const qsizetype Point = Input.indexOf(u'.');
+    if (Point >= 0) {
+      for (qsizetype i = Point + 1; i < Input.size(); ++i)
+        if (Input[i].isDigit() && Input[i] != u'0') State = QValidator::Invalid;
+    }
   }
+  if (State == QValidator::Invalid && Typing_) Refusal_ = RefusalOf(Input);
   return State;
+}
+
+QString SpinField::RefusalOf(const QString& Input) const {
+  const bool Whole = decimals() == 0 || IntegersOnly_;
+  const QString T = Input.trimmed();
+  for (const QChar C : T)
+    if (!C.isDigit() && C != u'.' && C != u'-' && C != u'+')
+      return Whole ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字");
+  const qsizetype Point = T.indexOf(u'.');
+  if (Point >= 0) {
+    if (Whole) return QStringLiteral("只能输入整数");
+    if (T.indexOf(u'.', Point + 1) >= 0) return QStringLiteral("只能有一个小数点");
+    if (T.size() - Point - 1 > decimals()) return QStringLiteral("最多 %1 位小数").arg(decimals());
+  }
+  return QStringLiteral("范围 %1–%2").arg(QString::number(minimum(), 'g', 15), QString::number(maximum(), 'g', 15));
+}
+
+template <class F>
+void SpinField::Typed(F&& Deliver) {
+  Typing_ = true;
+  Refusal_.clear();
+  Deliver();
+  Typing_ = false;
+  LastRefusal_ = Refusal_;
+  if (!LastRefusal_.isEmpty()) ShowRefusal(this, LastRefusal_);
+}
+
+void SpinField::keyPressEvent(QKeyEvent* Event) {
+  Typed([&] { QDoubleSpinBox::keyPressEvent(Event); });
+}
+
+void SpinField::inputMethodEvent(QInputMethodEvent* Event) {
+  Typed([&] { QDoubleSpinBox::inputMethodEvent(Event); });
+}
+
+void ShowRefusal(QWidget* Field, const QString& Reason) {
+  QToolTip::showText(Field->mapToGlobal(QPoint(0, Field->height())), Reason, Field, QRect(), 4000);
 }
 
 void SpinField::fixup(QString& Input) const {
@@ -95,13 +138,94 @@ void NumericField::setDisplayFormat(const QString& Format) {
   if (!hasFocus()) ShowFormatted();
 }
 
+namespace {
+
+// The validator of a numeric field, which tells its field of every text it
+// refuses.
+class TNumberValidator : public QRegularExpressionValidator {
+ public:
+  TNumberValidator(const QString& Pattern, NumericField* Field)
+      : QRegularExpressionValidator(QRegularExpression(Pattern), Field), Field_(Field) {}
+
+  State validate(QString& Input, int& Pos) const override {
+    const State S = QRegularExpressionValidator::validate(Input, Pos);
+    if (S == Invalid) Field_->NoteRefused(Input);
+    return S;
+  }
+
+ private:
+  NumericField* Field_;
+};
+
+// The number of decimals a display format section shows.
+int FormatDecimals(const QString& Format) {
+  const QString Section = Format.section(u';', 0, 0);
+  const qsizetype Point = Section.indexOf(u'.');
+  if (Point < 0) return 0;
+  int N = 0;
+  for (qsizetype i = Point + 1; i < Section.size() && Section[i] == u'0'; ++i) ++N;
+  return N;
+}
+
+}  // namespace
+
 void NumericField::setIntegersOnly(bool On) {
   IntegersOnly_ = On;
   const QString Pattern = On ? QStringLiteral("-?[0-9]*") : QStringLiteral("-?[0-9]*(\\.[0-9]*)?");
-  setValidator(new QRegularExpressionValidator(QRegularExpression(Pattern), this));
+  setValidator(new TNumberValidator(Pattern, this));
 }
 
-QString NumericField::DisplayText() const { return FormatFloat(DisplayFormat_, Value_); }
+QString NumericField::DisplayText() const {
+  if (!IntegersOnly_ && FormatDecimals(DisplayFormat_) == 0) {
+    const QString Plain = PlainText();
+    const qsizetype Point = Plain.indexOf(u'.');
+    if (Point >= 0) {
+      // ",0;(,0)" with the value's own decimals: ",0.5;(,0.5)" for 0.5.
+      const QString Zeros(Plain.size() - Point - 1, u'0');
+      QStringList Sections = DisplayFormat_.split(u';');
+      for (QString& S : Sections) {
+        const qsizetype LastZero = S.lastIndexOf(u'0');
+        if (LastZero >= 0) S.insert(LastZero + 1, u'.' + Zeros);
+      }
+      return FormatFloat(Sections.join(u';'), Value_);
+    }
+  }
+  return FormatFloat(DisplayFormat_, Value_);
+}
+
+void NumericField::NoteRefused(const QString& Input) const {
+  if (!Typing_) return;
+  for (const QChar C : Input)
+    if (!C.isDigit() && C != u'.' && C != u'-') {
+      Refusal_ = IntegersOnly_ ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字");
+      return;
+    }
+  const qsizetype Point = Input.indexOf(u'.');
+  if (Point >= 0 && IntegersOnly_)
+    Refusal_ = QStringLiteral("只能输入整数");
+  else if (Point >= 0 && Input.indexOf(u'.', Point + 1) >= 0)
+    Refusal_ = QStringLiteral("只能有一个小数点");
+  else
+    Refusal_ = QStringLiteral("负号只能在最前面");
+}
+
+template <class F>
+void NumericField::Typed(F&& Deliver) {
+  Typing_ = true;
+  Refusal_.clear();
+  Deliver();
+  Typing_ = false;
+  LastRefusal_ = Refusal_;
+  if (!LastRefusal_.isEmpty()) ShowRefusal(this, LastRefusal_);
+}
+
+void NumericField::keyPressEvent(QKeyEvent* Event) {
+  Typed([&] { QLineEdit::keyPressEvent(Event); });
+}
+
+void NumericField::inputMethodEvent(QInputMethodEvent* Event) {
+  Typed([&] { QLineEdit::inputMethodEvent(Event); });
+}
 
 void NumericField::focusInEvent(QFocusEvent* Event) {
   setText(PlainText());

@@ -38,12 +38,26 @@ class SpinField : public QDoubleSpinBox {
   void fixup(QString& Input) const override;
   double valueFromText(const QString& Text) const override;
 
+  // Why the last keystroke typed into the field was refused ("只能输入整数",
+  // "范围 0–59"), empty when it was taken. The reason is also shown at the
+  // field as a tool tip, so that no keystroke disappears silently.
+  QString lastRefusal() const { return LastRefusal_; }
+
  protected:
   void contextMenuEvent(QContextMenuEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
 
  private:
+  QString RefusalOf(const QString& Input) const;
+  template <class F>
+  void Typed(F&& Deliver);
+
   bool IntegersOnly_ = false;
   QPointer<QMenu> PopupMenu_;
+  bool Typing_ = false;
+  mutable QString Refusal_;  // noted by validate() while a keystroke is delivered
+  QString LastRefusal_;
 };
 
 // A numeric text field shown with a display format (see FormatFloat): while it
@@ -67,22 +81,41 @@ class NumericField : public QLineEdit {
   bool integersOnly() const { return IntegersOnly_; }
   void setIntegersOnly(bool On);
 
-  // The value as the display format writes it.
+  // The value as the display format writes it. A field that takes decimals
+  // but whose format shows none shows the decimals the value has, so that
+  // the value used (0.5) is the value seen, never a rounded "1".
   QString DisplayText() const;
+
+  // Why the last keystroke was refused ("只能输入整数"), empty when it was
+  // taken; also shown at the field as a tool tip.
+  QString lastRefusal() const { return LastRefusal_; }
+  // Notes Input, the text a keystroke would have made, as refused.
+  void NoteRefused(const QString& Input) const;
 
  protected:
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
 
  private:
   void TextEdited(const QString& Text);
   void ShowFormatted();
   QString PlainText() const;
+  template <class F>
+  void Typed(F&& Deliver);
 
   double Value_ = 0;
   QString DisplayFormat_ = QStringLiteral(",0;(,0)");
   bool IntegersOnly_ = true;
+  bool Typing_ = false;
+  mutable QString Refusal_;
+  QString LastRefusal_;
 };
+
+// Shows Reason at Field as a tool tip (the way every field tells why it
+// refused a keystroke).
+void ShowRefusal(QWidget* Field, const QString& Reason);
 
 // A small flat icon button (23 x 22 pixels) whose hint is its tool tip.
 class ToolButton : public QToolButton {

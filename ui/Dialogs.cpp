@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "ui/DialogPlacement.h"
 #include "ui/PointInputDialog.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
@@ -17,12 +18,14 @@ void TWidgetDialogs::Error(const QString& Text) {
   QString Shown = Text;
   Shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox Box(QMessageBox::Critical, QStringLiteral("错误"), Shown, QMessageBox::Ok, Owner_);
+  CentreOnOwner(&Box, Owner_);
   Box.setTextFormat(Qt::PlainText);
   Box.exec();
 }
 
 bool TWidgetDialogs::Question(const QString& Text) {
   QMessageBox Box(QMessageBox::Question, QStringLiteral("确认"), Text, QMessageBox::Yes | QMessageBox::No, Owner_);
+  CentreOnOwner(&Box, Owner_);
   Box.setDefaultButton(QMessageBox::Yes);
   return Box.exec() == QMessageBox::Yes;
 }
@@ -44,8 +47,10 @@ std::optional<std::array<double, 2>> TWidgetDialogs::InputPoint(const QString& C
 
 std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
+  CentreOnOwner(&Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setFileMode(QFileDialog::ExistingFile);
+  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   return Dialog.selectedFiles().constFirst();
@@ -54,17 +59,27 @@ std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QSt
 std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Filter, const QString& DefaultExt,
                                                               const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
+  CentreOnOwner(&Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
   // The save dialog of the window replaces a file of the chosen name without
   // asking, as every command that uses it expects.
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // "文本文件（*.txt）", not "文本文件（*.txt） (*.txt)".
+  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   const QStringList Filters = Dialog.nameFilters();
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   // The extension of the filter chosen when the dialog closed goes to a name
   // typed without one.
-  const int Index = std::max(0, static_cast<int>(Filters.indexOf(Dialog.selectedNameFilter())));
+  // With the details hidden the dialog may answer with the caption alone.
+  const QString Selected = Dialog.selectedNameFilter();
+  int Index = 0;
+  for (qsizetype i = 0; i < Filters.size(); ++i)
+    if (Filters[i] == Selected || Filters[i].startsWith(Selected + QStringLiteral(" ("))) {
+      Index = static_cast<int>(i);
+      break;
+    }
   const QString Ext = Index == 0 ? (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt)
                                  : FilterExtension(Filter, Index);
   return TSaveAnswer{WithDefaultExtension(Dialog.selectedFiles().constFirst(), Ext), Index};

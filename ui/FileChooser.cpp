@@ -8,9 +8,9 @@ std::optional<FileChooser::TSaveChoice> FileChooser::chooseSave(const QString& F
       Dialogs_.SaveFile(Filter, DefaultExt, WithExtension(SaveName_, DefaultExt));
   if (!Answer) return std::nullopt;
   const QString Ext = Answer->FilterIndex <= 0 ? DefaultExt : FilterExtension(Filter, Answer->FilterIndex);
-  const QString Name = WithDefaultExtension(Answer->FileName, Ext);
-  SaveName_ = Name;
-  return TSaveChoice{Name, Answer->FilterIndex};
+  // The name is kept only once a file of it has been written (saved()), so
+  // that after a failed write the dialog offers the last name that worked.
+  return TSaveChoice{WithDefaultExtension(Answer->FileName, Ext), Answer->FilterIndex};
 }
 
 std::optional<QString> FileChooser::chooseOpen() {

@@ -19,7 +19,7 @@ class FileChooser {
     QString FileName;
     int FilterIndex = 0;  // the filter pair it was chosen under, 0 for the first
   };
-  // The save dialog with Filter, starting with the last name and DefaultExt
+  // The save dialog with Filter, starting with the last name written and DefaultExt
   // ("txt", no dot) as its extension. A name chosen without an extension gets
   // that of the chosen filter (DefaultExt for the first).
   std::optional<TSaveChoice> chooseSave(const QString& Filter, const QString& DefaultExt);

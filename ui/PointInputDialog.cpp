@@ -1,6 +1,7 @@
 #include "ui/PointInputDialog.h"
 
 #include "ui/Controls.h"
+#include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
 #include "ui_PointInputDialog.h"
 
@@ -11,6 +12,7 @@ PointInputDialog::PointInputDialog(QWidget* Parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::PointInputDialog>()) {
   Ui_->setupUi(this);
+  CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(289, 138);
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);

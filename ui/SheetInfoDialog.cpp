@@ -1,6 +1,7 @@
 #include "ui/SheetInfoDialog.h"
 
 #include "ui/Controls.h"
+#include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
 #include "ui_SheetInfoDialog.h"
 
@@ -12,6 +13,7 @@ SheetInfoDialog::SheetInfoDialog(QWidget* Parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::SheetInfoDialog>()) {
   Ui_->setupUi(this);
+  CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(404, 299);
   setWindowTitle(QStringLiteral("图幅信息"));

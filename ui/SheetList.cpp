@@ -118,6 +118,8 @@ int SheetListModel::Find(const QString& Text) const {
 // no system colours of those names, and these stand out from both stripes.
 QColor SheetRowDelegate::FocusFill() { return QColor(0, 102, 204); }
 QColor SheetRowDelegate::FocusText() { return QColor(255, 255, 255); }
+// A pale blue that differs from both stripes and from the focused row.
+QColor SheetRowDelegate::InactiveFill() { return QColor(188, 210, 238); }
 
 QColor SheetRowDelegate::StripeFill(int Row, const QPalette& Palette) {
   return Row % 2 == 0 ? QColor(239, 239, 239) : Palette.color(QPalette::Active, QPalette::Base);
@@ -145,17 +147,22 @@ void SheetRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opti
 
   // The text area.
   const QRect Rect(CheckRect.right() + 3, Opt.rect.top(), Opt.rect.right() - CheckRect.right() - 2, Opt.rect.height());
-  DrawSheetRow(Painter, Index.row(), Rect, (Opt.state & QStyle::State_HasFocus) != 0, Opt.text, Opt.font,
-                    Opt.palette);
+  const TRowState State = (Opt.state & QStyle::State_HasFocus)   ? TRowState::Focused
+                          : (Opt.state & QStyle::State_Selected) ? TRowState::Highlighted
+                                                                 : TRowState::Plain;
+  DrawSheetRow(Painter, Index.row(), Rect, State, Opt.text, Opt.font, Opt.palette);
 }
 
-void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
-                       const QFont& Font, const QPalette& Palette) {
+void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, TRowState State, const QString& Text,
+                  const QFont& Font, const QPalette& Palette) {
   Painter->save();
-  Painter->fillRect(Rect, HasFocus ? SheetRowDelegate::FocusFill() : SheetRowDelegate::StripeFill(Index, Palette));
+  const QColor Fill = State == TRowState::Focused       ? SheetRowDelegate::FocusFill()
+                      : State == TRowState::Highlighted ? SheetRowDelegate::InactiveFill()
+                                                        : SheetRowDelegate::StripeFill(Index, Palette);
+  Painter->fillRect(Rect, Fill);
   Painter->setClipRect(Rect);
   Painter->setFont(Font);
-  Painter->setPen(HasFocus ? SheetRowDelegate::FocusText() : QColor(Qt::black));
+  Painter->setPen(State == TRowState::Focused ? SheetRowDelegate::FocusText() : QColor(Qt::black));
   Painter->drawText(QRect(Rect.left() + 2, Rect.top() + 4, Rect.width() - 2, Rect.height() - 4),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
   Painter->restore();

@@ -59,14 +59,20 @@ class SheetListModel : public QAbstractListModel {
   std::vector<TSheetListItem> Items_;
 };
 
+// How a row stands: the highlighted item of a list with the keyboard focus,
+// the highlighted item of a list without it, or any other row.
+enum class TRowState { Focused, Highlighted, Plain };
+
 // Draws one item's text area Rect, the part right of its check box: the item
 // with the input focus (the current item of a focused list) in the hot-track
-// colour with caption-coloured text, every other row by its Index, even rows
-// light grey (239, 239, 239) and odd rows in the window colour, with black
-// text. The text stands 2 pixels right of and 4 pixels below Rect's corner,
-// clipped to Rect.
-void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, bool HasFocus, const QString& Text,
-                       const QFont& Font, const QPalette& Palette);
+// colour with caption-coloured text; the highlighted item of a list that has
+// lost the focus in a pale inactive colour, so that the user still sees what
+// the information and import commands act on; every other row by its Index,
+// even rows light grey (239, 239, 239) and odd rows in the window colour,
+// with black text. The text stands 2 pixels right of and 4 pixels below
+// Rect's corner, clipped to Rect.
+void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, TRowState State, const QString& Text,
+                  const QFont& Font, const QPalette& Palette);
 
 // Draws the rows of every check list: the check box by the style, as the
 // list's own part, then the text area by DrawSheetRow.
@@ -79,6 +85,7 @@ class SheetRowDelegate : public QStyledItemDelegate {
   // The colours that stand for the system's hot-track and caption-text colours.
   static QColor FocusFill();
   static QColor FocusText();
+  static QColor InactiveFill();
   static QColor StripeFill(int Row, const QPalette& Palette);
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;

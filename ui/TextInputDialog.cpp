@@ -1,5 +1,6 @@
 #include "ui/TextInputDialog.h"
 
+#include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
 #include "ui_TextInputDialog.h"
 
@@ -10,6 +11,7 @@ TextInputDialog::TextInputDialog(QWidget* Parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::TextInputDialog>()) {
   Ui_->setupUi(this);
+  CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(292, 125);
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);

@@ -216,7 +216,7 @@ TEST(CliConvert, RefusesNumbersOfNeitherStandard) {
   EXPECT_NE(r.Err.find("ABCD\nX\n以上不是标准图幅号！"), std::string::npos) << r.Err;
   const TRun bad = RunCli({"convert", "--to", "new", "J-5X"});
   EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Err.find("'5X' is not a valid integer value"), std::string::npos) << bad.Err;
+  EXPECT_NE(bad.Err.find("'5X' 不是有效的整数"), std::string::npos) << bad.Err;
 }
 
 TEST(CliLocate, PointOnGridLinesBelongsEastAndNorth) {

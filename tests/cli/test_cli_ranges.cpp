@@ -87,9 +87,9 @@ TEST(CliRanges, PointsAndResultsOffTheEarthAreRefused) {
       {{"locate", "--", "-3,30"}, "0° 以西只能按 1:100万 分幅"},
       {{"parse", "J-101"}, "J-101：经度 420° 到 426° 超出 -180° 到 180°"},
       {{"parse", "J101"}, "不是标准图幅号"},
-      {{"parse", "j-50"}, "在北纬 90° 以北"},
+      {{"parse", "j-50"}, "在最北一行 W（北纬 88° 到 92°）以北"},
       {{"parse", "@-50"}, "在赤道以南"},
-      {{"parse", "X-50"}, "在北纬 90° 以北"},
+      {{"parse", "X-50"}, "以北，不在地球上"},
       {{"convert", "--to", "new", "--scale", "1:100万", "C-101"}, "C-101：经度 420° 到 426° 超出"},
       {{"convert", "--to", "new", "J-20-5"}, "J-20-5：在 0° 以西"},
   };
@@ -114,6 +114,24 @@ TEST(CliRanges, TheEdgesOfTheRangesAreAccepted) {
   const TRun w = RunCli({"locate", "--scale", "0", "--standard", "old", "--", "-180,0"});
   ASSERT_EQ(w.Status, 0) << w.Err;
   EXPECT_EQ(Fields(Lines(w.Out).at(1)).at(2), "A-1");
+  // The pole belongs to the sheet south of it, at every scale.
+  for (const std::string scale : {"0", "1", "3", "10"}) {
+    const TRun pole = RunCli({"locate", "--scale", scale, "116,90"});
+    ASSERT_EQ(pole.Status, 0) << pole.Err;
+    const auto [name, extent] = *Extents(pole.Out, 2).begin();
+    EXPECT_TRUE(extent.South < 90 && extent.North >= 90) << scale << " " << name;
+  }
+  // Row W reaches to 92°; its sub-sheets north of the pole, which convert
+  // makes, read back too.
+  const TRun c = RunCli({"convert", "--to", "new", "--scale", "1:10万", "W-50"});
+  ASSERT_EQ(c.Status, 0) << c.Err;
+  const std::map<std::string, TExtent> made = Extents(c.Out, 1);
+  ASSERT_EQ(made.size(), 144u);
+  EXPECT_EQ(made.at("W50D001001").North, 92);
+  std::vector<std::string> names;
+  for (const auto& [name, extent] : made) names.push_back(name);
+  const std::map<std::string, TExtent> parsed = ParsedExtents(names);
+  for (const auto& [name, extent] : made) ExpectSameExtent(extent, parsed.at(name), name);
 }
 
 // West of 0° the sheet of 3°W is the one from 6°W to 0°, which parse reads

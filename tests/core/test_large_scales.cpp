@@ -120,7 +120,7 @@ TEST(LargeScales, ParsingTheWiderNumbers) {
     NumberStandardOf("J50K0001000X");
     FAIL() << "no conversion error";
   } catch (const TConvertError& e) {
-    EXPECT_STREQ(e.what(), "'000X' is not a valid integer value");
+    EXPECT_STREQ(e.what(), "'000X' 不是有效的整数");
   }
 }
 

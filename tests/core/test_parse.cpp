@@ -89,19 +89,19 @@ TEST(ParseNumber, RecognisesRefusesAndFails) {
       {"J-50-5-7", kNone, none, ""},
       {"中", kNone, none, ""},  // three bytes, but not three characters
       // A piece that must be an integer and is not.
-      {"J-5X", kNone, none, "'5X' is not a valid integer value"},
-      {"J-50-5.5", kNone, none, "'5.5' is not a valid integer value"},
-      {"J-50 ", kNone, none, "'50 ' is not a valid integer value"},
-      {"JAB", kNone, none, "'AB' is not a valid integer value"},
-      {"J-50-5-(24", kNone, none, "'(24' is not a valid integer value"},
-      {"J-50-[2", kNone, none, "'[2' is not a valid integer value"},
-      {"J-50-5-24-B", kNone, none, "'24' is not a valid integer value"},
-      {"J-50-5-()", kNone, none, "'' is not a valid integer value"},
-      {"J-50-][2]", kNone, none, "'][2]' is not a valid integer value"},
+      {"J-5X", kNone, none, "'5X' 不是有效的整数"},
+      {"J-50-5.5", kNone, none, "'5.5' 不是有效的整数"},
+      {"J-50 ", kNone, none, "'50 ' 不是有效的整数"},
+      {"JAB", kNone, none, "'AB' 不是有效的整数"},
+      {"J-50-5-(24", kNone, none, "'(24' 不是有效的整数"},
+      {"J-50-[2", kNone, none, "'[2' 不是有效的整数"},
+      {"J-50-5-24-B", kNone, none, "'24' 不是有效的整数"},
+      {"J-50-5-()", kNone, none, "'' 不是有效的整数"},
+      {"J-50-][2]", kNone, none, "'][2]' 不是有效的整数"},
       // The bracketed number starts after the first character, not the first byte.
-      {"J-50-中[2]", kNone, none, "'[2' is not a valid integer value"},
-      {"J50E0X1010", kNone, none, "'0X1' is not a valid integer value"},
-      {"J-99999999999", kNone, none, "'99999999999' is not a valid integer value"},
+      {"J-50-中[2]", kNone, none, "'[2' 不是有效的整数"},
+      {"J50E0X1010", kNone, none, "'0X1' 不是有效的整数"},
+      {"J-99999999999", kNone, none, "'99999999999' 不是有效的整数"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.Text + "'");
@@ -167,7 +167,7 @@ TEST(ParseInteger, WholeTextIs32BitDecimal) {
       ParseInteger(c.Text);
       ADD_FAILURE() << "no error";
     } catch (const TConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), "'" + c.Text + "' is not a valid integer value");
+      EXPECT_EQ(std::string(e.what()), "'" + c.Text + "' 不是有效的整数");
     }
   }
 }

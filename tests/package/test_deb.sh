@@ -4,6 +4,8 @@
 #
 # Usage: test_deb.sh BUILD_DIR VERSION
 set -euo pipefail
+# Whatever the caller's locale: cpack must not depend on it.
+unset LANG LC_ALL LC_CTYPE
 build=$1
 version=$2
 
@@ -34,7 +36,7 @@ for f in bin/varnolix bin/varnolix-cli \
          share/icons/hicolor/256x256/apps/varnolix.png \
          share/man/man1/varnolix-cli.1.gz share/man/man1/varnolix.1.gz \
          share/bash-completion/completions/varnolix-cli \
-         share/doc/varnolix/使用说明.md; do
+         share/doc/varnolix/user-guide.md; do
   [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 
@@ -60,10 +62,10 @@ run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-
 [ "$(head -c 2 "$work/sheets.xlsx")" = PK ] || fail "no workbook written"
 
 # The manual page as man shows it.
-zcat "$usr/share/man/man1/varnolix-cli.1.gz" | groff -Kutf-8 -man -Tutf8 -ww 2> "$work/groff.err" > "$work/page.txt"
+# Plain text: no overstriking for bold and underline (-P-cbou).
+zcat "$usr/share/man/man1/varnolix-cli.1.gz" | groff -Kutf-8 -man -Tutf8 -P-cbou -ww 2> "$work/groff.err" > "$work/page.txt"
 [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warnings"; }
-# Bold and underline are overstruck; read the plain letters.
-sed $'s/.\b//g' "$work/page.txt" | grep -q "退出状态" || fail "the manual page does not render"
+grep -q "^退出状态" "$work/page.txt" || fail "the manual page does not render"
 
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$usr/share/applications/varnolix.desktop" || fail "desktop entry"

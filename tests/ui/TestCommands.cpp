@@ -286,6 +286,26 @@ class TestCommands : public QObject {
     }
   }
 
+  // "省略坐标大数" X of page 0 takes decimals: 0.5 from a file is shown as 0.5
+  // and subtracted as 0.5.
+  void OmittedAmountIsShownAsItIsSubtracted() {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("half.txt"));
+    WriteBytes(File, "116 0 0\r\n39 50 0\r\n116 5 0\r\n39 55 0\r\n3\r\n0\r\n0.5\r\n0\r\n");
+    TWindow W;
+    W.Dialogs->OpenAnswers.push_back(File);
+    W.Tool(12)->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Numeric(1)->value(), 0.5);
+    QCOMPARE(W.Numeric(1)->text(), QStringLiteral("0.5"));
+    W.Generate();
+    const TStandardMapUnion Shown = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    W.Numeric(1)->setValue(0);
+    W.Generate();
+    const TStandardMapUnion Plain = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    QCOMPARE(Plain.UpperLeft.X - Shown.UpperLeft.X, 0.5);
+  }
+
   void LoadingResetsWhatTheFileLeavesOut() {
     QTemporaryDir Dir;
     const QString File = Dir.filePath(QStringLiteral("short.txt"));
@@ -349,9 +369,16 @@ class TestCommands : public QObject {
     W.Button(QStringLiteral("RzBitBtn2"))->click();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(Bad), qPrintable(W.Dialogs->Errors[0]));
-    // The dialog keeps the name chosen even when writing failed.
+    // After a failed write the dialog offers the last name that worked.
+    const QString Good = Dir.filePath(QStringLiteral("page.txt"));
+    W.Dialogs->SaveAnswers.push_back(Saved(Good));
     W.Button(QStringLiteral("RzBitBtn2"))->click();
-    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Bad);
+    QVERIFY(QFile::exists(Good));
+    W.Dialogs->SaveAnswers.push_back(Saved(Bad));
+    W.Button(QStringLiteral("RzBitBtn2"))->click();
+    QCOMPARE(W.Dialogs->Errors.size(), 2);
+    W.Button(QStringLiteral("RzBitBtn2"))->click();
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Good);
   }
 
   // The shared save dialog keeps the last name, but with the extension of the
@@ -393,7 +420,7 @@ class TestCommands : public QObject {
         {QStringLiteral("J-50-5"), {"J50D001005", "J-50-5"}, 5, {}},
         {QStringLiteral("ABCD"), {"J50D001005", "J-50-5"}, 5, QStringLiteral("ABCD不是标准图幅号！")},
         {QString(), {"J50D001005", "J-50-5"}, 5, QStringLiteral("不是标准图幅号！")},
-        {QStringLiteral("J-5X"), {"J50D001005", "J-50-5"}, 5, QStringLiteral("'5X' is not a valid integer value")},
+        {QStringLiteral("J-5X"), {"J50D001005", "J-50-5"}, 5, QStringLiteral("'5X' 不是有效的整数")},
         {QStringLiteral("J50D001005"), {"J50D001005", "J-50-5", "J50D001005"}, 6, {}},
     };
     for (const Case& C : Cases) {
@@ -461,6 +488,19 @@ class TestCommands : public QObject {
     QCOMPARE(R.Dialogs->Errors, QStringList());
   }
 
+  // Blanks an editor leaves around a number are no part of it.
+  void SheetNumberFileLinesAreTrimmed() {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath(QStringLiteral("numbers.txt"));
+    WriteBytes(File, "J-50 \r\n\t J50D001005\t\r\n");
+    TWindow W;
+    W.SetPage(3);
+    W.Dialogs->OpenAnswers.push_back(File);
+    W.Tool(14)->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Texts(4), QStringList({"J-50", "J50D001005"}));
+  }
+
   void SheetNumberFileStopsAtANumberThatDoesNotConvert() {
     QTemporaryDir Dir;
     const QString File = Dir.filePath(QStringLiteral("numbers.txt"));
@@ -470,7 +510,7 @@ class TestCommands : public QObject {
     W.Dialogs->OpenAnswers.push_back(File);
     W.Tool(14)->click();
     QCOMPARE(W.Texts(4), QStringList({"J-50-5"}));
-    QCOMPARE(W.Dialogs->Errors, QStringList({QStringLiteral("'5X' is not a valid integer value")}));
+    QCOMPARE(W.Dialogs->Errors, QStringList({QStringLiteral("'5X' 不是有效的整数")}));
 
     // A file that is not GBK, or is missing: the error, nothing added.
     WriteBytes(File, "J-50-5\r\n\x81\r\n");
@@ -805,6 +845,10 @@ class TestCommands : public QObject {
     QCOMPARE(W.Dialogs->Errors.size(), 2);
     QVERIFY2(W.Dialogs->Errors[1].contains(Nowhere), qPrintable(W.Dialogs->Errors[1]));
     QVERIFY(!QFile::exists(Dir.filePath(QStringLiteral("nowhere"))));
+    // The next dialog offers the last name that worked, not the failed one.
+    W.Dialogs->SaveAnswers.push_back(std::nullopt);
+    Action(W, QStringLiteral("N1"))->trigger();
+    QCOMPARE(W.Dialogs->SaveRequests.back().FileName, Dir.filePath(QStringLiteral("big.mif")));
   }
 
   // ---- coordinate tools

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 #include "TestMain.h"
 #include "ui/FormatFloat.h"
@@ -108,7 +109,86 @@ class TestControls : public QObject {
     N.setIntegersOnly(false);
     N.setValue(-12.9);
     QCOMPARE(N.value(), -12.9);
-    QCOMPARE(N.DisplayText(), QStringLiteral("(13)"));
+    // A field that takes decimals shows the value it holds, not a rounded one.
+    QCOMPARE(N.DisplayText(), QStringLiteral("(12.9)"));
+  }
+
+  void FieldThatTakesDecimalsShowsThem() {
+    struct Case {
+      double Value;
+      QString Text;
+    };
+    const std::vector<Case> Cases = {
+        {0.5, "0.5"}, {1234567.25, "1,234,567.25"}, {-0.125, "(0.125)"}, {38000000, "38,000,000"}, {0, "0"}};
+    for (const Case& C : Cases) {
+      NumericField N;
+      N.setIntegersOnly(false);
+      N.setValue(C.Value);
+      QCOMPARE(N.text(), C.Text);
+    }
+  }
+
+  // A keystroke a field cannot take is refused where the user sees it: the
+  // text keeps what was taken and the field says why.
+  void RefusedKeystrokesAreShown() {
+    struct Case {
+      const char* Kind;
+      QString Typed, Kept, Refusal;
+    };
+    const std::vector<Case> Cases = {
+        {"whole", "12.5", "125", "只能输入整数"},
+        {"whole", "4-2", "42", "负号只能在最前面"},
+        {"whole", "7x", "7", "只能输入整数"},
+        {"decimal", "1.2.3", "1.23", "只能有一个小数点"},
+        {"decimal", "2a", "2", "只能输入数字"},
+        {"decimal", "0.5", "0.5", ""},
+        {"degrees", "200", "20", "范围 0–180"},
+        {"minutes", "75", "7", "范围 0–59"},
+        {"minutes", "5.5", "55", "只能输入整数"},
+        {"minutes", "59", "59", ""},
+        {"seconds", "1.2345", "1.234", "最多 3 位小数"},
+        {"meridian", "117.5", "117.", "只能输入整数"},
+        {"step", "100001", "10000", "范围 0–100000"},
+    };
+    for (const Case& C : Cases) {
+      QWidget Host;
+      QWidget* Field = nullptr;
+      const QString Kind = QString::fromLatin1(C.Kind);
+      if (Kind == "whole" || Kind == "decimal") {
+        auto* N = new NumericField(&Host);
+        N->setIntegersOnly(Kind == "whole");
+        Field = N;
+      } else {
+        auto* S = new SpinField(&Host);
+        S->setMaximum(Kind == "degrees" ? 180 : Kind == "minutes" ? 59 : Kind == "seconds" ? 60 : Kind == "step" ? 100000 : 180);
+        S->setDecimals(Kind == "seconds" ? 3 : Kind == "meridian" ? 1 : 0);
+        S->setIntegersOnly(Kind == "meridian");
+        Field = S;
+      }
+      Host.show();
+      QVERIFY(QTest::qWaitForWindowActive(&Host));
+      Field->setFocus();
+      QTRY_VERIFY(Field->hasFocus());
+      QLineEdit* Edit = qobject_cast<QLineEdit*>(Field) ? qobject_cast<QLineEdit*>(Field) : Field->findChild<QLineEdit*>();
+      Edit->selectAll();
+      const auto LastRefusal = [Field] {
+        if (auto* N = qobject_cast<NumericField*>(Field)) return N->lastRefusal();
+        return static_cast<SpinField*>(Field)->lastRefusal();
+      };
+      // Key by key, as typed: what each refused key was told.
+      QStringList Refusals;
+      for (const QChar Key : C.Typed) {
+        QTest::keyClicks(Field, QString(Key));
+        if (!LastRefusal().isEmpty()) {
+          Refusals << LastRefusal();
+          QCOMPARE(QToolTip::text(), LastRefusal());
+        }
+      }
+      const QByteArray Where = QByteArray(C.Kind) + ' ' + C.Typed.toUtf8();
+      QVERIFY2(Edit->text() == C.Kept, Where + " kept " + Edit->text().toUtf8());
+      QVERIFY2(Refusals == (C.Refusal.isEmpty() ? QStringList() : QStringList({C.Refusal})),
+               Where + " told " + Refusals.join(u'|').toUtf8());
+    }
   }
 
   void SpinFieldRules() {

@@ -302,6 +302,24 @@ class TestGenerate : public QObject {
     }
   }
 
+  // Steps of whole kilometres up to 100 km, typed as a user types them.
+  void IndependentGridTakesKilometreSteps() {
+    TWindow W;
+    for (const int N : {28, 29}) {
+      QLineEdit* Edit = W.Spin(N)->findChild<QLineEdit*>();
+      Edit->selectAll();
+      QTest::keyClicks(Edit, "100000");
+      W.Spin(N)->interpretText();
+      QCOMPARE(W.Spin(N)->value(), 100000.0);
+    }
+    W.GenerateGrid(10000, 4000, 2000, 2000);
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.List(3)->Model()->Count(), 10u);
+    const TCustomMapUnion Last = W.List(3)->Model()->At(9).Object.GetCustomMapUnion();
+    QCOMPARE(Last.MaxX - Last.MinX, 2000.0);
+    QCOMPARE(Last.MaxY - Last.MinY, 2000.0);
+  }
+
   void IndependentGridOverTheLimit() {
     TWindow W;
     W.GenerateGrid(1000, 500, 500, 250);
@@ -383,7 +401,7 @@ class TestGenerate : public QObject {
 
     TWindow::Fill(W.List(4), {"J-50-5", "J-5X"});
     W.Generate();
-    QCOMPARE(W.Dialogs->Errors, QStringList({"'5X' is not a valid integer value"}));
+    QCOMPARE(W.Dialogs->Errors, QStringList({"'5X' 不是有效的整数"}));
     QCOMPARE(W.Texts(5), BeforeTexts);
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
 

@@ -75,7 +75,8 @@ class TestLayout : public QObject {
         {14, 180, 0, 1, false}, {16, 60, 3, 1, false},  {17, 180, 0, 1, false}, {19, 60, 3, 1, false},
         {20, 180, 0, 1, false}, {23, 90, 0, 1, false},  {25, 60, 3, 1, false},  {26, 180, 1, 1, true},
         // page 2
-        {28, 1000, 0, 10, false}, {29, 1000, 0, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
+        // the steps reach 100,000 m (2 km sheets of 1:5,000 and more)
+        {28, 100000, 0, 10, false}, {29, 100000, 0, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
         // page 3
         {34, 360, 1, 1, true},
         // page 4

@@ -243,15 +243,27 @@ class TestLists : public QObject {
     QCOMPARE(ColourAt(1), Window);
     QCOMPARE(ColourAt(2), Grey);
 
-    // Without the keyboard focus the highlighted row keeps its stripe.
+    // Without the keyboard focus the highlighted row stays visible in the
+    // inactive colour; the rows around it keep their stripes.
     W.Spin(1)->setFocus();
     QTRY_VERIFY(W.Spin(1)->hasFocus());
     L->SetCurrentRow(1);
-    QCOMPARE(ColourAt(1), Window);
+    QCOMPARE(ColourAt(1), SheetRowDelegate::InactiveFill());
+    QCOMPARE(ColourAt(0), Grey);
+    QCOMPARE(ColourAt(2), Grey);
     L->setFocus();
     QTRY_VERIFY(L->hasFocus());
     QCOMPARE(ColourAt(1), SheetRowDelegate::FocusFill());
     QCOMPARE(ColourAt(2), Grey);
+    // Focus gone again, e.g. to a tool button's command: the colour comes back,
+    // and the information command acts on that row.
+    W.Spin(1)->setFocus();
+    QTRY_VERIFY(W.Spin(1)->hasFocus());
+    QCOMPARE(ColourAt(1), SheetRowDelegate::InactiveFill());
+    QVERIFY(ColourAt(1) != Grey && ColourAt(1) != Window && ColourAt(1) != SheetRowDelegate::FocusFill());
+    W.Tool(5)->click();
+    QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
+    QCOMPARE(W.Dialogs->StandardInfos[0].Name, L->Model()->At(1).Text);
 
     // Deleting row 0 moves every row below it to the other stripe.
     L->Model()->SetChecked(0, true);

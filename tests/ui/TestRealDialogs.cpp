@@ -20,6 +20,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Controls.h"
 #include "ui/PointInputDialog.h"
+#include "core/records.h"
 
 using namespace varnolix;
 
@@ -145,6 +146,10 @@ class TestFileDialogs : public QObject {
         QVERIFY(D->testOption(QFileDialog::DontConfirmOverwrite));
         auto* Types = D->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         QVERIFY(Types);
+        // Each caption once: no " (*.xls)" after "（*.xls）".
+        QVERIFY(D->testOption(QFileDialog::HideNameFilterDetails));
+        QCOMPARE(Types->itemText(0), QStringLiteral("Microsoft Excel 工作簿（*.xls）"));
+        QCOMPARE(Types->itemText(1), QStringLiteral("Excel 工作簿（*.xlsx）"));
         Types->setCurrentIndex(C.Filter);
         emit Types->activated(C.Filter);
         D->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(C.Typed);
@@ -171,6 +176,7 @@ class TestFileDialogs : public QObject {
       auto* D = qobject_cast<QFileDialog*>(W);
       QVERIFY(D);
       Seen = D->selectedFiles();
+      QVERIFY(D->testOption(QFileDialog::HideNameFilterDetails));
       QMetaObject::invokeMethod(D, "accept");
     });
     QCOMPARE(Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), File), std::optional<QString>(File));
@@ -191,6 +197,48 @@ class TestFileDialogs : public QObject {
   }
 };
 
+// Every dialog of the window opens centred on it, wherever the window stands.
+class TestDialogPlacement : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void DialogsAreCentredOnTheMainWindow() {
+    QWidget Owner;
+    Owner.setFixedSize(614, 418);
+    Owner.move(37, 53);
+    Owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Owner));
+    TWidgetDialogs Dialogs(&Owner);
+    const std::vector<std::pair<const char*, std::function<void()>>> Cases = {
+        {"error", [&] { Dialogs.Error(QStringLiteral("错误的数据")); }},
+        {"question", [&] { Dialogs.Question(QStringLiteral("真的要删除选中的数据吗？")); }},
+        {"text", [&] { Dialogs.InputString(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QString()); }},
+        {"point", [&] { Dialogs.InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), {0, 0}); }},
+        {"information", [&] { Dialogs.ShowStandardInformation(TStandardMapUnion{}); }},
+        {"open", [&] { Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), QString()); }},
+        {"save", [&] { Dialogs.SaveFile(QStringLiteral("文本文件（*.txt）|*.txt"), QStringLiteral("txt"), QString()); }},
+    };
+    for (const auto& [Name, Open] : Cases) {
+      QPoint Centre;
+      WhenModal([&Centre](QWidget* W) {
+        QTest::qWait(20);  // the second placement, once the frame is known
+        Centre = W->frameGeometry().center();
+        W->close();
+      });
+      Open();
+      const QPoint Want = Owner.frameGeometry().center();
+      QVERIFY2((Centre - Want).manhattanLength() <= 2,
+               qPrintable(QStringLiteral("%1: (%2, %3) instead of (%4, %5)")
+                              .arg(QLatin1String(Name))
+                              .arg(Centre.x())
+                              .arg(Centre.y())
+                              .arg(Want.x())
+                              .arg(Want.y())));
+    }
+  }
+};
+
 VARNOLIX_REGISTER_TEST(TestInputPoint);
+VARNOLIX_REGISTER_TEST(TestDialogPlacement);
 VARNOLIX_REGISTER_TEST(TestFileDialogs);
 #include "TestRealDialogs.moc"
