@@ -91,6 +91,7 @@ struct TSheetOptions {
   unsigned Threads = 0;  // --threads; 0: all cores
   std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
   TProgressMode Progress = TProgressMode::Auto;
+  std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
 };
 
 // The options of every command that writes a result: --encoding, --progress,

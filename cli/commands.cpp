@@ -10,6 +10,7 @@
 #include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
+#include "cli/gis_exports.h"
 #include "cli/output.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
@@ -171,6 +172,11 @@ int RunSheets(const TArgv& Argv) {
   // anything is written.
   const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
   TProgress progress(o.Progress, "幅", grid.Count());
+  if (IsGisFormat(o.Format)) {
+    const TPlaneRange area{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
+    WriteGisGrid(o, grid, area, progress);
+    return 0;
+  }
   WriteStandardGrid(o, grid, progress);
   return 0;
 }
@@ -239,6 +245,10 @@ int RunConvert(const TArgv& Argv) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
+  if (IsGisFormat(o.Format)) {
+    ExportGisStandard(o, o.ScaleIndex, direction == TConversionDirection::OldToNew, result, {});
+    return 0;
+  }
   WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
   return 0;
 }
@@ -277,6 +287,12 @@ int RunLocate(const TArgv& Argv) {
     GatherSheets(result, i,
                  SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
+  if (IsGisFormat(o.Format)) {
+    TPictureRequest picture;
+    for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
+    ExportGisStandard(o, o.ScaleIndex, o.NewStandard, result, picture);
+    return 0;
+  }
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -473,6 +489,11 @@ int RunGrid(const TArgv& Argv) {
   std::uint64_t total = 0;
   for (const auto& row : grid.Sheets) total += row.size();
   progress.SetTotal(total);
+  if (IsGisFormat(o.Format)) {
+    ExportGisCustom(o, grid.Sheets,
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+    return 0;
+  }
   if (!IsStreamed(o)) {
     ExportCustom(o, grid.Sheets);
     return 0;

@@ -15,6 +15,7 @@
 #include "io/common_point_file.h"
 #include "io/output_file.h"
 #include "io/text_file.h"
+#include "io/text_reader.h"
 #include "io/transform_param_file.h"
 
 namespace varnolix::cli {
