@@ -38,7 +38,8 @@ const char* const kSharedHelp =
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
 
 const char* const kOutputHelp =
-    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n"
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk，中文 Excel 能直接打开后两种；\n"
+    "                          shp 属性表的编码：gbk（默认）或 utf-8\n"
     "  --progress              总是显示进度行（在标准错误上）\n"
     "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
 

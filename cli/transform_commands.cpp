@@ -304,8 +304,8 @@ struct TTransformJob {
   // One point "A,B" or "A,B,H"; Where names it in errors.
   TInputPoint Parse(std::string_view Text, const std::string& Where) const {
     const bool seven = Params.Model == TTransformModel::Seven;
-    const std::vector<std::string> f = SplitString(Text, ',');
-    if ((f.size() != 2 && !(seven && f.size() == 3)) || Text.back() == ',')
+    const std::vector<std::string_view> f = Pieces(Text, ',');
+    if (f.size() != 2 && !(seven && f.size() == 3))
       throw TBadInput(Where + "：'" + std::string(Text) + "' 应为 " + (PlaneInput ? "X,Y" : "经度,纬度") +
                       (seven ? "[,大地高]" : "（四参数不用大地高）"));
     TInputPoint p;
@@ -315,7 +315,8 @@ struct TTransformJob {
     } else {
       p.A = DMSToDegrees(ParseAngle(f[0], Where));
       p.B = DMSToDegrees(ParseAngle(f[1], Where));
-      if (std::fabs(p.B) > 90) throw TBadInput(Where + "：纬度 " + f[1] + " 超出 -90 到 90");
+      if (!(p.A >= -180 && p.A <= 180)) throw TBadInput(Where + "：经度 " + std::string(f[0]) + " 超出 -180 到 180");
+      if (std::fabs(p.B) > 90) throw TBadInput(Where + "：纬度 " + std::string(f[1]) + " 超出 -90 到 90");
     }
     if (f.size() == 3) p.H = ParseNumber(f[2], Where);
     return p;
