@@ -23,7 +23,10 @@ ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
                             Ui_->RzToolbarButton18, Ui_->RzToolbarButton19);
   connect(Ui_->RzToolbarButton20, &QAbstractButton::clicked, this, &ConversionPage::addNumber);
   connect(Ui_->RzToolbarButton14, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
+  Ui_->RzGroupBox26->setCountUnit(QStringLiteral("个图幅号"));
+  Ui_->RzGroupBox27->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->RzRadioButton7, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox27, &SheetListPanel::updateStatus);
 }
 
 ConversionPage::~ConversionPage() = default;

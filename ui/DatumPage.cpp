@@ -54,6 +54,7 @@ DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QW
 
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
                           Ui_->DeleteButton);
+  Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &DatumPage::loadParameters);
   connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &DatumPage::takeSheetExtent);
 }

@@ -18,6 +18,7 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
   setObjectName(QStringLiteral("TabSheet4"));
   Ui_->RzGroupBox20->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->RzToolbarButton8, nullptr,
                             Ui_->RzToolbarButton3);
+  Ui_->RzGroupBox20->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->RzToolbarButton9, &QAbstractButton::clicked, this, &IndependentGridPage::takeSheetExtent);
   connect(Ui_->RzRadioButton9, &QRadioButton::toggled, this, [this](bool On) {
     if (On) nameByRowAndColumn();

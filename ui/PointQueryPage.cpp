@@ -37,7 +37,10 @@ PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
                             Ui_->RzToolbarButton30, Ui_->RzToolbarButton27);
   connect(Ui_->RzToolbarButton23, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
   connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
+  Ui_->RzGroupBox34->setCountUnit(QStringLiteral("个点"));
+  Ui_->RzGroupBox35->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->RzRadioButton13, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox35, &SheetListPanel::updateStatus);
 }
 
 PointQueryPage::~PointQueryPage() = default;
