@@ -11,6 +11,8 @@
 #include "ui/SheetListPanel.h"
 #include "ui_ConversionPage.h"
 
+#include <QSettings>
+
 namespace varnolix {
 
 ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
@@ -74,6 +76,30 @@ void ConversionPage::generate() {
   results().show(datum(),
                  PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit9->value(), Ui_->RzNumericEdit10->value()),
                  *targetPanel()->model());
+}
+
+void ConversionPage::saveInputs(QSettings& Settings) const {
+  WindowPage::saveInputs(Settings);
+  QStringList Numbers;
+  for (const TSheetListItem& Item : sourcePanel()->model()->Items()) Numbers << QString::fromStdString(Item.Text);
+  Settings.setValue(objectName() + QStringLiteral("/Numbers"), Numbers);
+}
+
+void ConversionPage::restoreInputs(QSettings& Settings) {
+  WindowPage::restoreInputs(Settings);
+  const TProjectionSettings P = projection();
+  std::vector<TSheetListItem> Items;
+  for (const QString& N : Settings.value(objectName() + QStringLiteral("/Numbers")).toStringList()) {
+    try {
+      const std::string Number = N.toStdString();
+      const TSourceSheet Source = SourceSheetOf(Number, P);
+      if (Source.Standard != TNumberStandard::None)
+        Items.push_back(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
+    } catch (const std::exception&) {
+      // A number that no longer converts is left out.
+    }
+  }
+  sourcePanel()->model()->Assign(std::move(Items));
 }
 
 void ConversionPage::save() {

@@ -11,6 +11,8 @@
 #include "ui/SheetListPanel.h"
 #include "ui_PointQueryPage.h"
 
+#include <QSettings>
+
 namespace varnolix {
 
 namespace {
@@ -79,6 +81,34 @@ void PointQueryPage::generate() {
   results().show(datum(),
                  PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit11->value(), Ui_->RzNumericEdit12->value()),
                  *sheetPanel()->model());
+}
+
+void PointQueryPage::saveInputs(QSettings& Settings) const {
+  WindowPage::saveInputs(Settings);
+  // Each point as its six angle parts, in full precision.
+  QStringList Points;
+  for (const TSheetListItem& Item : pointPanel()->model()->Items()) {
+    const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+    QStringList Parts;
+    for (const double V : {S.MinLon.Deg, S.MinLon.Min, S.MinLon.Sec, S.MinLat.Deg, S.MinLat.Min, S.MinLat.Sec})
+      Parts << QString::number(V, 'g', 17);
+    Points << Parts.join(u' ');
+  }
+  Settings.setValue(objectName() + QStringLiteral("/Points"), Points);
+}
+
+void PointQueryPage::restoreInputs(QSettings& Settings) {
+  WindowPage::restoreInputs(Settings);
+  std::vector<TSheetListItem> Items;
+  for (const QString& Line : Settings.value(objectName() + QStringLiteral("/Points")).toStringList()) {
+    const QStringList Parts = Line.split(u' ');
+    if (Parts.size() != 6) continue;
+    double V[6];
+    bool Ok = true;
+    for (int i = 0; i < 6 && Ok; ++i) V[i] = Parts[i].toDouble(&Ok);
+    if (Ok) Items.push_back(PointItem(TGeoPoint{TDMS{V[0], V[1], V[2]}, TDMS{V[3], V[4], V[5]}}));
+  }
+  pointPanel()->model()->Assign(std::move(Items));
 }
 
 void PointQueryPage::save() {

@@ -15,6 +15,8 @@
 #include "core/sheets.h"
 #include "ui/ResultStore.h"
 
+class QSettings;
+
 namespace varnolix {
 
 class FileChooser;
@@ -63,6 +65,12 @@ class WindowPage : public QWidget {
   virtual std::optional<TProjectionSettings> inverseProjection() const { return std::nullopt; }
   // The page's groups of angle fields that the coordinate tools fill.
   virtual std::vector<TAngleFields> angleGroups() const { return {}; }
+
+  // The page's inputs kept from one run to the next: every field, drop-down
+  // list, radio button and text field under its object name, in the group
+  // of the page's object name. Pages whose inputs include a list add it.
+  virtual void saveInputs(QSettings& Settings) const;
+  virtual void restoreInputs(QSettings& Settings);
 
  public slots:
   // The generate command of the page; its errors are shown, and then nothing
