@@ -7,6 +7,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_ConversionPage.h"
@@ -59,23 +60,30 @@ void ConversionPage::generate() {
     const TGeoRect Extent = OldToNew ? ParseOldNumber(Source.Text) : ParseNewNumber(Source.Text);
     Count += StandardGridShape(Extent, ScaleIndex, OldToNew).Sheets();
   }
-  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+  if (!acceptResultSize(Count)) return;
 
-  TStandardMapUnions Result(Sources.size());
-  std::uint64_t Total = 0;
-  for (std::size_t i = 0; i < Sources.size(); ++i) {
-    TStandardMapUnions Sheets;
-    try {
-      Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
-    } catch (const TSheetLimitError& E) {
-      throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
-    }
-    Total += SheetCount(Sheets);
-    GatherSheets(Result, i, Sheets);
-  }
-  results().show(datum(),
-                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit9->value(), Ui_->RzNumericEdit10->value()),
-                 *targetPanel()->model());
+  const double OmitX = Ui_->RzNumericEdit9->value();
+  const double OmitY = Ui_->RzNumericEdit10->value();
+  std::optional<TStandardResult> Prepared;
+  const bool Finished = RunLongWork(
+      dialogs(), QStringLiteral("正在转换图幅号……"), static_cast<std::size_t>(Count), [&](TProgress& P) {
+        TStandardMapUnions Result(Sources.size());
+        std::uint64_t Total = 0;
+        for (std::size_t i = 0; i < Sources.size(); ++i) {
+          TStandardMapUnions Sheets;
+          try {
+            Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
+          } catch (const TSheetLimitError& E) {
+            throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
+          }
+          Total += SheetCount(Sheets);
+          GatherSheets(Result, i, Sheets);
+          P.Advance(SheetCount(Sheets));
+        }
+        Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
+        P.Finish();
+      });
+  if (Finished) results().show(datum(), std::move(*Prepared), *targetPanel()->model());
 }
 
 void ConversionPage::saveInputs(QSettings& Settings) const {

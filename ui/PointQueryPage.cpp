@@ -7,6 +7,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_PointQueryPage.h"
@@ -69,18 +70,25 @@ void PointQueryPage::generate() {
   const TProjectionSettings P = projection();
   const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
   // One sheet per point.
-  if (Points.size() > kDefaultMaxSheets) throw TSheetLimitError(static_cast<double>(Points.size()), kDefaultMaxSheets);
+  if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 
-  TStandardMapUnions Result(Points.size());
-  for (std::size_t i = 0; i < Points.size(); ++i) {
-    const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
-    GatherSheets(Result, i,
-                 SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
-                               P.IsThreeDegree, P.Datum));
-  }
-  results().show(datum(),
-                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit11->value(), Ui_->RzNumericEdit12->value()),
-                 *sheetPanel()->model());
+  const double OmitX = Ui_->RzNumericEdit11->value();
+  const double OmitY = Ui_->RzNumericEdit12->value();
+  std::optional<TStandardResult> Prepared;
+  const bool Finished =
+      RunLongWork(dialogs(), QStringLiteral("正在查询图幅号……"), Points.size(), [&](TProgress& Progress) {
+        TStandardMapUnions Result(Points.size());
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+          const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
+          GatherSheets(Result, i,
+                       SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
+                                     P.IsThreeDegree, P.Datum));
+          if ((i + 1) % 4096 == 0) Progress.Advance(4096);
+        }
+        Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
+        Progress.Finish();
+      });
+  if (Finished) results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
 }
 
 void PointQueryPage::saveInputs(QSettings& Settings) const {

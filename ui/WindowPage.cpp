@@ -7,7 +7,9 @@
 #include <QSettings>
 #include <new>
 
+#include "core/errors.h"
 #include "ui/Controls.h"
+#include "ui/LongWork.h"
 #include "ui/Dialogs.h"
 
 namespace varnolix {
@@ -77,6 +79,12 @@ void WindowPage::restoreInputs(QSettings& Settings) {
     }
   }
   Settings.endGroup();
+}
+
+bool WindowPage::acceptResultSize(double Count) const {
+  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+  if (Count <= static_cast<double>(kAskAboveSheets)) return true;
+  return dialogs().Question(QStringLiteral("将生成 %1 幅图，继续吗？").arg(CountText(Count)));
 }
 
 double SpinValue(SpinField* Field) {

@@ -91,6 +91,10 @@ class WindowPage : public QWidget {
   template <class F>
   void guarded(F&& Body) const;
   void showError(const std::exception_ptr& Error) const;
+  // Refuses a result above the window's sheet limit, and asks before one of
+  // more than kAskAboveSheets sheets ("将生成 3,428,352 幅图，继续吗？"); false
+  // when the user answers No.
+  bool acceptResultSize(double Count) const;
 
  private:
   TPageContext Context_;
