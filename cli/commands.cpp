@@ -10,7 +10,10 @@
 #include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
+#include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/point_stream.h"
+#include "cli/sheet_stream.h"
 #include "cli/progress.h"
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
@@ -31,10 +34,12 @@ const char* const kSharedHelp =
     "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
     "  --omit X,Y              省略坐标大数（默认 0,0）\n"
     "  --max-sheets N          图幅数上限（默认 100000000）\n"
+    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
 
 const char* const kOutputHelp =
-    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n"
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk，中文 Excel 能直接打开后两种；\n"
+    "                          shp 属性表的编码：gbk（默认）或 utf-8\n"
     "  --progress              总是显示进度行（在标准错误上）\n"
     "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
 
@@ -84,7 +89,7 @@ std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
 class TStreamSink final : public TSheetSink {
  public:
   TStreamSink(TOutputFile& File, const TSheetOptions& O, TProgress& Progress)
-      : Csv_(File), O_(O), Progress_(Progress) {
+      : File_(File), Csv_(File), O_(O), Progress_(Progress) {
     ApplyEncoding(File, O);
     if (O.Format == "geojson") Json_.emplace(File);
   }
@@ -102,16 +107,17 @@ class TStreamSink final : public TSheetSink {
     Csv_.EndLine();
   }
   void Header(std::string_view Leading) {
-    if (Json_) return;
-    Csv_.File().Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
+    if (Json_) return File_.Write(kGeoJsonOpening);
+    File_.Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
   }
   void Finish() {
-    if (Json_) Json_->Finish();
+    if (Json_) File_.Write(kGeoJsonClosing);
   }
   void SetPrefix(std::string P) { Prefix_ = std::move(P); }
   void SetPoint(const TGeoPoint& P) { Point_ = P; }
 
  private:
+  TOutputFile& File_;
   TCsvWriter Csv_;
   const TSheetOptions& O_;
   TProgress& Progress_;
@@ -163,22 +169,16 @@ int RunSheets(const TArgv& Argv) {
   const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
-  // The streamed grid gives its total when it begins.
-  TProgress progress(o.Progress, "幅");
-  if (!IsStreamed(o)) {
-    TStandardMapUnions sheets = GenerateStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
-    std::uint64_t total = 0;
-    for (const auto& column : sheets) total += column.size();
-    progress.SetTotal(total);
-    ExportStandard(o, std::move(sheets));
+  // Laying the grid out checks it whole (limit, range, numbering) before
+  // anything is written.
+  const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
+  TProgress progress(o.Progress, "幅", grid.Count());
+  if (IsGisFormat(o.Format)) {
+    const TPlaneRange area{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
+    WriteGisGrid(o, grid, area, progress);
     return 0;
   }
-  TOutputFile out(o.Output);
-  TStreamSink sink(out, o, progress);
-  sink.Header("");
-  StreamStandardSheets(rect, o.ScaleIndex, o.NewStandard, o.Projection, sink, o.MaxSheets);
-  sink.Finish();
-  out.Commit();
+  WriteStandardGrid(o, grid, progress);
   return 0;
 }
 
@@ -246,6 +246,10 @@ int RunConvert(const TArgv& Argv) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
+  if (IsGisFormat(o.Format)) {
+    ExportGisStandard(o, o.ScaleIndex, direction == TConversionDirection::OldToNew, result, {});
+    return 0;
+  }
   WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
   return 0;
 }
@@ -284,6 +288,12 @@ int RunLocate(const TArgv& Argv) {
     GatherSheets(result, i,
                  SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
+  if (IsGisFormat(o.Format)) {
+    TPictureRequest picture;
+    for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
+    ExportGisStandard(o, o.ScaleIndex, o.NewStandard, result, picture);
+    return 0;
+  }
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -339,13 +349,25 @@ namespace {
 
 const std::vector<TOptionSpec> kProjectionSpecs =
     With(OutputOptionSpecs(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                               {"-o", true}, {"--help", false}, {"-h", false}});
+                               {"-o", true}, {"--threads", true}, {"--help", false}, {"-h", false}});
 
 const char* const kProjectionHelp =
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
     "  --zone 3|6              3度或6度分带（默认 3）\n"
     "  --central-meridian DEG  中央经度\n"
-    "  -o FILE                 输出文件（默认标准输出）\n";
+    "  -o FILE                 输出文件（默认标准输出）\n"
+    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
+    "从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n";
+
+// "点 '116.5,39.9'", the name of a point in messages, in a buffer of the
+// calling thread, which keeps the per-point cost free of allocations.
+const std::string& PointLabel(std::string_view Line) {
+  thread_local std::string label;
+  label.assign("点 '");
+  label.append(Line);
+  label.append("'");
+  return label;
+}
 
 }  // namespace
 
@@ -363,31 +385,19 @@ int RunProject(const TArgv& Argv) {
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
-  std::vector<TGeoPoint> points;
-  std::vector<std::string> texts = ArgumentsOrStdin(args);
-  for (const std::string& p : texts) {
-    points.push_back(ParseGeoPoint(p, "点"));
-    CheckLonLat(points.back(), "点 '" + p + "'");
-  }
-  TProgress progress(o.Progress, "点", points.size());
-  std::vector<TPlanePoint> projected;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    progress.Add();
-    projected.push_back(GaussForward(o.Projection.Datum, points[i], o.Projection.IsThreeDegree,
-                                     o.Projection.CentralMeridian));
-    CheckPlaneResult(projected.back(), "点 '" + texts[i] + "'");
-  }
-  TOutputFile out(o.Output);
-  ApplyEncoding(out, o);
-  TCsvWriter csv(out);
-  out.Write("经度,纬度,X,Y\n");
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const TGeoPoint& p = points[i];
-    const TPlanePoint& xy = projected[i];
-    csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
-    csv.EndLine();
-  }
-  out.Commit();
+  TProgress progress(o.Progress, "点", args.Positionals().size());
+  StreamLines(o, args.Positionals(), "经度,纬度,X,Y", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+    double lon = 0, lat = 0;
+    const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
+                                                       : ParseGeoPoint(std::string(Line), "点");
+    const std::string& what = PointLabel(Line);
+    CheckLonLat(p, what);
+    const TPlanePoint xy =
+        GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    CheckPlaneResult(xy, what);
+    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
+    Csv.EndLine();
+  });
   return 0;
 }
 
@@ -405,30 +415,21 @@ int RunUnproject(const TArgv& Argv) {
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
-  std::vector<std::vector<double>> points;
-  std::vector<TGeoPoint> results;
-  const std::vector<std::string> texts = ArgumentsOrStdin(args);
-  TProgress progress(o.Progress, "点", texts.size());
-  for (const std::string& p : texts) {
-    progress.Add();
-    points.push_back(ParseNumbers(p, 2, "点"));
-    const double easting =
-        EastingWithZonePrefix(points.back()[0], o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    results.push_back(GaussInverse(o.Projection.Datum, points.back()[1], easting,
-                                   o.Projection.IsThreeDegree, o.Projection.CentralMeridian));
-    CheckGeoResult(results.back(), "点 '" + p + "'");
-  }
-  TOutputFile out(o.Output);
-  ApplyEncoding(out, o);
-  TCsvWriter csv(out);
-  out.Write("X,Y,经度,纬度\n");
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const auto& p = points[i];
-    const TGeoPoint& g = results[i];
-    csv.Number(p[0]).Number(p[1]).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
-    csv.EndLine();
-  }
-  out.Commit();
+  TProgress progress(o.Progress, "点", args.Positionals().size());
+  StreamLines(o, args.Positionals(), "X,Y,经度,纬度", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+    double x = 0, y = 0;
+    if (!ParsePlainPair(Line, x, y)) {
+      const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
+      x = p[0];
+      y = p[1];
+    }
+    const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const TGeoPoint g =
+        GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    CheckGeoResult(g, PointLabel(Line));
+    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    Csv.EndLine();
+  });
   return 0;
 }
 
@@ -489,6 +490,11 @@ int RunGrid(const TArgv& Argv) {
   std::uint64_t total = 0;
   for (const auto& row : grid.Sheets) total += row.size();
   progress.SetTotal(total);
+  if (IsGisFormat(o.Format)) {
+    ExportGisCustom(o, grid.Sheets,
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+    return 0;
+  }
   if (!IsStreamed(o)) {
     ExportCustom(o, grid.Sheets);
     return 0;

@@ -1,43 +1,35 @@
 #include "cli/output.h"
 
-#include <cstdio>
-
 #include "core/angles.h"
-#include "core/numtext.h"
+#include "io/number_format.h"
 
 namespace varnolix::cli {
-
-void TCsvWriter::Separator() {
-  if (!First_) Line_ += ',';
-  First_ = false;
-}
 
 TCsvWriter& TCsvWriter::Text(std::string_view S) {
   Separator();
   if (S.find_first_of(",\"\r\n") == std::string_view::npos) {
-    Line_ += S;
+    Buffer_.Append(S);
     return *this;
   }
-  Line_ += '"';
+  Buffer_.Append('"');
   for (char c : S) {
-    if (c == '"') Line_ += '"';
-    Line_ += c;
+    if (c == '"') Buffer_.Append('"');
+    Buffer_.Append(c);
   }
-  Line_ += '"';
+  Buffer_.Append('"');
   return *this;
 }
 
 TCsvWriter& TCsvWriter::Number(double V) {
   Separator();
-  Line_ += FormatShortest(V);
+  Buffer_.SetEnd(PutPlainShortest(Buffer_.Reserve(kMaxPlainShortestChars), V));
   return *this;
 }
 
 void TCsvWriter::EndLine() {
-  Line_ += '\n';
-  File_.Write(Line_);
-  Line_.clear();
+  Buffer_.Append('\n');
   First_ = true;
+  if (File_) File_->Drain();
 }
 
 void WriteStandardColumns(TCsvWriter& Csv, const TStandardMapUnion& S, double OmitX, double OmitY) {
@@ -52,42 +44,54 @@ void WriteStandardColumns(TCsvWriter& Csv, const TStandardMapUnion& S, double Om
 
 namespace {
 
-std::string JsonString(std::string_view S) {
-  std::string out = "\"";
+void PutJsonString(TByteBuffer& B, std::string_view S) {
+  B.Append('"');
   for (const char c : S) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
+      B.Append('\\');
+      B.Append(c);
     } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char escape[6] = {'\\', 'u', '0', '0', kHex[u >> 4], kHex[u & 15]};
+      B.Append(std::string_view(escape, 6));
     } else {
-      out += c;
+      B.Append(c);
     }
   }
-  return out + "\"";
+  B.Append('"');
+}
+
+void PutPair(TByteBuffer& B, double X, double Y) {
+  char* p = B.Reserve(2 * kMaxPlainShortestChars + 3);
+  *p++ = '[';
+  p = PutPlainShortest(p, X);
+  *p++ = ',';
+  p = PutPlainShortest(p, Y);
+  *p++ = ']';
+  B.SetEnd(p);
 }
 
 }  // namespace
 
-TGeoJsonWriter::TGeoJsonWriter(TOutputFile& File) : File_(File) {
-  File_.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
-}
-
 void TGeoJsonWriter::Polygon(std::string_view Name, double West, double South, double East, double North) {
-  const std::string w = FormatShortest(West), s = FormatShortest(South), e = FormatShortest(East),
-                    n = FormatShortest(North);
   // The exterior ring runs counter-clockwise.
-  std::string f = First_ ? "" : ",\n";
-  f += "{\"type\":\"Feature\",\"properties\":{\"name\":" + JsonString(Name) +
-       "},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" + w + "," + s + "],[" + e + "," + s + "],[" + e +
-       "," + n + "],[" + w + "," + n + "],[" + w + "," + s + "]]]}}";
-  File_.Write(f);
+  if (!First_) Buffer_.Append(",\n");
   First_ = false;
+  Buffer_.Append("{\"type\":\"Feature\",\"properties\":{\"name\":");
+  PutJsonString(Buffer_, Name);
+  Buffer_.Append("},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[");
+  PutPair(Buffer_, West, South);
+  Buffer_.Append(',');
+  PutPair(Buffer_, East, South);
+  Buffer_.Append(',');
+  PutPair(Buffer_, East, North);
+  Buffer_.Append(',');
+  PutPair(Buffer_, West, North);
+  Buffer_.Append(',');
+  PutPair(Buffer_, West, South);
+  Buffer_.Append("]]}}");
+  if (File_) File_->Drain();
 }
-
-void TGeoJsonWriter::Finish() { File_.Write("\n]}\n"); }
 
 }  // namespace varnolix::cli

@@ -1,11 +1,16 @@
-// Writing results as CSV (UTF-8, a header line, shortest round-trip numbers)
-// or as a GeoJSON FeatureCollection.
+// Writing results as CSV (UTF-8, a header line, plain shortest round-trip
+// numbers) or as a GeoJSON FeatureCollection.
+//
+// Both writers format straight into a byte buffer: the output file's own
+// buffer, drained as it fills, or a block buffer that a worker thread fills
+// and the writing thread hands to the file in order.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "core/records.h"
+#include "io/byte_buffer.h"
 #include "io/output_file.h"
 
 namespace varnolix::cli {
@@ -13,16 +18,19 @@ namespace varnolix::cli {
 // One text line at a time, fields separated by commas, quoted where needed.
 class TCsvWriter {
  public:
-  explicit TCsvWriter(TOutputFile& File) : File_(File) {}
+  explicit TCsvWriter(TOutputFile& File) : Buffer_(File.Buffer()), File_(&File) {}
+  explicit TCsvWriter(TByteBuffer& Block) : Buffer_(Block) {}
   TCsvWriter& Text(std::string_view S);
   TCsvWriter& Number(double V);
   void EndLine();
-  TOutputFile& File() { return File_; }
 
  private:
-  void Separator();
-  TOutputFile& File_;
-  std::string Line_;
+  void Separator() {
+    if (!First_) Buffer_.Append(',');
+    First_ = false;
+  }
+  TByteBuffer& Buffer_;
+  TOutputFile* File_ = nullptr;
   bool First_ = true;
 };
 
@@ -32,16 +40,24 @@ inline constexpr std::string_view kStandardColumns =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
 void WriteStandardColumns(TCsvWriter& Csv, const TStandardMapUnion& Sheet, double OmitX, double OmitY);
 
-// A GeoJSON FeatureCollection of polygons with the property "name".
+// The features of a GeoJSON FeatureCollection: polygons with the property
+// "name". The opening and the closing of the collection are separate, so that
+// blocks of features made apart join into one collection.
+inline constexpr std::string_view kGeoJsonOpening = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+inline constexpr std::string_view kGeoJsonClosing = "\n]}\n";
+
 class TGeoJsonWriter {
  public:
-  explicit TGeoJsonWriter(TOutputFile& File);
+  // First: whether the next feature is the collection's first (no comma
+  // before it).
+  explicit TGeoJsonWriter(TOutputFile& File, bool First = true) : Buffer_(File.Buffer()), File_(&File), First_(First) {}
+  explicit TGeoJsonWriter(TByteBuffer& Block, bool First) : Buffer_(Block), First_(First) {}
   // A rectangle given by its west, south, east and north edges.
   void Polygon(std::string_view Name, double West, double South, double East, double North);
-  void Finish();
 
  private:
-  TOutputFile& File_;
+  TByteBuffer& Buffer_;
+  TOutputFile* File_ = nullptr;
   bool First_ = true;
 };
 

@@ -14,6 +14,7 @@
 #include "io/common_point_file.h"
 #include "io/output_file.h"
 #include "io/text_file.h"
+#include "io/text_reader.h"
 #include "io/transform_param_file.h"
 
 namespace varnolix::cli {
@@ -302,8 +303,8 @@ struct TTransformJob {
   // One point "A,B" or "A,B,H"; Where names it in errors.
   TInputPoint Parse(std::string_view Text, const std::string& Where) const {
     const bool seven = Params.Model == TTransformModel::Seven;
-    const std::vector<std::string> f = SplitString(Text, ',');
-    if ((f.size() != 2 && !(seven && f.size() == 3)) || Text.back() == ',')
+    const std::vector<std::string_view> f = Pieces(Text, ',');
+    if (f.size() != 2 && !(seven && f.size() == 3))
       throw TBadInput(Where + "：'" + std::string(Text) + "' 应为 " + (PlaneInput ? "X,Y" : "经度,纬度") +
                       (seven ? "[,大地高]" : "（四参数不用大地高）"));
     TInputPoint p;
@@ -313,7 +314,8 @@ struct TTransformJob {
     } else {
       p.A = DMSToDegrees(ParseAngle(f[0], Where));
       p.B = DMSToDegrees(ParseAngle(f[1], Where));
-      if (std::fabs(p.B) > 90) throw TBadInput(Where + "：纬度 " + f[1] + " 超出 -90 到 90");
+      if (!(p.A >= -180 && p.A <= 180)) throw TBadInput(Where + "：经度 " + std::string(f[0]) + " 超出 -180 到 180");
+      if (std::fabs(p.B) > 90) throw TBadInput(Where + "：纬度 " + std::string(f[1]) + " 超出 -90 到 90");
     }
     if (f.size() == 3) p.H = ParseNumber(f[2], Where);
     return p;
@@ -443,11 +445,12 @@ int RunTransform(const TArgv& Argv) {
     for (std::size_t i = 0; i < arguments.size(); ++i)
       job.Write(arguments[i], "点 '" + args.Positionals()[i] + "'", csv);
   } else {
+    // Through the one text reader: the byte-order mark, bounded lines.
+    TTextLineReader reader(0, kStandardInputName);
     std::string line;
-    for (std::size_t n = 1; std::getline(std::cin, line); ++n) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (reader.Next(line)) {
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      const std::string where = "标准输入第 " + std::to_string(n) + " 行";
+      const std::string where = "标准输入第 " + std::to_string(reader.LineNumber()) + " 行";
       job.Write(job.Parse(line, where), where, csv);
     }
   }

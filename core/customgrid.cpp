@@ -235,6 +235,10 @@ TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, 
       if (j > 0 && ++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
       const std::string name = ByRowCol ? NameOf(pattern, yText, IntegerText(StartCol + j))
                                         : NameOf(pattern, FormatFixed(KilometresIn100Km(x), 2, 4), yText);
+      // Near the largest doubles a corner can overflow although the snapped
+      // range did not: never a sheet with an infinite edge.
+      if (!std::isfinite(x + StepX) || !std::isfinite(y + StepY))
+        throw TInputError("坐标范围过大，无法按此偏移值分幅");
       row.push_back({name, x, y, x + StepX, y + StepY});
     }
   }

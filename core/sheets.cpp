@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -307,82 +308,107 @@ struct TColumnEdge {
   double L0;
 };
 
-void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
-                TSheetSink& Sink, std::uint64_t MaxSheets) {
-  const TSnappedGrid g = SnapGrid(Rect, ScaleIndex, NewStandard);
+}  // namespace
+
+struct TStandardGrid::TPlan {
+  TSnappedGrid Grid;
+  bool Tabulated = true;  // the datum's series splits into latitude terms
+  double FalseEasting = 0;
+  std::vector<TRowEdge> RowEdges;        // rows + 1 parallels from the north
+  std::vector<TAxisPlace> RowPlaces;     // rows
+  std::vector<TColumnEdge> ColumnEdges;  // columns + 1 meridians from the west
+  std::vector<TAxisPlace> ColumnPlaces;  // columns
+};
+
+TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard,
+                             const TProjectionSettings& Settings, std::uint64_t MaxSheets)
+    : ScaleIndex_(ScaleIndex), NewStandard_(NewStandard) {
+  const auto plan = std::make_shared<TPlan>();
+  Plan_ = plan;
+  TPlan& p = *plan;
+  p.Grid = SnapGrid(Rect, ScaleIndex, NewStandard);
+  const TSnappedGrid& g = p.Grid;
   const double sheets = g.Columns * g.Rows;
   if (sheets > static_cast<double>(MaxSheets)) throw TSheetLimitError(sheets, MaxSheets);
-  const auto columns = static_cast<std::size_t>(g.Columns);
-  const auto rows = static_cast<std::size_t>(g.Rows);
-  if (columns == 0 || rows == 0) {
-    Sink.BeginGrid(columns, rows);
-    return;
-  }
+  Columns_ = static_cast<std::size_t>(g.Columns);
+  Rows_ = static_cast<std::size_t>(g.Rows);
+  if (Columns_ == 0 || Rows_ == 0) return;
 
   const TUnit u = g.Level.Unit;
   // The tabulated series split into latitude terms, computed once per
   // parallel; the exact projection of CGCS2000 takes each vertex whole.
-  const bool tabulated = HasTabulatedSeries(Settings.Datum);
-  const TEllipsoid* series = tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
-  const double falseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
+  p.Tabulated = HasTabulatedSeries(Settings.Datum);
+  const TEllipsoid* series = p.Tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
+  p.FalseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
 
   // Rows: the edge TDMS and the latitude terms once per parallel, the place in
   // the numbering once per row.
-  std::vector<TRowEdge> rowEdges(rows + 1);
-  for (std::size_t r = 0; r <= rows; ++r) {
+  p.RowEdges.resize(Rows_ + 1);
+  for (std::size_t r = 0; r <= Rows_; ++r) {
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
     const double latDeg = DMSToDegrees(dms);
-    rowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
+    p.RowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
   }
-  std::vector<TAxisPlace> rowPlaces(rows);
-  for (std::size_t r = 0; r < rows; ++r) {
+  p.RowPlaces.resize(Rows_);
+  for (std::size_t r = 0; r < Rows_; ++r) {
     const TAxisCell cell{u, g.Level.H, g.N - static_cast<double>(r + 1) * g.Level.H,
-                         g.N - static_cast<double>(r) * g.Level.H, rowEdges[r + 1].Dms, rowEdges[r].Dms};
-    rowPlaces[r] = PlaceOnAxis(cell, ScaleIndex, NewStandard, true);
+                         g.N - static_cast<double>(r) * g.Level.H, p.RowEdges[r + 1].Dms, p.RowEdges[r].Dms};
+    p.RowPlaces[r] = PlaceOnAxis(cell, ScaleIndex, NewStandard, true);
   }
 
-  std::vector<TColumnEdge> columnEdges(columns + 1);
-  for (std::size_t c = 0; c <= columns; ++c) {
-    TColumnEdge& e = columnEdges[c];
+  p.ColumnEdges.resize(Columns_ + 1);
+  for (std::size_t c = 0; c <= Columns_; ++c) {
+    TColumnEdge& e = p.ColumnEdges[c];
     e.Value = g.W + static_cast<double>(c) * g.Level.W;
     e.Dms = ToDMS(u, e.Value);
     e.LonDeg = DMSToDegrees(e.Dms);
     e.L0 = ProjectionMeridian(e.LonDeg, Settings.IsThreeDegree, Settings.CentralMeridian);
   }
-  std::vector<TAxisPlace> columnPlaces(columns);
-  for (std::size_t c = 0; c < columns; ++c) {
-    const TColumnEdge& west = columnEdges[c];
-    const TColumnEdge& east = columnEdges[c + 1];
-    columnPlaces[c] = PlaceOnAxis({u, g.Level.W, west.Value, east.Value, west.Dms, east.Dms}, ScaleIndex, NewStandard, false);
+  p.ColumnPlaces.resize(Columns_);
+  for (std::size_t c = 0; c < Columns_; ++c) {
+    const TColumnEdge& west = p.ColumnEdges[c];
+    const TColumnEdge& east = p.ColumnEdges[c + 1];
+    p.ColumnPlaces[c] =
+        PlaceOnAxis({u, g.Level.W, west.Value, east.Value, west.Dms, east.Dms}, ScaleIndex, NewStandard, false);
   }
   // Every name is known to exist now: a sheet without a parent has failed
   // before the first sheet is handed out.
-  Sink.BeginGrid(columns, rows);
+}
 
-  // Each vertex is projected once: a column's east edge is the next column's
-  // west edge.
-  auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out) {
-    if (tabulated) {
-      for (std::size_t r = 0; r <= rows; ++r) out[r] = ProjectWithTerms(rowEdges[r].Terms, e.LonDeg, e.L0, falseEasting);
+void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const {
+  if (Last > Count()) Last = Count();
+  if (First >= Last) return;
+  const TPlan& p = *Plan_;
+  const std::size_t rows = Rows_;
+  // Each vertex is projected once within a walk: a column's east edge is the
+  // next column's west edge whenever both cover the same rows.
+  std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
+  auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out, std::size_t r0, std::size_t r1) {
+    if (p.Tabulated) {
+      for (std::size_t r = r0; r <= r1; ++r)
+        out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
     } else {
-      for (std::size_t r = 0; r <= rows; ++r)
-        out[r] = ProjectCgcs2000(rowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, falseEasting);
+      for (std::size_t r = r0; r <= r1; ++r)
+        out[r] = ProjectCgcs2000(p.RowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, p.FalseEasting);
     }
   };
-
-  std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
-  projectEdge(columnEdges[0], westPoints);
   TNameBuffer name;
   TStandardMapUnion sheet;
-  for (std::size_t c = 0; c < columns; ++c) {
-    projectEdge(columnEdges[c + 1], eastPoints);
-    sheet.MinLon = columnEdges[c].Dms;
-    sheet.MaxLon = columnEdges[c + 1].Dms;
-    for (std::size_t r = 0; r < rows; ++r) {
-      PutName(name, ScaleIndex, NewStandard, columnPlaces[c], rowPlaces[r]);
+  const std::size_t firstColumn = static_cast<std::size_t>(First / rows);
+  const std::size_t lastColumn = static_cast<std::size_t>((Last - 1) / rows);
+  std::size_t westR0 = 1, westR1 = 0;  // rows of westPoints already projected (none)
+  for (std::size_t c = firstColumn; c <= lastColumn; ++c) {
+    const std::size_t r0 = c == firstColumn ? static_cast<std::size_t>(First % rows) : 0;
+    const std::size_t rEnd = c == lastColumn ? static_cast<std::size_t>((Last - 1) % rows) + 1 : rows;
+    if (!(westR0 <= r0 && westR1 >= rEnd)) projectEdge(p.ColumnEdges[c], westPoints, r0, rEnd);
+    projectEdge(p.ColumnEdges[c + 1], eastPoints, r0, rEnd);
+    sheet.MinLon = p.ColumnEdges[c].Dms;
+    sheet.MaxLon = p.ColumnEdges[c + 1].Dms;
+    for (std::size_t r = r0; r < rEnd; ++r) {
+      PutName(name, ScaleIndex_, NewStandard_, p.ColumnPlaces[c], p.RowPlaces[r]);
       sheet.Name.assign(name.View());
-      sheet.MaxLat = rowEdges[r].Dms;
-      sheet.MinLat = rowEdges[r + 1].Dms;
+      sheet.MaxLat = p.RowEdges[r].Dms;
+      sheet.MinLat = p.RowEdges[r + 1].Dms;
       sheet.UpperLeft = westPoints[r];
       sheet.UpperRight = eastPoints[r];
       sheet.LowerRight = eastPoints[r + 1];
@@ -390,7 +416,36 @@ void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TP
       Sink.Sheet(sheet);
     }
     westPoints.swap(eastPoints);
+    westR0 = r0;
+    westR1 = rEnd;
   }
+}
+
+namespace {
+
+// One sheet of a walk, kept.
+class TOneSheet final : public TSheetSink {
+ public:
+  void BeginGrid(std::size_t, std::size_t) override {}
+  void Sheet(const TStandardMapUnion& S) override { Kept = S; }
+  TStandardMapUnion Kept;
+};
+
+}  // namespace
+
+TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
+  TOneSheet one;
+  Walk(Index, Index + 1, one);
+  return one.Kept;
+}
+
+namespace {
+
+void StreamGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                TSheetSink& Sink, std::uint64_t MaxSheets) {
+  const TStandardGrid grid(Rect, ScaleIndex, NewStandard, Settings, MaxSheets);
+  Sink.BeginGrid(grid.Columns(), grid.Rows());
+  grid.Walk(0, grid.Count(), Sink);
 }
 
 // Gathers a streamed grid into the two-level array.

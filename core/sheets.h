@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/datum.h"
@@ -47,6 +48,35 @@ struct TGridShape {
   double Sheets() const { return Columns > 0 && Rows > 0 ? Columns * Rows : 0; }
 };
 TGridShape StandardGridShape(const TGeoRect& Rect, int ScaleIndex, bool NewStandard);
+
+// A standard grid laid out for walking: snapped, checked against the limit
+// and placed in the numbering (which fails here, before any sheet, for a grid
+// off the numbering). Its sheets are numbered 0 to Count() - 1 in list order,
+// and any range of them can be walked, on any thread and in any order, giving
+// the same sheets bit for bit as one walk of the whole grid. Copies share the
+// layout, which takes memory in proportion to Columns() + Rows().
+class TStandardGrid {
+ public:
+  // Throws TSheetLimitError when the grid holds more than MaxSheets sheets,
+  // TRangeError and TInputError as StreamStandardSheets.
+  TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStandard, const TProjectionSettings& Settings,
+                std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+  std::size_t Columns() const { return Columns_; }
+  std::size_t Rows() const { return Rows_; }
+  std::uint64_t Count() const { return static_cast<std::uint64_t>(Columns_) * Rows_; }
+  // Hands sheets First to Last - 1 to Sink.Sheet (not BeginGrid), in order.
+  void Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const;
+  TStandardMapUnion SheetAt(std::uint64_t Index) const;
+
+ private:
+  struct TPlan;
+  int ScaleIndex_;
+  bool NewStandard_;
+  std::size_t Columns_ = 0;
+  std::size_t Rows_ = 0;
+  std::shared_ptr<const TPlan> Plan_;
+};
 
 // The streaming form: every sheet that covers Rect, at ScaleIndex (0 to 10;
 // 8 to 10 in the new standard only, else TInputError), numbered by the new or

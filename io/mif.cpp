@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -102,69 +103,135 @@ std::size_t MifNameWidth(const TCustomMapUnions& Sheets, const std::string& MifF
   return NameWidthOf(Sheets, MifFileName);
 }
 
+// ---------------------------------------------------------------------------
+
+TMifBlockFormatter::TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath,
+                                       std::string MidPath)
+    : Form_(Form), NameWidth_(NameWidth), MifPath_(std::move(MifPath)), MidPath_(std::move(MidPath)),
+      Converter_(std::make_unique<TGbkConverter>()) {}
+
+TMifBlockFormatter::~TMifBlockFormatter() = default;
+TMifBlockFormatter::TMifBlockFormatter(TMifBlockFormatter&&) noexcept = default;
+
+namespace {
+
+// A coordinate in the general number format; a value that is not finite
+// would make a file no reader takes.
+char* PutCoordinate(char* Out, double Value, const std::string& MifPath, std::string_view Name) {
+  if (!std::isfinite(Value))
+    throw TIoError("无法写入文件 " + MifPath + "：图幅 " + std::string(Name) + " 的坐标不是有限数");
+  return PutGeneral(Out, Value);
+}
+
+char* PutVertex(char* Out, double X, double Y, const std::string& MifPath, std::string_view Name) {
+  Out = PutCoordinate(Out, X, MifPath, Name);
+  *Out++ = ' ';
+  Out = PutCoordinate(Out, Y, MifPath, Name);
+  *Out++ = '\r';
+  *Out++ = '\n';
+  return Out;
+}
+
+char* PutText(char* Out, std::string_view Text) {
+  std::memcpy(Out, Text.data(), Text.size());
+  return Out + Text.size();
+}
+
+bool IsAscii(std::string_view Text) {
+  for (const char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY,
+                                std::string_view Name, bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid,
+                                std::uint64_t Index) {
+  // The .mid line is made before anything of this sheet is written, so a
+  // name that cannot be written stops the export between two sheets.
+  MidLine(Name, Mid, Index);
+  constexpr std::size_t kRoom = 200 + 12 * kMaxGeneralChars;
+  char* const start = Mif.Reserve(kRoom);
+  char* p = PutText(start, "Region 1\r\n  5\r\n");
+  for (int i = 0; i < 4; ++i) p = PutVertex(p, X[i], Y[i], MifPath_, Name);
+  p = PutVertex(p, X[0], Y[0], MifPath_, Name);
+  p = PutText(p, Geodetic ? "    Pen (1,2,0)\r\n    Brush (1,0,16777215)\r\n"
+                          : "    Pen (1,0,0)\r\n    Brush (0,0,16777215)\r\n");
+  p = PutText(p, "    Center ");
+  p = PutVertex(p, CentreX, CentreY, MifPath_, Name);
+  Mif.SetEnd(p);
+}
+
+void TMifBlockFormatter::MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index) {
+  if (Name.find_first_of("\r\n") != std::string_view::npos)
+    throw TIoError("无法写入文件 " + MidPath_ + "：图幅号 " + std::string(Name) + " 含有换行符");
+  std::string_view gbk = Name;  // ASCII is the same in GBK
+  if (!IsAscii(Name)) {
+    if (!Converter_->ToGbk(Name, Gbk_))
+      throw TIoError(FileLinePrefix(MidPath_, Index + 1) + "图幅号 " + VisibleText(Name) + " " +
+                     Converter_->RefusalText(Name));
+    gbk = Gbk_;
+  }
+  if (gbk.size() > NameWidth_)
+    throw TIoError(FileLinePrefix(MidPath_, Index + 1) + "图幅号 " + std::string(Name) + " 长于 " +
+                   std::to_string(NameWidth_) + " 字节");
+  // A double quote inside the text is written doubled, as MID readers expect.
+  char* p = Mid.Reserve(2 * gbk.size() + 4);
+  *p++ = '"';
+  for (const char c : gbk) {
+    *p++ = c;
+    if (c == '"') *p++ = '"';
+  }
+  *p++ = '"';
+  *p++ = '\r';
+  *p++ = '\n';
+  Mid.SetEnd(p);
+}
+
+void TMifBlockFormatter::Add(const TStandardMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index) {
+  if (Form_ == TMifWriter::TForm::Custom) throw TIoError("无法写入文件 " + MifPath_ + "：图幅种类不符");
+  if (Form_ == TMifWriter::TForm::Geodetic) {
+    const double minLon = DMSToDegrees(S.MinLon);
+    const double minLat = DMSToDegrees(S.MinLat);
+    const double maxLon = DMSToDegrees(S.MaxLon);
+    const double maxLat = DMSToDegrees(S.MaxLat);
+    const double x[4] = {minLon, maxLon, maxLon, minLon};
+    const double y[4] = {maxLat, maxLat, minLat, minLat};
+    Region(x, y, (minLon + maxLon) / 2, (minLat + maxLat) / 2, S.Name, true, Mif, Mid, Index);
+    return;
+  }
+  const double x[4] = {S.UpperLeft.X, S.UpperRight.X, S.LowerRight.X, S.LowerLeft.X};
+  const double y[4] = {S.UpperLeft.Y, S.UpperRight.Y, S.LowerRight.Y, S.LowerLeft.Y};
+  const auto [minX, maxX] = std::minmax_element(x, x + 4);
+  const auto [minY, maxY] = std::minmax_element(y, y + 4);
+  Region(x, y, (*minX + *maxX) / 2, (*minY + *maxY) / 2, S.Name, false, Mif, Mid, Index);
+}
+
+void TMifBlockFormatter::Add(const TCustomMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index) {
+  if (Form_ != TMifWriter::TForm::Custom) throw TIoError("无法写入文件 " + MifPath_ + "：图幅种类不符");
+  const double x[4] = {S.MinX, S.MaxX, S.MaxX, S.MinX};
+  const double y[4] = {S.MaxY, S.MaxY, S.MinY, S.MinY};
+  Region(x, y, (S.MinX + S.MaxX) / 2, (S.MinY + S.MaxY) / 2, S.Name, false, Mif, Mid, Index);
+}
+
+// ---------------------------------------------------------------------------
+
 struct TMifWriter::TImpl {
-  TImpl(const std::string& MifName, const std::string& MidName) : Mif(MifName), Mid(MidName) {}
+  TImpl(const std::string& MifName, const std::string& MidName, TForm Form, std::size_t NameWidth)
+      : Mif(MifName), Mid(MidName), Formatter(Form, NameWidth, MifName, MidName) {}
 
   TOutputFile Mif;
   TOutputFile Mid;
-  TForm Form = TForm::Geodetic;
-  std::size_t NameWidth = kMinNameWidth;
-  std::size_t Count = 0;  // sheets written so far
-  TGbkConverter Converter;
-  std::string Block;  // the lines of one sheet, written in one go
-  std::string Gbk;
+  TMifBlockFormatter Formatter;
+  std::uint64_t Count = 0;  // sheets written so far
 
-  // A coordinate in the general number format; a value that is not finite
-  // would make a file no reader takes.
-  std::string Number(double Value, const std::string& Name) const {
-    if (!std::isfinite(Value))
-      throw TIoError("无法写入文件 " + Mif.Path() + "：图幅 " + Name + " 的坐标不是有限数");
-    return FormatGeneral(Value);
-  }
-
-  void Vertex(double X, double Y, const std::string& Name) {
-    Block += Number(X, Name);
-    Block += ' ';
-    Block += Number(Y, Name);
-    Block += "\r\n";
-  }
-
-  void Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY, const std::string& Name,
-              bool Geodetic) {
-    Block = "Region 1\r\n  5\r\n";
-    for (int i = 0; i < 4; ++i) Vertex(X[i], Y[i], Name);
-    Vertex(X[0], Y[0], Name);
-    Block += Geodetic ? "    Pen (1,2,0)\r\n    Brush (1,0,16777215)\r\n" : "    Pen (1,0,0)\r\n    Brush (0,0,16777215)\r\n";
-    Block += "    Center ";
-    Block += Number(CentreX, Name);
-    Block += ' ';
-    Block += Number(CentreY, Name);
-    Block += "\r\n";
-    // The .mid line is made before anything of this sheet is written, so a
-    // name that cannot be written stops the export between two sheets.
-    const std::string line = MidLine(Name);
-    Mif.Write(Block);
-    Mid.Write(line);
+  template <typename TSheet>
+  void Add(const TSheet& S) {
+    Formatter.Add(S, Mif.Buffer(), Mid.Buffer(), Count);
     ++Count;
-  }
-
-  std::string MidLine(const std::string& Name) {
-    if (Name.find_first_of("\r\n") != std::string::npos)
-      throw TIoError("无法写入文件 " + Mid.Path() + "：图幅号 " + Name + " 含有换行符");
-    if (!Converter.ToGbk(Name, Gbk))
-      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + VisibleText(Name) + " " +
-                     Converter.RefusalText(Name));
-    if (Gbk.size() > NameWidth)
-      throw TIoError(FileLinePrefix(Mid.Path(), Count + 1) + "图幅号 " + Name + " 长于 " +
-                     std::to_string(NameWidth) + " 字节");
-    // A double quote inside the text is written doubled, as MID readers expect.
-    std::string line = "\"";
-    for (const char c : Gbk) {
-      line += c;
-      if (c == '"') line += '"';
-    }
-    line += "\"\r\n";
-    return line;
+    Mif.Drain();
+    Mid.Drain();
   }
 };
 
@@ -178,52 +245,55 @@ TMifWriter::TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneR
   if (NameWidth > kMaxNameWidth)
     throw TIoError("无法写入文件 " + midName + "：图幅号长于 " + std::to_string(kMaxNameWidth) +
                    " 字节，MIF 文件无法容纳");
-  Impl_ = std::make_unique<TImpl>(MifFileName, midName);
-  Impl_->Form = Form;
-  Impl_->NameWidth = NameWidth;
+  // The bounds are checked before any file is made.
+  std::string bounds;
+  if (Form != TForm::Geodetic) {
+    char buf[4 * kMaxGeneralChars + 16];
+    const std::string where = "范围";
+    char* p = PutText(buf, "(");
+    p = PutCoordinate(p, Bounds.MinX, MifFileName, where);
+    p = PutText(p, ", ");
+    p = PutCoordinate(p, Bounds.MinY, MifFileName, where);
+    p = PutText(p, ") (");
+    p = PutCoordinate(p, Bounds.MaxX, MifFileName, where);
+    p = PutText(p, ", ");
+    p = PutCoordinate(p, Bounds.MaxY, MifFileName, where);
+    p = PutText(p, ")");
+    bounds.assign(buf, p);
+  }
+  Impl_ = std::make_unique<TImpl>(MifFileName, midName, Form, NameWidth);
 
   std::string header = "Version 450\r\nCharset \"WindowsSimpChinese\"\r\nDelimiter \",\"\r\n";
   if (Form == TForm::Geodetic) {
     header += "CoordSys Earth Projection 1, 0\r\n";
   } else {
-    const std::string where = "范围";
-    header += "CoordSys NonEarth Units \"m\" Bounds (" + Impl_->Number(Bounds.MinX, where) + ", " +
-              Impl_->Number(Bounds.MinY, where) + ") (" + Impl_->Number(Bounds.MaxX, where) + ", " +
-              Impl_->Number(Bounds.MaxY, where) + ")\r\n";
+    header += "CoordSys NonEarth Units \"m\" Bounds " + bounds + "\r\n";
   }
   header += "Columns 1\r\n";
   std::string column;
-  Impl_->Converter.ToGbk("  图幅号 Char(" + std::to_string(NameWidth) + ")", column);
+  TGbkConverter converter;
+  converter.ToGbk("  图幅号 Char(" + std::to_string(NameWidth) + ")", column);
   header += column + "\r\nData\r\n";
   Impl_->Mif.Write(header);
 }
 
 TMifWriter::~TMifWriter() = default;
 
-void TMifWriter::Add(const TStandardMapUnion& S) {
-  if (Impl_->Form == TForm::Custom) throw TIoError("无法写入文件 " + Impl_->Mif.Path() + "：图幅种类不符");
-  if (Impl_->Form == TForm::Geodetic) {
-    const double minLon = DMSToDegrees(S.MinLon);
-    const double minLat = DMSToDegrees(S.MinLat);
-    const double maxLon = DMSToDegrees(S.MaxLon);
-    const double maxLat = DMSToDegrees(S.MaxLat);
-    const double x[4] = {minLon, maxLon, maxLon, minLon};
-    const double y[4] = {maxLat, maxLat, minLat, minLat};
-    Impl_->Region(x, y, (minLon + maxLon) / 2, (minLat + maxLat) / 2, S.Name, true);
-    return;
-  }
-  const double x[4] = {S.UpperLeft.X, S.UpperRight.X, S.LowerRight.X, S.LowerLeft.X};
-  const double y[4] = {S.UpperLeft.Y, S.UpperRight.Y, S.LowerRight.Y, S.LowerLeft.Y};
-  const auto [minX, maxX] = std::minmax_element(x, x + 4);
-  const auto [minY, maxY] = std::minmax_element(y, y + 4);
-  Impl_->Region(x, y, (*minX + *maxX) / 2, (*minY + *maxY) / 2, S.Name, false);
+void TMifWriter::Add(const TStandardMapUnion& S) { Impl_->Add(S); }
+
+void TMifWriter::Add(const TCustomMapUnion& S) { Impl_->Add(S); }
+
+TMifBlockFormatter TMifWriter::BlockFormatter() const {
+  return TMifBlockFormatter(Impl_->Formatter.Form(), Impl_->Formatter.NameWidth(), Impl_->Mif.Path(),
+                            Impl_->Mid.Path());
 }
 
-void TMifWriter::Add(const TCustomMapUnion& S) {
-  if (Impl_->Form != TForm::Custom) throw TIoError("无法写入文件 " + Impl_->Mif.Path() + "：图幅种类不符");
-  const double x[4] = {S.MinX, S.MaxX, S.MaxX, S.MinX};
-  const double y[4] = {S.MaxY, S.MaxY, S.MinY, S.MinY};
-  Impl_->Region(x, y, (S.MinX + S.MaxX) / 2, (S.MinY + S.MaxY) / 2, S.Name, false);
+std::uint64_t TMifWriter::Count() const { return Impl_->Count; }
+
+void TMifWriter::AddBlock(std::string_view MifBytes, std::string_view MidBytes, std::uint64_t Sheets) {
+  Impl_->Mif.Write(MifBytes);
+  Impl_->Mid.Write(MidBytes);
+  Impl_->Count += Sheets;
 }
 
 void TMifWriter::Commit() {

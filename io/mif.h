@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/records.h"
+#include "io/byte_buffer.h"
 #include "io/output_file.h"
+#include "io/text_file.h"
 
 namespace varnolix {
 
@@ -51,6 +55,8 @@ void WritePlaneMif(const std::string& MifFileName, const TStandardMapUnions& She
 // writes nothing.
 void WriteCustomMif(const std::string& MifFileName, const TCustomMapUnions& Sheets);
 
+class TMifBlockFormatter;
+
 // The writer underneath, for callers that stream sheets one at a time. The
 // attribute column is "图幅号 Char(NameWidth)"; a name longer than NameWidth
 // GBK bytes is refused (TIoError), since readers would cut it.
@@ -68,12 +74,48 @@ class TMifWriter {
 
   void Add(const TStandardMapUnion& Sheet);  // geodetic and plane forms
   void Add(const TCustomMapUnion& Sheet);    // custom form
+
+  // For sheets formatted apart (on other threads): a formatter of this
+  // writer's form, width and file names, and the blocks it made, added in
+  // their order. Count() is the number of sheets written so far, the index of
+  // the next sheet.
+  TMifBlockFormatter BlockFormatter() const;
+  void AddBlock(std::string_view MifBytes, std::string_view MidBytes, std::uint64_t Sheets);
+  std::uint64_t Count() const;
   // Completes both files and puts them in place.
   void Commit();
 
  private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
+};
+
+// Formats sheets into the bytes of the .mif and .mid files, into buffers that
+// the caller hands to TMifWriter::AddBlock in order. One per thread. Index is
+// the sheet's place in the whole export (from 0), which names its .mid line
+// in messages.
+class TMifBlockFormatter {
+ public:
+  TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath, std::string MidPath);
+  ~TMifBlockFormatter();
+  TMifBlockFormatter(TMifBlockFormatter&&) noexcept;
+
+  void Add(const TStandardMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
+  void Add(const TCustomMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
+  TMifWriter::TForm Form() const { return Form_; }
+  std::size_t NameWidth() const { return NameWidth_; }
+
+ private:
+  void Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY, std::string_view Name,
+              bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
+  void MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index);
+
+  TMifWriter::TForm Form_;
+  std::size_t NameWidth_;
+  std::string MifPath_;
+  std::string MidPath_;
+  std::unique_ptr<TGbkConverter> Converter_;
+  std::string Gbk_;
 };
 
 // The width of the attribute column for these names: 30, or the GBK length of

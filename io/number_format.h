@@ -2,6 +2,7 @@
 // separator, never the locale's conventions.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,19 @@ std::string FormatTwoDecimals(double Value);
 // and a bare decimal point dropped; zero is "0". Throws TInputError for an
 // infinite value or NaN.
 std::string FormatGeneral(double Value);
+// The same text written at Out, which has room for kMaxGeneralChars; returns
+// the end of the text. For writers that format straight into their buffer.
+inline constexpr std::size_t kMaxGeneralChars = 32;
+char* PutGeneral(char* Out, double Value);
+
+// The numbers of CSV and GeoJSON: the shortest text that reads back as the
+// same double, positional (never an exponent) for magnitudes from 1e-5 to
+// 1e15 and zero ("500000", "0.00001", "116.5", "-0" for negative zero);
+// outside that range the shorter of the positional and the exponent form
+// ("1e+16"). Infinite values and NaN give "inf" and "nan"; callers check.
+std::string FormatPlainShortest(double Value);
+inline constexpr std::size_t kMaxPlainShortestChars = 48;
+char* PutPlainShortest(char* Out, double Value);
 
 // The decimal text of the packed angles: rounded like FormatGeneral but always
 // positional, never with an exponent (0.00001 is "0.00001", 1e20 is
@@ -35,6 +49,13 @@ std::string FormatDecimalText(double Value);
 // are allowed. Nothing else is: no comma, no thousands separator, no "inf" or
 // "nan", no hexadecimal. A value beyond the range of a double is refused.
 std::optional<double> ParseDecimal(std::string_view Text);
+
+// Reads a plain decimal — an optional minus, digits, an optional full stop
+// followed by digits — into V, correctly rounded (as std::from_chars), fast
+// for the usual case of at most 15 digits. False, V untouched or not, for
+// anything else (a '+', blanks, an exponent, more than 18 digits, ...), which
+// the full parsers then read or refuse.
+bool ReadPlainDecimal(std::string_view Text, double& V);
 
 // Text without the spaces and tabs at its start and end.
 std::string_view TrimBlanks(std::string_view Text);

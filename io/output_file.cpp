@@ -132,18 +132,34 @@ void TOutputFile::SetEncoding(TTextEncoding Encoding) {
   Encoder_ = Encoding == TTextEncoding::Utf8 ? nullptr : std::make_unique<TTextEncoder>(Encoding, Path_);
 }
 
-void TOutputFile::Write(std::string_view Bytes) {
-  WriteBytes(Encoder_ ? Encoder_->Encode(Bytes) : Bytes);
-}
-
-void TOutputFile::WriteBytes(std::string_view Bytes) {
+void TOutputFile::WriteThrough(std::string_view Bytes) {
+  if (Encoder_) Bytes = Encoder_->Encode(Bytes);
   if (Bytes.empty()) return;
   if (std::fwrite(Bytes.data(), 1, Bytes.size(), File_) != Bytes.size()) Fail("无法写入", errno);
 }
 
+void TOutputFile::FlushBuffer() {
+  WriteThrough(Buffer_.View());
+  Buffer_.Clear();
+}
+
+void TOutputFile::Write(std::string_view Bytes) {
+  if (Bytes.size() >= kBufferSize) {
+    FlushBuffer();
+    WriteThrough(Bytes);
+    return;
+  }
+  Buffer_.Append(Bytes);
+  Drain();
+}
+
 void TOutputFile::Close() {
   if (Closed_) return;
-  if (Encoder_) WriteBytes(Encoder_->Finish());
+  FlushBuffer();
+  if (Encoder_) {
+    const std::string_view last = Encoder_->Finish();
+    if (!last.empty() && std::fwrite(last.data(), 1, last.size(), File_) != last.size()) Fail("无法写入", errno);
+  }
   if (std::fflush(File_) != 0) Fail("无法写入", errno);
   if (OwnsFile_) {
     std::FILE* f = File_;

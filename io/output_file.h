@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "io/byte_buffer.h"
 #include "io/text_encoding.h"
 
 namespace varnolix {
@@ -71,7 +72,16 @@ class TOutputFile {
   // unchanged, until this is called. Call it before the first Write.
   void SetEncoding(TTextEncoding Encoding);
 
+  // Bytes go through a buffer of kBufferSize and reach the file one full
+  // buffer per write; a block of at least that size is written as it is.
   void Write(std::string_view Bytes);
+  static constexpr std::size_t kBufferSize = 1 << 20;
+  // The buffer itself, for writers that format straight into it; Drain()
+  // after each piece writes it out once it holds kBufferSize bytes.
+  TByteBuffer& Buffer() { return Buffer_; }
+  void Drain() {
+    if (Buffer_.Size() >= kBufferSize) FlushBuffer();
+  }
   // Flushes and closes the file without putting it in place yet, so that a
   // writer of several files can finish them all before any is renamed.
   // Throws TIoError; Commit() after Close() only renames.
@@ -80,16 +90,21 @@ class TOutputFile {
   void Commit();
 
   const std::string& Path() const { return Path_; }
+  // True for a target written as it is (standard output, a pipe, a device)
+  // rather than through a temporary file.
+  bool WritesDirectly() const { return !Replacement_; }
 
  private:
   [[noreturn]] void Fail(const std::string& What, int Errno);
-  void WriteBytes(std::string_view Bytes);
+  void FlushBuffer();
+  void WriteThrough(std::string_view Bytes);
 
   std::string Path_;
   std::unique_ptr<TReplacementFile> Replacement_;  // null when writing directly
   std::FILE* File_ = nullptr;
   bool OwnsFile_ = true;
   bool Closed_ = false;
+  TByteBuffer Buffer_{kBufferSize + (1 << 16)};
   std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 

@@ -14,10 +14,11 @@ using namespace varnolix::test;
 
 namespace {
 
-// 221,184 sheets at 1:5000 (above the line's threshold of 200,000); written
-// to /dev/null, which is not replaced but written directly.
+// 442,368 sheets at 1:5000 (above the line's threshold of 200,000); written
+// to /dev/null, which is not replaced but written directly. On one thread,
+// so that the job lasts long enough for the line to be redrawn with a count.
 const std::vector<std::string> kBigJob = {"sheets", "--scale", "1:5000", "--lower-left", "100,30",
-                                          "--upper-right", "112,42", "-o", "/dev/null"};
+                                          "--upper-right", "124,42", "-o", "/dev/null", "--threads", "1"};
 
 const std::string kClear = "\r\x1b[K";
 
@@ -57,13 +58,13 @@ TEST(Progress, ShownOnATerminalAndClearedAtTheEnd) {
   const auto lines = DrawnLines(run.Screen);
   ASSERT_FALSE(lines.empty()) << run.Screen;
   // Count, total and percentage; the rate and the time left once it has run.
-  const std::regex counted("已处理 [0-9,]+ / 221,184 幅（[0-9]+\\.[0-9]%）(，每秒 [0-9,]+ 幅(，还需 [0-9].*)?)?");
+  const std::regex counted("已处理 [0-9,]+ / 442,368 幅（[0-9]+\\.[0-9]%）(，每秒 [0-9,]+ 幅(，还需 [0-9].*)?)?");
   for (const std::string& l : lines) {
     if (l.rfind("已处理", 0) == 0) {
       EXPECT_TRUE(std::regex_match(l, counted)) << l;
     }
   }
-  EXPECT_NE(run.Screen.find("/ 221,184 幅"), std::string::npos) << run.Screen;
+  EXPECT_NE(run.Screen.find("/ 442,368 幅"), std::string::npos) << run.Screen;
   // Nothing is left on the screen.
   ASSERT_GE(run.Screen.size(), kClear.size());
   EXPECT_EQ(run.Screen.substr(run.Screen.size() - kClear.size()), kClear);

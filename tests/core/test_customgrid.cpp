@@ -182,6 +182,19 @@ TEST(CustomGrid, RangeThatIsNotFinite) {
   }
 }
 
+// Found by fuzzing: a range and steps near the largest doubles whose snapped
+// range is finite, but whose second row would end at infinity.
+TEST(CustomGrid, NoSheetEndsAtInfinity) {
+  try {
+    const TCustomGridResult grid = CreateCustomMapUnions({-1.79769e+308, -5.74884e+307, -1.42333e+308, 6.45079e+307}, 1,
+                                                         1, true, "[ROW]+[COL]", 1.53615e+308, 1.2107e+308, 64);
+    for (const auto& row : grid.Sheets)
+      for (const TCustomMapUnion& s : row) EXPECT_TRUE(std::isfinite(s.MaxY) && std::isfinite(s.MaxX)) << s.Name;
+  } catch (const TInputError& e) {
+    EXPECT_EQ(std::string(e.what()), "坐标范围过大，无法按此偏移值分幅");
+  }
+}
+
 TEST(CustomGrid, SheetLimitBeforeAnythingIsMade) {
   struct Case {
     TPlaneRange Range;

@@ -37,6 +37,19 @@ void operator delete(void* P) noexcept {
 
 void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
 
+// The nothrow forms must take the same blocks: a library that allocates with
+// new (std::nothrow) frees with plain delete. (The toolchain's own nothrow new
+// forwards to the one above, but a sanitizer runtime brings its own.)
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(Size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void operator delete(void* P, const std::nothrow_t&) noexcept { operator delete(P); }
+
 using namespace varnolix;
 
 namespace {

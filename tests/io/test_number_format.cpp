@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,9 @@ TEST(FormatGeneral, AnExactHalfRoundsAwayFromZero) {
       {-123456789012344.5, "-123456789012345"},
       {1000000000000004.0, "1E15"},  // below the half
       {1000000000000006.0, "1.00000000000001E15"},
+      {1.000000000000005e16, "1.00000000000001E16"},
+      {0.1352081298828125, "0.135208129882813"},
+      {-0.09281158447265625, "-0.0928115844726563"},
   };
   for (const TFormatCase& c : cases) EXPECT_EQ(FormatGeneral(c.Value), c.Text) << c.Text;
 }
@@ -73,6 +77,30 @@ TEST(FormatDecimalText, NeverUsesAnExponent) {
       {59.999, "59.999"},     {0, "0"},         {-30, "-30"},
   };
   for (const TFormatCase& c : cases) EXPECT_EQ(FormatDecimalText(c.Value), c.Text) << c.Text;
+}
+
+TEST(FormatPlainShortest, ShortestRoundTripWithoutExponentFromOneE5ToOneE15) {
+  const std::vector<TFormatCase> cases = {
+      {500000, "500000"},
+      {20500000, "20500000"},
+      {4429607.3676543217, "4429607.367654322"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {116.5, "116.5"},
+      {-3.25, "-3.25"},
+      {1e-5, "0.00001"},
+      {-1.5e-5, "-0.000015"},
+      {1e15, "1000000000000000"},
+      {123456789012345.6, "123456789012345.6"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {1e16, "1e+16"},
+      {9e-6, "9e-06"},
+      {1e300, "1e+300"},
+  };
+  for (const TFormatCase& c : cases) {
+    EXPECT_EQ(FormatPlainShortest(c.Value), c.Text) << c.Text;
+    EXPECT_EQ(ParseDecimal(FormatPlainShortest(c.Value)), std::optional<double>(c.Value)) << c.Text;
+  }
 }
 
 TEST(FormatInteger, TruncatesTowardZeroExactlyForEveryDouble) {
@@ -170,4 +198,33 @@ TEST(FormatGeneral, AgreesWithTheCLibraryOnFifteenDigits) {
     ASSERT_TRUE(expected && actual) << ref;
     ASSERT_EQ(*actual, *expected) << FormatGeneral(v) << " vs " << ref;
   }
+}
+
+TEST(ReadPlainDecimal, AgreesWithFromCharsAndRefusesAllButPlainDecimals) {
+  std::uint64_t state = 0x243F6A8885A308D3u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = i % 3 == 0 ? "-" : "";
+    text += std::to_string(next() % (i % 2 ? 1000 : 100000000000ull));
+    if (i % 5) text += "." + std::string(static_cast<std::size_t>(next() % 4), '0') + std::to_string(next() % 100000000000000ull);
+    double expected = 0, actual = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::size_t first = text.find_first_not_of("-0.");
+    const std::size_t significant =
+        first == std::string::npos ? 0 : text.size() - first - (text.find('.', first) != std::string::npos);
+    // Up to 18 significant digits are read here; longer texts are left to the full parsers.
+    ASSERT_EQ(ReadPlainDecimal(text, actual), significant <= 18) << text;
+    if (significant > 18) continue;
+    ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << text;  // bit for bit, -0 too
+  }
+  double v = 0;
+  for (const char* bad : {"", "-", ".5", "5.", "+5", " 5", "5 ", "1e5", "1,5", "--5", "0x10", "inf", "nan", "5.5.5"})
+    EXPECT_FALSE(ReadPlainDecimal(bad, v)) << bad;
+  ASSERT_TRUE(ReadPlainDecimal("-0", v));
+  EXPECT_TRUE(std::signbit(v));
 }

@@ -1,0 +1,36 @@
+// Commands that turn one line of input into one line of output (project,
+// unproject): the lines are the arguments, or standard input read in large
+// blocks; each point is written as it comes, big inputs on worker threads, in
+// input order. A bad line stops the command with its line number; the points
+// before it have been written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/output.h"
+#include "cli/progress.h"
+
+namespace varnolix::cli {
+
+// Converts one line (blank lines never reach it) into one CSV row; throws
+// (TBadInput, TInputError, ...) with a message for a bad line. Called on
+// several threads at once.
+using TLineConverter = std::function<void(std::string_view Line, TCsvWriter& Csv)>;
+
+// Header is the CSV header line without its line end; Progress counts the
+// points written. Arguments, when not
+// empty, are the lines; otherwise standard input.
+void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,
+                 TProgress& Progress, const TLineConverter& Convert);
+
+// A "X,Y" pair of plain decimals (an optional minus, digits, an optional
+// fraction): the common case, read without any allocation. False for
+// anything else, which the full parsers then read or refuse with their
+// messages.
+bool ParsePlainPair(std::string_view Text, double& X, double& Y);
+
+}  // namespace varnolix::cli
