@@ -130,6 +130,10 @@ struct TGdalSheetWriter::TImpl {
       srs.SetProjCS(crs.Name.c_str());
       if (srs.SetTM(0, crs.CentralMeridian, 1, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
         Fail("不能建立横轴墨卡托坐标系");
+    } else if (Options.Format == TGdalFormat::GeoPackage) {
+      // A GeoPackage layer without a system would be read as "undefined
+      // geographic", degrees; a plane grid is the undefined Cartesian one.
+      if (srs.importFromWkt("LOCAL_CS[\"Undefined Cartesian SRS\"]") != OGRERR_NONE) Fail("不能建立平面坐标系");
     } else {
       hasSrs = false;
     }

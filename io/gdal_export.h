@@ -11,8 +11,12 @@
 // The whole dataset is written into a temporary directory beside the target
 // and moved into place only when it is complete; the files of an earlier
 // Shapefile of the name (the .prj and .cpg included) are replaced together,
-// and put back when a rename fails. Failures throw TIoError naming the file and
-// the cause; an earlier dataset of the name is then left whole.
+// and put back when a rename fails. Failures throw TIoError naming the file
+// and the cause; an earlier dataset of the name is then left whole.
+//
+// The sheets of an independent grid have no system: no .prj, and in a
+// GeoPackage the "undefined Cartesian" system (srs_id -1), never its default
+// "undefined geographic" one, which readers would take for degrees.
 #pragma once
 
 #include <memory>
