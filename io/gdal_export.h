@@ -19,6 +19,7 @@
 // "undefined geographic" one, which readers would take for degrees.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct TGdalExportOptions {
   // Standard sheets only: the geometry from the four projected corners
   // instead of the extent in degrees.
   bool PlaneGeometry = false;
+  // Applied to every vertex of the degrees geometry (not to the attributes):
+  // KML of an old datum carries its sheets to CGCS2000 this way.
+  std::function<TPlanePoint(const TPlanePoint& LonLat)> MoveVertex;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
   std::string Standard;  // the 标准 attribute, "新" or "旧"
 };

@@ -1,7 +1,10 @@
 // The GIS, CAD and picture formats from the command line, read back by GDAL.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "cli/cli_runner.h"
 
@@ -112,6 +115,36 @@ TEST(GisCli, ConvertAndLocate) {
   EXPECT_TRUE(Has(svg, ">J50G003040</text>")) << svg;
   EXPECT_TRUE(Has(svg, "共 2 幅；红点为所求各点")) << svg;
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 10, true);
+}
+
+// KML of Beijing 1954 sheets through seven parameters to CGCS2000: the corners
+// where PROJ (gdaltransform) puts them by the same parameters.
+TEST(GisCli, KmlOfAnOldDatumThroughSevenParameters) {
+  const std::string params = Dir() + "bj54-cgcs.txt";
+  std::ofstream(params) << "model = seven\r\nfrom = bj54\r\nto = cgcs2000\r\nconvention = position_vector\r\n"
+                           "dx = -15.8\r\ndy = 150.3\r\ndz = 80.1\r\nrx = 0.5\r\nry = -0.3\r\nrz = 1.2\r\n"
+                           "scale = 2.5\r\n";
+  const TRun r = RunCli(Sheets({"--params", params, "-o", Dir() + "bj54.kml"}));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string info = OgrInfo(Dir() + "bj54.kml");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(POLYGON \(\(([0-9.]+) ([0-9.]+),)"))) << info;
+  // The north-west corner of J50G003040, 116°26'15" 39°55'.
+  const std::string out = Dir() + "proj.out";
+  ASSERT_EQ(std::system(("echo 116.4375 39.916666666666667 | gdaltransform -output_xy "
+                         "-s_srs '+proj=longlat +ellps=krass +towgs84=-15.8,150.3,80.1,0.5,-0.3,1.2,2.5' "
+                         "-t_srs '+proj=longlat +ellps=GRS80 +towgs84=0,0,0' > " + ShellQuote(out)).c_str()),
+            0);
+  const std::vector<std::string> proj = Fields(std::regex_replace(ReadWhole(out), std::regex("[ \n]+"), ","));
+  ASSERT_GE(proj.size(), 2u) << ReadWhole(out);
+  EXPECT_NEAR(std::stod(m[1]), std::stod(proj[0]), 1e-9);  // about 0.1 mm
+  EXPECT_NEAR(std::stod(m[2]), std::stod(proj[1]), 1e-9);
+  EXPECT_GT(std::abs(std::stod(m[1]) - 116.4375), 1e-5) << "the corner moved";
+  // The parameters must go from the sheets' datum to CGCS2000.
+  const TRun wrong = RunCli(Sheets({"--datum", "xa80", "--params", params, "-o", Dir() + "xa80.kml"}));
+  EXPECT_EQ(wrong.Status, 1);
+  EXPECT_TRUE(Has(wrong.Err, "这里需要 西安80坐标系 → 2000国家大地坐标系 的")) << wrong.Err;
+  EXPECT_EQ(RunCli(Sheets({"--params", params, "-o", Dir() + "p.gpkg"})).Status, 2);
 }
 
 TEST(GisCli, Refusals) {
