@@ -30,6 +30,8 @@ std::string ErrnoText(int Errno) {
       return "是一个文件夹";
     case ENOTDIR:
       return "路径中有一部分不是文件夹";
+    case EFBIG:
+      return "文件超过允许的大小";
     default:
       return std::strerror(Errno);
   }

@@ -55,6 +55,10 @@ void RemoveTempFilesNow() noexcept {
 }
 
 void InstallTempFileCleanup() {
+  // A write beyond the file size limit (ulimit -f) would end the program by
+  // SIGXFSZ and leave the temporary file; ignored, the write fails with EFBIG
+  // and the export reports it like a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;

@@ -18,7 +18,9 @@ void RegisterTempFile(const std::string& Path);
 void UnregisterTempFile(const std::string& Path);
 
 // Installs the handlers; signals that the caller's parent set to be ignored
-// stay ignored. Safe to call more than once.
+// stay ignored. SIGXFSZ is ignored, so that a write beyond the file size
+// limit fails (EFBIG) and is reported instead of ending the program. Safe to
+// call more than once.
 void InstallTempFileCleanup();
 
 // Removes every listed file. Async-signal-safe: the handlers call it.
