@@ -1,6 +1,8 @@
 #include "io/temp_files.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +30,19 @@ extern "C" void OnTerminatingSignal(int Signal) {
 }
 
 }  // namespace
+
+int MakeRegisteredTempFile(std::string& Pattern) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &old);
+  const int fd = ::mkstemp(Pattern.data());
+  const int savedErrno = errno;
+  if (fd >= 0) RegisterTempFile(Pattern);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = savedErrno;
+  return fd;
+}
 
 void RegisterTempFile(const std::string& Path) {
   char* copy = ::strdup(Path.c_str());

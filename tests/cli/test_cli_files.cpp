@@ -21,6 +21,12 @@ extern char** environ;
 
 namespace {
 
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&Literal)[N]) {
+  return std::string(Literal, N - 1);
+}
+
 std::string TempFile(const std::string& Name, const std::string& Bytes) {
   const std::string path = testing::TempDir() + "cli_files_" + std::to_string(::getpid()) + "_" + Name;
   std::ofstream(path, std::ios::binary) << Bytes;
@@ -55,11 +61,11 @@ TEST(CliFiles, ConvertInputMessagesNameTheFileTheLineAndTheWholeText) {
   };
   const std::vector<Case> cases = {
       {"J-50-5\r\n\r\n  \r\nABCD\r\n", {"第 4 行：ABCD\n以上不是标准图幅号！"}},
-      {std::string("J-50-5\r\nJ-5\0X\r\n", 15), {"第 2 行：J-5\\0X：", "'5\\0X'"}},
+      {Bytes("J-50-5\r\nJ-5\0X\r\n"), {"第 2 行：J-5\\0X：", "'5\\0X'"}},
       {"J-50-5\r\nJ-5X\r\n", {"第 2 行：J-5X：", "'5X'"}},
       {"J-50-5\r\n\xFF\xFF\r\n", {"第 2 行", "GBK"}},
       // Both kinds of rejected line are all reported.
-      {std::string("J-50-5\r\nABCD\r\nJ-5\0X\r\nX\r\n", 27),
+      {Bytes("J-50-5\r\nABCD\r\nJ-5\0X\r\nX\r\n"),
        {"第 2 行：ABCD\n", "第 4 行：X\n以上不是标准图幅号！\n", "第 3 行：J-5\\0X："}},
   };
   for (const Case& c : cases) {
