@@ -105,19 +105,6 @@ namespace {
   throw TBadInput(std::string(What) + "：'" + Shown(Text) + "' " + std::string(Problem));
 }
 
-// Every piece between the commas (or colons), the empty ones too: a blank or a
-// control character after the last delimiter is a piece that does not read,
-// never dropped.
-std::vector<std::string_view> Pieces(std::string_view Text, char Delimiter) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t p = Text.find(Delimiter); p != std::string_view::npos; p = Text.find(Delimiter)) {
-    pieces.push_back(Text.substr(0, p));
-    Text.remove_prefix(p + 1);
-  }
-  pieces.push_back(Text);
-  return pieces;
-}
-
 // A number whose digits all read but which lies beyond the range of its type:
 // too large when its magnitude overflows, too small when it underflows.
 std::string_view RangeProblem(std::string_view Text) {
@@ -127,6 +114,16 @@ std::string_view RangeProblem(std::string_view Text) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> Pieces(std::string_view Text, char Delimiter) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t p = Text.find(Delimiter); p != std::string_view::npos; p = Text.find(Delimiter)) {
+    pieces.push_back(Text.substr(0, p));
+    Text.remove_prefix(p + 1);
+  }
+  pieces.push_back(Text);
+  return pieces;
+}
 
 double ParseNumber(std::string_view Text, std::string_view What) {
   double v = 0;
@@ -215,7 +212,7 @@ std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
           {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false},
-          {"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
+          {"--encoding", true}, {"--geometry", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 std::vector<TOptionSpec> OutputOptionSpecs() {
@@ -248,6 +245,10 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     const auto xy = ParseNumbers(*v, 2, "--omit");
     o.OmitX = xy[0];
     o.OmitY = xy[1];
+  }
+  if (auto v = Args.Get("--geometry")) {
+    if (*v != "degrees" && *v != "plane") throw TBadInput("--geometry：'" + *v + "' 应为 degrees 或 plane");
+    o.Geometry = *v;
   }
   if (auto v = Args.Get("-o")) {
     if (v->empty()) throw TBadInput("-o：文件名为空");

@@ -59,6 +59,11 @@ class TArgs {
 // Text as a message shows it: NUL as \0, other control characters as \xNN.
 std::string Shown(std::string_view Text);
 
+// Every piece of Text between the Delimiters, the empty ones too: a blank or a
+// control character after the last delimiter is a piece that does not read,
+// never dropped. The pieces point into Text.
+std::vector<std::string_view> Pieces(std::string_view Text, char Delimiter);
+
 // Values. Each names the option or argument it came from when it fails; a
 // number beyond the range of its type is "too large" (or too small), not "not
 // a number".
@@ -91,6 +96,7 @@ struct TSheetOptions {
   unsigned Threads = 0;  // --threads; 0: all cores
   std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
   TProgressMode Progress = TProgressMode::Auto;
+  std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
 };
 
 // The options of every command that writes a result: --encoding, --progress,

@@ -10,6 +10,7 @@
 #include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
+#include "cli/gis_exports.h"
 #include "cli/output.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
@@ -37,7 +38,8 @@ const char* const kSharedHelp =
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
 
 const char* const kOutputHelp =
-    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n"
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk，中文 Excel 能直接打开后两种；\n"
+    "                          shp 属性表的编码：gbk（默认）或 utf-8\n"
     "  --progress              总是显示进度行（在标准错误上）\n"
     "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
 
@@ -171,6 +173,11 @@ int RunSheets(const TArgv& Argv) {
   // anything is written.
   const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
   TProgress progress(o.Progress, "幅", grid.Count());
+  if (IsGisFormat(o.Format)) {
+    const TPlaneRange area{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
+    WriteGisGrid(o, grid, area, progress);
+    return 0;
+  }
   WriteStandardGrid(o, grid, progress);
   return 0;
 }
@@ -246,6 +253,10 @@ int RunConvert(const TArgv& Argv) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
+  if (IsGisFormat(o.Format)) {
+    ExportGisStandard(o, o.ScaleIndex, direction == TConversionDirection::OldToNew, result, {});
+    return 0;
+  }
   WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
   return 0;
 }
@@ -284,6 +295,12 @@ int RunLocate(const TArgv& Argv) {
     GatherSheets(result, i,
                  SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
+  if (IsGisFormat(o.Format)) {
+    TPictureRequest picture;
+    for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
+    ExportGisStandard(o, o.ScaleIndex, o.NewStandard, result, picture);
+    return 0;
+  }
   WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
   return 0;
 }
@@ -480,6 +497,11 @@ int RunGrid(const TArgv& Argv) {
   std::uint64_t total = 0;
   for (const auto& row : grid.Sheets) total += row.size();
   progress.SetTotal(total);
+  if (IsGisFormat(o.Format)) {
+    ExportGisCustom(o, grid.Sheets,
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+    return 0;
+  }
   if (!IsStreamed(o)) {
     ExportCustom(o, grid.Sheets);
     return 0;

@@ -16,5 +16,6 @@ int RunLocate(const TArgv& Argv);
 int RunParse(const TArgv& Argv);
 int RunProject(const TArgv& Argv);
 int RunUnproject(const TArgv& Argv);
+int RunNeighbours(const TArgv& Argv);
 
 }  // namespace varnolix::cli

@@ -8,6 +8,9 @@ const std::vector<TEncodingChoice>& EncodingChoices() {
   // utf-8-bom and gbk are the two forms that Chinese Excel opens correctly.
   static const std::vector<TEncodingChoice> choices = {
       {"csv", {"utf-8", "utf-8-bom", "gbk"}},
+      // A Shapefile's table is GBK by default: what ArcGIS and SuperMap in
+      // China read; its .cpg names the code page either way.
+      {"shp", {"gbk", "utf-8"}},
   };
   return choices;
 }

@@ -23,6 +23,13 @@ const std::vector<TFormatInfo>& OutputFormats() {
       {"mif-plane", {".mif"},               {StandardSheets, PlaneGrid},         true,     true},
       {"xls",       {".xls"},               {StandardSheets, PlaneGrid},         true,     false},
       {"xlsx",      {".xlsx"},              {StandardSheets, PlaneGrid},         true,     false},
+      {"shp",       {".shp"},               {StandardSheets, PlaneGrid},         true,     false},
+      {"gpkg",      {".gpkg"},              {StandardSheets, PlaneGrid},         true,     false},
+      {"fgb",       {".fgb"},               {StandardSheets, PlaneGrid},         true,     false},
+      {"kml",       {".kml"},               {StandardSheets},                    true,     false},
+      {"dxf",       {".dxf"},               {StandardSheets},                    true,     false},
+      {"dxf-plane", {".dxf"},               {StandardSheets, PlaneGrid},         true,     true},
+      {"svg",       {".svg"},               {StandardSheets, PlaneGrid},         true,     false},
   };
   return kFormats;
 }

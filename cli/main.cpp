@@ -26,6 +26,7 @@ const char* const kHelp =
     "  parse      图幅号的标准和经纬度范围\n"
     "  project    经纬度投影为高斯-克吕格平面坐标\n"
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
+    "  neighbours 图幅周围的八个图幅（接图表）\n"
     "  solve      由公共点求七参数或四参数（坐标转换参数）\n"
     "  transform  用七参数或四参数把点转换到另一个坐标系\n"
     "\n"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     if (command == "parse") return RunParse(rest);
     if (command == "project") return RunProject(rest);
     if (command == "unproject") return RunUnproject(rest);
+    if (command == "neighbours") return RunNeighbours(rest);
     if (command == "solve") return RunSolve(rest);
     if (command == "transform") return RunTransform(rest);
     throw TUsageError("未知命令 " + command);

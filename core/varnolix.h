@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/gauss_kruger.h"
 #include "core/lookup.h"
+#include "core/neighbours.h"
 #include "core/numtext.h"
 #include "core/parse.h"
 #include "core/projection.h"

@@ -92,6 +92,8 @@ TEST(CliRanges, PointsAndResultsOffTheEarthAreRefused) {
       {{"parse", "X-50"}, "以北，不在地球上"},
       {{"convert", "--to", "new", "--scale", "1:100万", "C-101"}, "C-101：经度 420° 到 426° 超出"},
       {{"convert", "--to", "new", "J-20-5"}, "J-20-5：在 0° 以西"},
+      {{"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", "0,0,0,0,0,0,0", "1000,39"},
+       "经度 1000 超出 -180 到 180"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args.at(0) + " " + c.Args.back());

@@ -24,6 +24,7 @@ TEST(CliValues, RefusedValuesAreNamedWithWhatIsWrong) {
       {{"project", "116,39,\t"}, "'116,39,\\x09' 应为 经度,纬度"},
       {{"project", "116,\x01"}, "'\\x01' 不是数"},
       {{"project", "116:30: ,39"}, "' ' 不是数"},
+      {{"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", "0,0,0,0,0,0,0", "116,39, "}, "' ' 不是数"},
       {{"grid", "--range", "0,0,1000,500, ", "--step", "500,250"}, "应为 4 个以逗号分隔的数"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "--omit", "1,2,\n"}, "应为 2 个"},
       {{"grid", "--range", "0,0,1,1", "--step", "1,1", "--start", "1,1, "}, "'1,1, ' 应为 行,列"},

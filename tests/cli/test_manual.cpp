@@ -268,6 +268,26 @@ TEST(Completion, EveryScaleItOffersIsAccepted) {
   }
 }
 
+// The user guide and the README: every relative link leads to a file, and
+// every command of the tool has its section in the guide.
+TEST(UserGuide, LinksResolveAndEveryCommandHasASection) {
+  const std::string docs = std::string(VARNOLIX_SOURCE_DIR) + "/docs/";
+  const std::string guide = ReadWhole(docs + "使用说明.md");
+  ASSERT_FALSE(guide.empty());
+  const std::regex link(R"(\]\(([^)#:]+)\))");
+  for (const auto& [text, base] : {std::pair{guide, docs}, std::pair{ReadWhole(std::string(VARNOLIX_SOURCE_DIR) + "/README.md"),
+                                                                    std::string(VARNOLIX_SOURCE_DIR) + "/"}}) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it) {
+      const std::string target = base + (*it)[1].str();
+      EXPECT_FALSE(ReadWhole(target).empty()) << "a link to " << (*it)[1] << " leads nowhere (" << target << ")";
+    }
+  }
+  for (const std::string& command : ToolCommands()) {
+    const std::regex heading("\n### [^\n]*\\b" + command + "\\b[^\n]*\n");
+    EXPECT_TRUE(std::regex_search(guide, heading)) << "docs/使用说明.md has no ### section for " << command;
+  }
+}
+
 TEST(Version, IsTheProjectVersion) {
   const TRun r = RunCli({"--version"});
   ASSERT_EQ(r.Status, 0) << r.Err;

@@ -1,0 +1,209 @@
+#include "cli/gis_exports.h"
+
+#include <variant>
+
+#include "core/angles.h"
+#include "core/datum.h"
+#include "core/scales.h"
+#include "io/dxf.h"
+#include "io/gdal_export.h"
+#include "io/index_map.h"
+#include "io/svg_index_map.h"
+
+namespace varnolix::cli {
+
+namespace {
+
+std::optional<TGdalFormat> GdalFormatOf(std::string_view F) {
+  if (F == "shp") return TGdalFormat::Shapefile;
+  if (F == "gpkg") return TGdalFormat::GeoPackage;
+  if (F == "fgb") return TGdalFormat::FlatGeobuf;
+  if (F == "kml") return TGdalFormat::Kml;
+  return std::nullopt;
+}
+
+// The options that only some formats take, checked against the format.
+void CheckFormatOptions(const TSheetOptions& O, bool PlaneGrid) {
+  if (O.Geometry) {
+    if (O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb")
+      throw TUsageError("--geometry 只用于 shp、gpkg 和 fgb 格式（dxf 的平面坐标用 --format dxf-plane）");
+    if (PlaneGrid && *O.Geometry != "plane") throw TBadInput("--geometry：独立坐标系的图幅只有平面坐标");
+  }
+}
+
+TIndexMapFrame MakeFrame(const TPictureRequest& P, TIndexMapRequest::TUnits Units, std::string Subtitle,
+                         double SheetWidth, double SheetHeight) {
+  if (!P.Bounds) throw TBadInput("结果中没有图幅，无法绘制索引图");
+  TIndexMapRequest r;
+  r.Units = Units;
+  r.Bounds = *P.Bounds;
+  r.Area = P.Area;
+  r.Points = P.Points;
+  r.Subtitle = std::move(Subtitle);
+  r.SheetWidth = SheetWidth;
+  r.SheetHeight = SheetHeight;
+  return TIndexMapFrame(r);
+}
+
+// The writers and, for the picture, the frame it needs for its whole life.
+struct TWriters {
+  std::unique_ptr<TDxfWriter> Dxf;
+  std::unique_ptr<TGdalSheetWriter> Gdal;
+  std::unique_ptr<TIndexMapFrame> Frame;
+  std::unique_ptr<TSvgIndexMapWriter> Svg;
+
+  template <typename TSheet>
+  void Add(const TSheet& S) {
+    if (Dxf) Dxf->Add(S);
+    if (Gdal) Gdal->Add(S);
+    if (Svg) Svg->Add(S);
+  }
+  void Commit() {
+    if (Dxf) Dxf->Commit();
+    if (Gdal) Gdal->Commit();
+    if (Svg) Svg->Commit();
+  }
+};
+
+}  // namespace
+
+bool IsGisFormat(std::string_view F) {
+  return GdalFormatOf(F) || F == "dxf" || F == "dxf-plane" || F == "svg";
+}
+
+void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlaneRange& Area, TProgress& Progress) {
+  TPictureRequest picture;
+  picture.Area = Area;
+  if (Grid.Count() > 0) {
+    // The north-west sheet comes first and the south-east one last.
+    const TStandardMapUnion nw = Grid.SheetAt(0), se = Grid.SheetAt(Grid.Count() - 1);
+    picture.Bounds = TPlaneRange{DMSToDegrees(nw.MinLon), DMSToDegrees(se.MinLat), DMSToDegrees(se.MaxLon),
+                                 DMSToDegrees(nw.MaxLat)};
+  }
+  TStandardGisExport gis(O, O.ScaleIndex, O.NewStandard, picture);
+  class TGisSink final : public TSheetSink {
+   public:
+    explicit TGisSink(TStandardGisExport& E) : Export_(E) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override { Export_.Add(S); }
+
+   private:
+    TStandardGisExport& Export_;
+  } sink(gis);
+  const std::uint64_t rows = Grid.Rows();
+  for (std::uint64_t c = 0; c < Grid.Columns(); ++c) {
+    Grid.Walk(c * rows, (c + 1) * rows, sink);
+    Progress.Add(rows);
+  }
+  gis.Commit();
+}
+
+struct TStandardGisExport::TImpl {
+  TSheetOptions O;
+  TWriters W;
+};
+
+TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard,
+                                       const TPictureRequest& Picture)
+    : Impl_(std::make_unique<TImpl>()) {
+  Impl_->O = O;
+  CheckFormatOptions(O, false);
+  const TDatum datum = O.Projection.Datum;
+  TWriters& w = Impl_->W;
+  if (const auto gdal = GdalFormatOf(O.Format)) {
+    TGdalExportOptions g;
+    g.Format = *gdal;
+    g.ShapefileUtf8 = O.Encoding == "utf-8";
+    g.PlaneGeometry = O.Geometry && *O.Geometry == "plane";
+    g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
+    g.Standard = NewStandard ? "新" : "旧";
+    if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000)
+      throw TBadInput("kml 的坐标是 WGS 84 经纬度：只能从 2000国家大地坐标系（--datum cgcs2000，与 WGS 84 相差厘米级）"
+                      "直接写出；" + std::string(DatumInfo(datum).Name) +
+                      "的经纬度与 WGS 84 相差可达百米，须先用转换参数换算到 2000国家大地坐标系");
+    if (g.PlaneGeometry) {
+      if (O.Projection.CentralMeridian == 0)
+        throw TUsageError("--geometry plane 需要 --central-meridian：否则各角点投影到各自所在的带，"
+                          "同一图幅的四个角不在同一个平面坐标系中");
+      g.Crs = PlaneCrs(datum, O.Projection.IsThreeDegree, O.Projection.CentralMeridian, O.OmitX, O.OmitY);
+    } else {
+      g.Crs = GeographicCrs(datum);
+    }
+    w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Standard, g);
+  } else if (O.Format == "dxf" || O.Format == "dxf-plane") {
+    w.Dxf = std::make_unique<TDxfWriter>(O.Output, O.Format == "dxf" ? TDxfWriter::TForm::Degrees
+                                                                     : TDxfWriter::TForm::Plane);
+  } else if (O.Format == "svg") {
+    w.Frame = std::make_unique<TIndexMapFrame>(MakeFrame(Picture, TIndexMapRequest::TUnits::Degrees,
+                                                         IndexMapSubtitle(DatumInfo(datum).Name, ScaleIndex,
+                                                                          NewStandard),
+                                                         ScaleAt(ScaleIndex).CellLonSec / 3600,
+                                                         ScaleAt(ScaleIndex).CellLatSec / 3600));
+    w.Svg = std::make_unique<TSvgIndexMapWriter>(O.Output, *w.Frame);
+  } else {
+    throw TUsageError("--format " + O.Format + " 不是 GIS 格式");
+  }
+}
+
+TStandardGisExport::~TStandardGisExport() = default;
+
+void TStandardGisExport::Add(const TStandardMapUnion& Sheet) {
+  const TSheetOptions& o = Impl_->O;
+  if (o.OmitX == 0 && o.OmitY == 0) return Impl_->W.Add(Sheet);
+  TStandardMapUnion s = Sheet;
+  for (TPlanePoint* p : {&s.UpperLeft, &s.UpperRight, &s.LowerRight, &s.LowerLeft}) {
+    p->X -= o.OmitX;
+    p->Y -= o.OmitY;
+  }
+  Impl_->W.Add(s);
+}
+
+void TStandardGisExport::Commit() { Impl_->W.Commit(); }
+
+struct TCustomGisExport::TImpl {
+  TWriters W;
+};
+
+TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture)
+    : Impl_(std::make_unique<TImpl>()) {
+  CheckFormatOptions(O, true);
+  TWriters& w = Impl_->W;
+  if (const auto gdal = GdalFormatOf(O.Format)) {
+    if (*gdal == TGdalFormat::Kml) throw TBadInput("kml 只存经纬度，独立坐标系的图幅是平面坐标");
+    TGdalExportOptions g;
+    g.Format = *gdal;
+    g.ShapefileUtf8 = O.Encoding == "utf-8";
+    w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
+  } else if (O.Format == "dxf-plane") {
+    w.Dxf = std::make_unique<TDxfWriter>(O.Output, TDxfWriter::TForm::Plane);
+  } else if (O.Format == "svg") {
+    w.Frame = std::make_unique<TIndexMapFrame>(MakeFrame(Picture, TIndexMapRequest::TUnits::Metres, "独立坐标系", Picture.SheetWidth,
+                                                         Picture.SheetHeight));
+    w.Svg = std::make_unique<TSvgIndexMapWriter>(O.Output, *w.Frame);
+  } else {
+    throw TBadInput("独立坐标系的图幅不能写成 " + O.Format);
+  }
+}
+
+TCustomGisExport::~TCustomGisExport() = default;
+void TCustomGisExport::Add(const TCustomMapUnion& Sheet) { Impl_->W.Add(Sheet); }
+void TCustomGisExport::Commit() { Impl_->W.Commit(); }
+
+void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TStandardMapUnions& Sheets,
+                       TPictureRequest Picture) {
+  if (!Picture.Bounds) Picture.Bounds = IndexMapBounds(Sheets);
+  TStandardGisExport e(O, ScaleIndex, NewStandard, Picture);
+  for (const auto& inner : Sheets)
+    for (const TStandardMapUnion& s : inner) e.Add(s);
+  e.Commit();
+}
+
+void ExportGisCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets, TPictureRequest Picture) {
+  if (!Picture.Bounds) Picture.Bounds = IndexMapBounds(Sheets);
+  TCustomGisExport e(O, Picture);
+  for (const auto& row : Sheets)
+    for (const TCustomMapUnion& s : row) e.Add(s);
+  e.Commit();
+}
+
+}  // namespace varnolix::cli

@@ -1,0 +1,66 @@
+// The GIS, CAD and picture formats of varnolix-cli: shp, gpkg, fgb, kml, dxf,
+// dxf-plane and svg. Each takes sheets one at a time, so a result of any size
+// is written in constant memory.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/progress.h"
+#include "core/sheets.h"
+#include "core/records.h"
+
+namespace varnolix::cli {
+
+bool IsGisFormat(std::string_view Format);
+
+// What the index map draws over the sheets, and the extent it must show.
+struct TPictureRequest {
+  std::optional<TPlaneRange> Bounds;  // (degrees or metres) what the sheets cover; required for svg
+  std::optional<TPlaneRange> Area;    // the requested rectangle
+  std::vector<TPlanePoint> Points;    // the requested points
+  double SheetWidth = 0, SheetHeight = 0;  // (metres) an independent grid's step
+};
+
+// Writes standard sheets as O.Format; the omitted amounts are taken off each
+// sheet's corners here. NewStandard and ScaleIndex describe the sheets (the
+// 比例尺 and 标准 attributes, the picture's title). Every option is checked
+// when the export is made, before any sheet.
+class TStandardGisExport {
+ public:
+  TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TPictureRequest& Picture);
+  ~TStandardGisExport();
+  void Add(const TStandardMapUnion& Sheet);
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};
+
+// The same for the sheets of an independent grid (plane coordinates, no CRS).
+class TCustomGisExport {
+ public:
+  TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture);
+  ~TCustomGisExport();
+  void Add(const TCustomMapUnion& Sheet);
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};
+
+// Whole results in one call.
+void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TStandardMapUnions& Sheets,
+                       TPictureRequest Picture);
+void ExportGisCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets, TPictureRequest Picture);
+
+// A laid-out grid of the sheets command, walked sheet by sheet; Area is the
+// rectangle the user asked for (degrees), drawn over the index map.
+void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlaneRange& Area, TProgress& Progress);
+
+}  // namespace varnolix::cli
