@@ -216,16 +216,23 @@ int RunConvert(const TArgv& Argv) {
     where.assign(sources.size(), std::string());
   }
   // Every source is checked before anything is written.
+  // Every rejected source is reported, not only the first.
   std::string rejected;
+  std::string unreadable;  // numbers with a piece that is not an integer
   for (std::size_t i = 0; i < sources.size(); ++i) {
     try {
       if (NumberStandardOf(sources[i]) == TNumberStandard::None) rejected += where[i] + VisibleText(sources[i]) + "\n";
     } catch (const TConvertError& e) {
       // The line's text and the piece that does not read as an integer.
-      throw TBadInput(where[i] + VisibleText(sources[i]) + "：" + e.what());
+      unreadable += where[i] + VisibleText(sources[i]) + "：" + e.what() + "\n";
     }
   }
-  if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
+  if (!rejected.empty()) rejected += "以上不是标准图幅号！\n";
+  if (!rejected.empty() || !unreadable.empty()) {
+    std::string message = rejected + unreadable;
+    message.pop_back();
+    throw TBadInput(message);
+  }
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
   // The sheet limit holds for the whole result, as in the window: counted from
   // the extents of all numbers before any sheet is made.
