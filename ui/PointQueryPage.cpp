@@ -37,7 +37,10 @@ PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
                             Ui_->RzToolbarButton30, Ui_->RzToolbarButton27);
   connect(Ui_->RzToolbarButton23, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
   connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
-  connect(Ui_->RzRadioButton13, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  for (QRadioButton* Datum : {Ui_->RzRadioButton13, Ui_->RzRadioButton14, Ui_->RzRadioButton16})
+    connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
+      if (On) emit exportedResultChanged();
+    });
 }
 
 PointQueryPage::~PointQueryPage() = default;
@@ -51,7 +54,8 @@ std::vector<TAngleFields> PointQueryPage::angleGroups() const {
 }
 
 TDatum PointQueryPage::datum() const {
-  return Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+  if (Ui_->RzRadioButton13->isChecked()) return TDatum::Beijing1954;
+  return Ui_->RzRadioButton16->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings PointQueryPage::projection() const {
