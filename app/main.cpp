@@ -1,6 +1,7 @@
 // Starts the window: the main window is the only one made at start, and
 // closing it ends the program.
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("varnolix"));
   varnolix::InstallToolkitTranslations(App);
   varnolix::MainWindow Window;
+  // The inputs of every page, from one run to the next.
+  QSettings Settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Varnolix"),
+                     QStringLiteral("varnolix"));
+  Window.keepInputsIn(&Settings);
   Window.show();
   return QApplication::exec();
 }

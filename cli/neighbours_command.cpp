@@ -5,6 +5,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/encodings.h"
 #include "cli/output.h"
 #include "core/neighbours.h"
 #include "io/output_file.h"
@@ -12,7 +13,7 @@
 namespace varnolix::cli {
 
 int RunNeighbours(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--table", false}, {"-o", true}, {"--help", false}, {"-h", false}});
+  const TArgs args(Argv, {{"--table", false}, {"-o", true}, {"--encoding", true}, {"--help", false}, {"-h", false}});
   if (args.Has("--help") || args.Has("-h")) {
     std::fputs(
         "用法：varnolix-cli neighbours [--table] [-o FILE] 图幅号 ...\n"
@@ -22,7 +23,8 @@ int RunNeighbours(const TArgv& Argv) {
         "并在标准错误上说明。\n"
         "  --table                 每个图幅输出 3 行 3 列的接图表（西北 北 东北 / 西 本幅 东 / 西南 南 东南），\n"
         "                          图幅之间空一行\n"
-        "  -o FILE                 输出文件（默认标准输出）\n",
+        "  -o FILE                 输出文件（默认标准输出）\n"
+        "  --encoding E            CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种\n",
         stdout);
     return 0;
   }
@@ -38,7 +40,10 @@ int RunNeighbours(const TArgv& Argv) {
   }
   std::string output = args.Get("-o").value_or("-");
   if (output.empty()) throw TBadInput("-o：文件名为空");
+  const std::string encoding = args.Get("--encoding").value_or("");
+  if (args.Has("--encoding")) CheckEncoding("csv", encoding);
   TOutputFile out(output);
+  out.SetEncoding(CsvEncoding(encoding));
   TCsvWriter csv(out);
   const bool table = args.Has("--table");
   if (!table) out.Write("图幅号,方位,邻幅号\n");

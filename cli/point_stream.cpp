@@ -29,6 +29,8 @@ void Convert(TPointJob& Job, const TLineConverter& Convert) {
   Job.Error.clear();
   TCsvWriter csv(Job.Out);
   ForEachLine(Job.In, [&](std::string_view Line, std::uint64_t Number) {
+    // A UTF-8 byte-order mark before the first line is not part of it.
+    if (Number == 1 && Line.substr(0, 3) == "\xEF\xBB\xBF") Line.remove_prefix(3);
     if (IsBlank(Line)) return true;
     const std::size_t before = Job.Out.Size();
     try {

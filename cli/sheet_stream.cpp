@@ -6,7 +6,9 @@
 #include "cli/output.h"
 #include "cli/encodings.h"
 #include "core/angles.h"
+#include "core/datum.h"
 #include "io/mif.h"
+#include "io/workbook_export.h"
 #include "io/ordered_pool.h"
 
 namespace varnolix::cli {
@@ -190,6 +192,33 @@ void WriteMif(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Thread
   writer.Commit();
 }
 
+// Row by row into the workbook (a .xlsx holds at most about a million rows,
+// formatted by the workbook library itself: one thread).
+void WriteWorkbook(const TSheetOptions& O, const TStandardGrid& Grid, TProgress& Progress) {
+  TSheetTable table(O.Output, O.Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx,
+                    DatumInfo(O.Projection.Datum).WorkbookTitle, kXlsStandardHeader, Grid.Count());
+  class TRows final : public TSheetSink {
+   public:
+    TRows(TSheetTable& Table, const TSheetOptions& O) : Table_(Table), O_(O) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override {
+      Sheet_ = S;
+      Omit(Sheet_, O_.OmitX, O_.OmitY);
+      Table_.Add(Sheet_);
+    }
+
+   private:
+    TSheetTable& Table_;
+    const TSheetOptions& O_;
+    TStandardMapUnion Sheet_;
+  } rows(table, O);
+  for (std::uint64_t first = 0; first < Grid.Count(); first += kBlockSheets) {
+    Grid.Walk(first, first + kBlockSheets, rows);
+    Progress.Add(std::min(kBlockSheets, Grid.Count() - first));
+  }
+  table.Commit();
+}
+
 }  // namespace
 
 unsigned ThreadsFor(const TSheetOptions& O, std::uint64_t Items) {
@@ -202,7 +231,8 @@ void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid, TProgr
   if (O.Format == "csv") return WriteCsv(O, Grid, threads, Progress);
   if (O.Format == "geojson") return WriteGeoJson(O, Grid, threads, Progress);
   if (O.Format == "mif" || O.Format == "mif-plane") return WriteMif(O, Grid, threads, Progress);
-  // The workbooks hold at most about a million rows.
+  if (O.Format == "xls" || O.Format == "xlsx") return WriteWorkbook(O, Grid, Progress);
+  // Other formats take the gathered result.
   TStandardMapUnions sheets(Grid.Columns());
   for (std::size_t c = 0; c < Grid.Columns(); ++c) {
     class TColumn final : public TSheetSink {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,8 @@
 
 #include "cli/args.h"
 #include "cli/output.h"
+#include "cli/point_stream.h"
+#include "cli/progress.h"
 #include "core/varnolix.h"
 #include "io/common_point_file.h"
 #include "io/output_file.h"
@@ -292,8 +293,8 @@ struct TTransformJob {
 
   std::string Header() const {
     if (Params.Model == TTransformModel::Seven)
-      return std::string(PlaneInput ? "X,Y,大地高" : "经度,纬度,大地高") + ",目标经度,目标纬度,目标大地高,目标X,目标Y\n";
-    return std::string(PlaneInput ? "X,Y" : "经度,纬度,X,Y") + ",目标X,目标Y\n";
+      return std::string(PlaneInput ? "X,Y,大地高" : "经度,纬度,大地高") + ",目标经度,目标纬度,目标大地高,目标X,目标Y";
+    return std::string(PlaneInput ? "X,Y" : "经度,纬度,X,Y") + ",目标X,目标Y";
   }
 
   struct TInputPoint {
@@ -354,7 +355,8 @@ struct TTransformJob {
 }  // namespace
 
 int RunTransform(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--from", true},
+  std::vector<TOptionSpec> specs = OutputOptionSpecs();
+  specs.insert(specs.end(), {{"--from", true},
                           {"--to", true},
                           {"--seven", true},
                           {"--four", true},
@@ -364,8 +366,10 @@ int RunTransform(const TArgv& Argv) {
                           {"--zone", true},
                           {"--central-meridian", true},
                           {"-o", true},
+                          {"--threads", true},
                           {"--help", false},
                           {"-h", false}});
+  const TArgs args(Argv, specs);
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"
@@ -382,7 +386,11 @@ int RunTransform(const TArgv& Argv) {
         "  --plane                 输入点是平面坐标（需要 --central-meridian）\n"
         "  --zone 3|6              3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）\n"
         "  --central-meridian DEG  中央经度（默认 0，即各点所在带的中央经线，不加带号）\n"
-        "  -o FILE                 输出文件（默认标准输出），CSV\n",
+        "  -o FILE                 输出文件（默认标准输出），CSV\n"
+        "  --threads N             大量的点由 N 个线程计算（默认全部核心），结果与单线程相同\n"
+        "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk\n"
+        "  --progress              总是显示进度行（在标准错误上）\n"
+        "  --no-progress           不显示进度行\n",
         stdout);
     std::fputs(kDatumHelp, stdout);
     std::fputs(kModelHelp, stdout);
@@ -431,30 +439,14 @@ int RunTransform(const TArgv& Argv) {
   job.CentralMeridian = zone.CentralMeridian;
   if (job.PlaneInput && p.Model == TTransformModel::Seven && !(job.CentralMeridian > 0))
     throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
-  std::string output = args.Get("-o").value_or("-");
-  if (output.empty()) throw TBadInput("-o：文件名为空");
-
-  // Points given as arguments are all read before anything is written;
-  // standard input streams, and a bad line stops the command there.
-  std::vector<TTransformJob::TInputPoint> arguments;
-  for (const std::string& a : args.Positionals()) arguments.push_back(job.Parse(a, "点 '" + a + "'"));
-  TOutputFile out(output);
-  TCsvWriter csv(out);
-  out.Write(job.Header());
-  if (!arguments.empty()) {
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-      job.Write(arguments[i], "点 '" + args.Positionals()[i] + "'", csv);
-  } else {
-    // Through the one text reader: the byte-order mark, bounded lines.
-    TTextLineReader reader(0, kStandardInputName);
-    std::string line;
-    while (reader.Next(line)) {
-      if (line.find_first_not_of(" \t") == std::string::npos) continue;
-      const std::string where = "标准输入第 " + std::to_string(reader.LineNumber()) + " 行";
-      job.Write(job.Parse(line, where), where, csv);
-    }
-  }
-  out.Commit();
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
+  TProgress progress(o.Progress, "点", args.Positionals().size());
+  // Arguments are all checked before anything is written; standard input
+  // streams in blocks, and a bad line stops the command there.
+  StreamLines(o, args.Positionals(), job.Header(), progress, [&](std::string_view Line, TCsvWriter& Csv) {
+    const std::string where = "点 '" + std::string(Line) + "'";
+    job.Write(job.Parse(Line, where), where, Csv);
+  });
   return 0;
 }
 

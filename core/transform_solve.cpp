@@ -25,18 +25,25 @@ void RequireCount(std::size_t Count, std::size_t Least, const char* Model) {
                                                       " 个公共点，只给出了 " + std::to_string(Count) + " 个");
 }
 
-// Refuses the first pair of points that lie within kCoincidence of each other
-// in the source or in the target coordinates. Dist(i, j, Target) is their
-// distance.
-template <typename TPoints, typename TDistance>
-void RequireDistinct(const TPoints& Points, TDistance Dist) {
-  for (std::size_t i = 0; i < Points.size(); ++i)
-    for (std::size_t j = i + 1; j < Points.size(); ++j)
-      for (const bool target : {false, true})
-        if (Dist(i, j, target) < kCoincidence)
+// Refuses a pair of points that lie within kCoincidence of each other in the
+// source or in the target coordinates. Key(i, Target) is a coordinate of
+// point i, Dist(i, j, Target) the distance of two points; sorted on the key,
+// only neighbours closer than kCoincidence in it need their distance.
+template <typename TPoints, typename TKey, typename TDistance>
+void RequireDistinct(const TPoints& Points, TKey Key, TDistance Dist) {
+  std::vector<std::size_t> order(Points.size());
+  for (const bool target : {false, true}) {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Key(a, target) < Key(b, target); });
+    for (std::size_t a = 0; a < order.size(); ++a)
+      for (std::size_t b = a + 1; b < order.size() && Key(order[b], target) - Key(order[a], target) < kCoincidence; ++b)
+        if (Dist(order[a], order[b], target) < kCoincidence) {
+          const std::size_t i = std::min(order[a], order[b]), j = std::max(order[a], order[b]);
           throw TDegeneratePointsError(TReason::Coincident, "公共点 " + Points[i].Name + " 与 " + Points[j].Name +
-                                                                "的" + (target ? "目标" : "源") +
+                                                                " 的" + (target ? "目标" : "源") +
                                                                 "坐标重合，无法求解；请删去重复的点");
+        }
+  }
 }
 
 double Distance(const TGeocentricPoint& P, const TGeocentricPoint& Q) {
@@ -85,9 +92,11 @@ TSevenSolution SolveSevenParameters(const std::vector<TCommonGeocentric>& Points
   for (const TCommonGeocentric& p : Points)
     for (const double v : {p.Source.X, p.Source.Y, p.Source.Z, p.Target.X, p.Target.Y, p.Target.Z})
       if (!std::isfinite(v)) throw TInputError("公共点 " + p.Name + " 的坐标不是有限数");
-  RequireDistinct(Points, [&](std::size_t i, std::size_t j, bool Target) {
-    return Target ? Distance(Points[i].Target, Points[j].Target) : Distance(Points[i].Source, Points[j].Source);
-  });
+  RequireDistinct(
+      Points, [&](std::size_t i, bool Target) { return Target ? Points[i].Target.X : Points[i].Source.X; },
+      [&](std::size_t i, std::size_t j, bool Target) {
+        return Target ? Distance(Points[i].Target, Points[j].Target) : Distance(Points[i].Source, Points[j].Source);
+      });
 
   const std::size_t n = Points.size();
   Eigen::Vector3d sourceMean = Eigen::Vector3d::Zero(), targetMean = Eigen::Vector3d::Zero();
@@ -182,11 +191,13 @@ TFourSolution SolveFourParameters(const std::vector<TCommonPlane>& Points) {
   for (const TCommonPlane& p : Points)
     for (const double v : {p.Source.X, p.Source.Y, p.Target.X, p.Target.Y})
       if (!std::isfinite(v)) throw TInputError("公共点 " + p.Name + " 的坐标不是有限数");
-  RequireDistinct(Points, [&](std::size_t i, std::size_t j, bool Target) {
-    const TPlanePoint& a = Target ? Points[i].Target : Points[i].Source;
-    const TPlanePoint& b = Target ? Points[j].Target : Points[j].Source;
-    return std::hypot(a.X - b.X, a.Y - b.Y);
-  });
+  RequireDistinct(
+      Points, [&](std::size_t i, bool Target) { return Target ? Points[i].Target.X : Points[i].Source.X; },
+      [&](std::size_t i, std::size_t j, bool Target) {
+        const TPlanePoint& a = Target ? Points[i].Target : Points[i].Source;
+        const TPlanePoint& b = Target ? Points[j].Target : Points[j].Source;
+        return std::hypot(a.X - b.X, a.Y - b.Y);
+      });
 
   const std::size_t n = Points.size();
   double sx = 0, sy = 0, tx = 0, ty = 0;

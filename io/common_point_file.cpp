@@ -147,9 +147,9 @@ TCommonPointSet ParseCommonPointLines(const std::vector<std::string>& Lines, TCo
         const auto lon = AngleOf(first), lat = AngleOf(second);
         if (!lon) fail(std::string(side) + "经度 " + Quoted(first) + " 不是十进制度或 度:分:秒");
         if (!lat) fail(std::string(side) + "纬度 " + Quoted(second) + " 不是十进制度或 度:分:秒");
-        if (std::fabs(*lat) > 90 || *lon < -180 || *lon > 360)
+        if (std::fabs(*lat) > 90 || *lon < -180 || *lon > 180)
           fail(std::string(side) + "经纬度 " + first + "," + second +
-               " 超出范围（纬度 -90 到 90，经度 -180 到 360）；平面坐标请用 --plane");
+               " 超出范围（纬度 -90 到 90，经度 -180 到 180）；平面坐标请用 --plane");
         c.First = *lon;
         c.Second = *lat;
       } else {

@@ -47,7 +47,7 @@ struct TCommonPointSet {
 // Reads the lines of a common-point file. Every fault throws TFileFormatError
 // naming FileName, the line and the text: a wrong number of fields, a field
 // that is not a number or angle, an empty name, a latitude beyond ±90° or a
-// longitude beyond -180° to 360° for geodetic points (with a hint that plane
+// longitude beyond ±180° for geodetic points (with a hint that plane
 // points need the plane kind), heights on some lines only, a name used twice.
 TCommonPointSet ParseCommonPointLines(const std::vector<std::string>& Lines, TCoordinateKind Kind,
                                       const std::string& FileName);

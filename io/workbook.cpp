@@ -162,6 +162,15 @@ void TCellWorkbook::CheckRange(std::uint32_t FirstRow, std::uint32_t FirstColumn
                    std::to_string(maxColumns) + " 列");
 }
 
+void CheckCellText(std::string_view Text, std::uint32_t Row, std::uint32_t Column) {
+  std::size_t units = 0;
+  const bool valid = DecodeUtf8(Text, [&](char32_t C) { units += C < 0x10000 ? 1 : 2; });
+  if (!valid) throw TIoError("单元格 " + CellName(Row, Column) + " 的文字不是有效的 UTF-8 文本");
+  if (units > kMaxCellTextLength)
+    throw TIoError("单元格 " + CellName(Row, Column) + " 的文字有 " + std::to_string(units) +
+                   " 个字符，超过一个单元格的 32767 个字符");
+}
+
 void TCellWorkbook::SetText(std::uint32_t Row, std::uint32_t Column, std::string_view Text) {
   std::u16string units;
   double width = 0;

@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/parse.h"
 #include "io/output_file.h"
+#include "io/xlsx_writer.h"
 
 namespace varnolix {
 
@@ -70,32 +71,76 @@ void WriteRow(TWorkbook& Sheet, std::uint32_t Row, const TCustomMapUnion& U) {
 template <typename TUnion>
 void WriteSheets(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
                  std::string_view Header, const std::vector<std::vector<TUnion>>& Unions) {
-  CheckFits(SheetCount(Unions), Kind);
-  const std::unique_ptr<TWorkbook> sheet = CreateWorkbook(Kind);
-
-  const std::vector<std::string> items = SplitString(Header, ',');
-  const auto n = static_cast<std::uint32_t>(items.size());
-  if (n < 26) {
-    // Merged over the header's columns (over A1 alone when there are none).
-    const std::uint32_t last = n == 0 ? 1 : n;
-    sheet->Merge(1, 1, 1, last);
-    sheet->SetText(1, 1, Title);
-    sheet->CentreHorizontally(1, 1, 1, last);
-  } else {
-    sheet->SetText(1, n / 2, Title);
-  }
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    sheet->SetText(2, i, items[i - 1]);
-    SetCellBorder(*sheet, 2, i, kLineContinuous, kWeightThin, 0, 0);
-  }
-  std::uint32_t row = 3;
+  TSheetTable table(FileName, Kind, Title, Header, SheetCount(Unions));
   for (const auto& inner : Unions)
-    for (const TUnion& u : inner) WriteRow(*sheet, row++, u);
-  sheet->FitColumns();
-  sheet->SaveAs(FileName);
+    for (const TUnion& u : inner) table.Add(u);
+  table.Commit();
 }
 
 }  // namespace
+
+struct TSheetTable::TImpl {
+  std::string FileName;
+  std::unique_ptr<TWorkbook> Cells;       // .xls, and unusual headers
+  std::unique_ptr<TXlsxRowStream> Rows;  // .xlsx
+  std::uint32_t Row = 3;
+};
+
+TSheetTable::TSheetTable(const std::string& FileName, TWorkbookKind Kind, std::string_view Title,
+                         std::string_view Header, std::uint64_t Count)
+    : Impl_(std::make_unique<TImpl>()) {
+  CheckFits(Count, Kind);
+  Impl_->FileName = FileName;
+  const std::vector<std::string> items = SplitString(Header, ',');
+  const auto n = static_cast<std::uint32_t>(items.size());
+  if (Kind == TWorkbookKind::Xlsx && n >= 1 && n < 26) {
+    Impl_->Rows = std::make_unique<TXlsxRowStream>(FileName, Title, items);
+    return;
+  }
+  Impl_->Cells = CreateWorkbook(Kind);
+  TWorkbook& sheet = *Impl_->Cells;
+  if (n < 26) {
+    // Merged over the header's columns (over A1 alone when there are none).
+    const std::uint32_t last = n == 0 ? 1 : n;
+    sheet.Merge(1, 1, 1, last);
+    sheet.SetText(1, 1, Title);
+    sheet.CentreHorizontally(1, 1, 1, last);
+  } else {
+    sheet.SetText(1, n / 2, Title);
+  }
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    sheet.SetText(2, i, items[i - 1]);
+    SetCellBorder(sheet, 2, i, kLineContinuous, kWeightThin, 0, 0);
+  }
+}
+
+TSheetTable::~TSheetTable() = default;
+
+void TSheetTable::Add(const TStandardMapUnion& U) {
+  if (Impl_->Cells) return WriteRow(*Impl_->Cells, Impl_->Row++, U);
+  TXlsxRowStream& rows = *Impl_->Rows;
+  rows.Text(U.Name);
+  for (const TDMS* edge : {&U.MinLon, &U.MinLat, &U.MaxLon, &U.MaxLat}) rows.Number(DMSToDegrees(*edge));
+  for (const TPlanePoint* p : {&U.UpperLeft, &U.UpperRight, &U.LowerRight, &U.LowerLeft}) {
+    rows.Number(p->X);
+    rows.Number(p->Y);
+  }
+  rows.EndRow();
+}
+
+void TSheetTable::Add(const TCustomMapUnion& U) {
+  if (Impl_->Cells) return WriteRow(*Impl_->Cells, Impl_->Row++, U);
+  TXlsxRowStream& rows = *Impl_->Rows;
+  rows.Text(U.Name);
+  for (const double v : {U.MinX, U.MinY, U.MaxX, U.MaxY}) rows.Number(v);
+  rows.EndRow();
+}
+
+void TSheetTable::Commit() {
+  if (Impl_->Rows) return Impl_->Rows->Commit();
+  Impl_->Cells->FitColumns();
+  Impl_->Cells->SaveAs(Impl_->FileName);
+}
 
 std::uint64_t MaxSheetsOf(TWorkbookKind Kind) { return MaxRowsOf(Kind) - 2; }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,29 @@ void WriteStandardXls(const std::string& FileName, std::string_view Title, std::
                       const TStandardMapUnions& Unions, std::optional<TWorkbookKind> Kind = std::nullopt);
 void WriteCustomXls(const std::string& FileName, std::string_view Title, std::string_view Header,
                     const TCustomMapUnions& Unions, std::optional<TWorkbookKind> Kind = std::nullopt);
+
+// The same table, one sheet at a time, for results that are streamed: a .xlsx
+// goes row by row straight to the workbook library (memory does not grow with
+// the rows); a .xls (at most 65,534 rows) is built in memory and saved at the
+// end. Count is the number of sheets that will be added, checked against the
+// kind before anything is written (TIoError). The file is put in place by
+// Commit() only.
+class TSheetTable {
+ public:
+  TSheetTable(const std::string& FileName, TWorkbookKind Kind, std::string_view Title, std::string_view Header,
+              std::uint64_t Count);
+  ~TSheetTable();
+  TSheetTable(const TSheetTable&) = delete;
+  TSheetTable& operator=(const TSheetTable&) = delete;
+
+  void Add(const TStandardMapUnion& Sheet);
+  void Add(const TCustomMapUnion& Sheet);
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};
 
 // How many sheets a workbook of the kind holds below its title and header rows.
 std::uint64_t MaxSheetsOf(TWorkbookKind Kind);

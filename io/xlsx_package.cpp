@@ -81,8 +81,21 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
     if (!file) fail(std::string(name) + " 无法读取");
     content.clear();
     zip_int64_t n = 0;
-    // libzip compares the CRC when the entry has been read to its end.
-    while ((n = zip_fread(file, buf, sizeof buf)) > 0) content.append(buf, static_cast<std::size_t>(n));
+    // libzip compares the CRC when the entry has been read to its end. Only
+    // the start (the root element's name) and the end (its closing tag) are
+    // looked at, so a big sheet is kept as its first and last pieces, in
+    // memory that does not grow with the workbook.
+    std::string tail;
+    while ((n = zip_fread(file, buf, sizeof buf)) > 0) {
+      const std::string_view piece(buf, static_cast<std::size_t>(n));
+      if (content.size() < sizeof buf) {
+        content.append(piece);
+      } else {
+        tail.append(piece);
+        if (tail.size() > 2 * sizeof buf) tail.erase(0, tail.size() - sizeof buf);
+      }
+    }
+    content += tail;
     const std::string readError = n < 0 ? zip_file_strerror(file) : "";
     zip_fclose(file);
     if (n < 0) fail(std::string(name) + " 读取出错：" + readError);

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "io/output_file.h"
 #include "io/temp_files.h"
@@ -206,14 +209,13 @@ class TScratchFile {
   explicit TScratchFile(const std::string& Target) {
     const char* tmp = std::getenv("TMPDIR");
     Path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnolix-XXXXXX";
-    const int fd = ::mkstemp(Path_.data());
+    const int fd = MakeRegisteredTempFile(Path_);
     if (fd < 0) throw TIoError("无法创建临时文件 " + Path_ + "（写入 " + Target + "）：" + ErrnoText(errno));
     ::close(fd);
-    RegisterTempFile(Path_);
   }
   ~TScratchFile() {
-    UnregisterTempFile(Path_);
     ::unlink(Path_.c_str());
+    UnregisterTempFile(Path_);
   }
   TScratchFile(const TScratchFile&) = delete;
   TScratchFile& operator=(const TScratchFile&) = delete;
@@ -224,6 +226,151 @@ class TScratchFile {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct TXlsxRowStream::TImpl {
+  std::string Target;
+  std::unique_ptr<TReplacementFile> Replacement;  // a regular file (or a new one)
+  std::unique_ptr<TScratchFile> Scratch;          // a pipe or a device
+  std::string Path;                               // the file libxlsxwriter writes
+  std::string Tmpdir;
+  std::unique_ptr<TCNumericLocale> Locale;
+  std::unique_ptr<TLibraryMessagesSilenced> Quiet;
+  lxw_workbook* Book = nullptr;
+  lxw_worksheet* Sheet = nullptr;
+  lxw_format* Bordered = nullptr;
+  lxw_error First = LXW_NO_ERROR;
+  lxw_row_t Row = 0;
+  lxw_col_t Column = 0;
+  std::vector<double> Widest;  // display width per column, as TCellWorkbook::FitColumns measures it
+
+  void Check(lxw_error Error) {
+    if (First == LXW_NO_ERROR) First = Error;
+  }
+  void Measure(double Width) {
+    if (Column >= Widest.size()) Widest.resize(Column + 1u, 0.0);
+    Widest[Column] = std::max(Widest[Column], Width);
+  }
+  [[noreturn]] void Fail() { throw TIoError("无法写入工作簿 " + Target + "：" + CauseOf(First)); }
+  ~TImpl() {
+    // A workbook that was not finished is closed to free it; its file is removed.
+    if (Book) workbook_close(Book);
+  }
+};
+
+TXlsxRowStream::TXlsxRowStream(const std::string& FileName, std::string_view Title,
+                               const std::vector<std::string>& Header)
+    : Impl_(std::make_unique<TImpl>()) {
+  TImpl& m = *Impl_;
+  m.Target = FileName;
+  struct stat st {};
+  if (::stat(FileName.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    m.Replacement = std::make_unique<TReplacementFile>(FileName);
+    ::close(m.Replacement->TakeDescriptor());
+    m.Path = m.Replacement->TempPath();
+  } else {
+    m.Scratch = std::make_unique<TScratchFile>(FileName);
+    m.Path = m.Scratch->Path();
+  }
+  m.Tmpdir = DirectoryOf(m.Path);
+  m.Locale = std::make_unique<TCNumericLocale>(FileName);
+  m.Quiet = std::make_unique<TLibraryMessagesSilenced>();
+  // Row by row in constant memory: the rows go straight to the library.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = m.Tmpdir.data();
+  m.Book = workbook_new_opt(m.Path.c_str(), &options);
+  if (!m.Book) throw TIoError("无法创建工作簿 " + FileName + "：内存不足");
+  m.Sheet = workbook_add_worksheet(m.Book, nullptr);
+  // The same three formats, in the same order, as the cell workbook's save.
+  lxw_format* formats[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 1; i < 4; ++i) {
+    formats[i] = workbook_add_format(m.Book);
+    if (!formats[i]) continue;
+    if (i & 2) format_set_align(formats[i], LXW_ALIGN_CENTER);
+    if (i & 1) {
+      format_set_border(formats[i], LXW_BORDER_THIN);
+      format_set_border_color(formats[i], LXW_COLOR_BLACK);
+    }
+  }
+  if (!m.Sheet || !formats[1] || !formats[2] || !formats[3])
+    throw TIoError("无法创建工作簿 " + FileName + "：内存不足");
+  m.Bordered = formats[1];
+  // Row 1: the title merged over the header's columns (over A1 alone when
+  // there are none), centred; merged cells are left out of the fitting.
+  const auto last = static_cast<lxw_col_t>(Header.empty() ? 0 : Header.size() - 1);
+  if (last > 0) {
+    m.Check(worksheet_merge_range(m.Sheet, 0, 0, 0, last, std::string(Title).c_str(), formats[2]));
+  } else {
+    m.Check(worksheet_write_string(m.Sheet, 0, 0, std::string(Title).c_str(), formats[2]));
+    m.Measure(TextDisplayWidth(Title));
+  }
+  m.Row = 1;
+  for (const std::string& h : Header) Text(h);
+  EndRow();
+}
+
+TXlsxRowStream::~TXlsxRowStream() = default;
+
+void TXlsxRowStream::Text(std::string_view Utf8) {
+  TImpl& m = *Impl_;
+  CheckCellText(Utf8, m.Row + 1, m.Column + 1u);
+  m.Measure(TextDisplayWidth(Utf8));
+  m.Check(worksheet_write_string(m.Sheet, m.Row, m.Column, std::string(Utf8).c_str(), m.Bordered));
+  ++m.Column;
+}
+
+void TXlsxRowStream::Number(double Value) {
+  TImpl& m = *Impl_;
+  if (!std::isfinite(Value))
+    throw TIoError("第 " + std::to_string(m.Row + 1) + " 行的数值不是有限数，工作簿无法保存它");
+  m.Measure(static_cast<double>(GeneralNumberText(Value).size()));
+  m.Check(worksheet_write_number(m.Sheet, m.Row, m.Column, Value, m.Bordered));
+  ++m.Column;
+}
+
+void TXlsxRowStream::EndRow() {
+  TImpl& m = *Impl_;
+  if (m.First != LXW_NO_ERROR) m.Fail();
+  ++m.Row;
+  m.Column = 0;
+}
+
+void TXlsxRowStream::Commit() {
+  TImpl& m = *Impl_;
+  for (std::size_t c = 0; c < m.Widest.size(); ++c)
+    m.Check(worksheet_set_column(m.Sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 FittedColumnWidth(m.Widest[c]), nullptr));
+  errno = 0;
+  lxw_workbook* book = m.Book;
+  m.Book = nullptr;
+  const lxw_error closed = workbook_close(book);  // writes the file and frees the workbook
+  const int closeErrno = errno;
+  m.Check(closed);
+  if (m.First != LXW_NO_ERROR) {
+    std::string cause = CauseOf(m.First);
+    if (closed != LXW_NO_ERROR && closeErrno != 0) cause += "（" + ErrnoText(closeErrno) + "）";
+    throw TIoError("无法写入工作簿 " + m.Target + "：" + cause);
+  }
+  m.Quiet.reset();
+  m.Locale.reset();
+  CheckXlsxPackage(m.Path, m.Target);
+  if (m.Replacement) {
+    m.Replacement->Replace();
+    return;
+  }
+  std::FILE* in = std::fopen(m.Path.c_str(), "rb");
+  if (!in) throw TIoError("无法读取临时文件 " + m.Path + "：" + ErrnoText(errno));
+  TOutputFile out(m.Target);
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write({buf, n});
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) throw TIoError("无法读取临时文件 " + m.Path);
+  out.Commit();
+}
 
 void TXlsxWriter::SaveAs(const std::string& FileName) {
   struct stat st {};

@@ -11,7 +11,10 @@
 // .xls writer stores the exact double.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "io/workbook.h"
 
@@ -22,6 +25,31 @@ class TXlsxWriter : public TCellWorkbook {
   TXlsxWriter() : TCellWorkbook(TWorkbookKind::Xlsx) {}
 
   void SaveAs(const std::string& FileName) override;
+};
+
+// A one-sheet table written row by row straight to libxlsxwriter in its
+// constant-memory mode, for results too big to hold: memory does not grow
+// with the rows. The workbook is the one TXlsxWriter saves for the same cells
+// with a title row (merged over the header's columns and centred), a bordered
+// header row and bordered rows, and columns fitted to their contents. The
+// file is put in place by Commit() only, whole and checked; a stream left
+// without Commit() leaves any earlier file whole.
+class TXlsxRowStream {
+ public:
+  TXlsxRowStream(const std::string& FileName, std::string_view Title, const std::vector<std::string>& Header);
+  ~TXlsxRowStream();
+  TXlsxRowStream(const TXlsxRowStream&) = delete;
+  TXlsxRowStream& operator=(const TXlsxRowStream&) = delete;
+
+  // The next cell of the row, bordered. Throws TIoError as TWorkbook does.
+  void Text(std::string_view Utf8);
+  void Number(double Value);
+  void EndRow();
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
 };
 
 }  // namespace varnolix

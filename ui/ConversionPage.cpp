@@ -7,10 +7,13 @@
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/ScaleList.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_ConversionPage.h"
+
+#include <QSettings>
 
 namespace varnolix {
 
@@ -24,10 +27,13 @@ ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
                             Ui_->RzToolbarButton18, Ui_->RzToolbarButton19);
   connect(Ui_->RzToolbarButton20, &QAbstractButton::clicked, this, &ConversionPage::addNumber);
   connect(Ui_->RzToolbarButton14, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
+  Ui_->RzGroupBox26->setCountUnit(QStringLiteral("个图幅号"));
+  Ui_->RzGroupBox27->showExportStatus(results(), [this] { return exportedResult(); });
   for (QRadioButton* Datum : {Ui_->RzRadioButton7, Ui_->RzRadioButton8, Ui_->RzRadioButton15})
     connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
       if (On) emit exportedResultChanged();
     });
+  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox27, &SheetListPanel::updateStatus);
   // The target standard is the new one when converting old numbers.
   const auto OfferScales = [this] { OfferScalesOfStandard(Ui_->RzComboBox5, Ui_->RzRadioButton5->isChecked()); };
   connect(Ui_->RzRadioButton5, &QRadioButton::toggled, this, OfferScales);
@@ -64,23 +70,54 @@ void ConversionPage::generate() {
     const TGeoRect Extent = OldToNew ? ParseOldNumber(Source.Text) : ParseNewNumber(Source.Text);
     Count += StandardGridShape(Extent, ScaleIndex, OldToNew).Sheets();
   }
-  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+  if (!acceptResultSize(Count)) return;
 
-  TStandardMapUnions Result(Sources.size());
-  std::uint64_t Total = 0;
-  for (std::size_t i = 0; i < Sources.size(); ++i) {
-    TStandardMapUnions Sheets;
+  const double OmitX = Ui_->RzNumericEdit9->value();
+  const double OmitY = Ui_->RzNumericEdit10->value();
+  std::optional<TStandardResult> Prepared;
+  const bool Finished = RunLongWork(
+      dialogs(), QStringLiteral("正在转换图幅号……"), static_cast<std::size_t>(Count), [&](TProgress& P) {
+        TStandardMapUnions Result(Sources.size());
+        std::uint64_t Total = 0;
+        for (std::size_t i = 0; i < Sources.size(); ++i) {
+          TStandardMapUnions Sheets;
+          try {
+            Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
+          } catch (const TSheetLimitError& E) {
+            throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
+          }
+          Total += SheetCount(Sheets);
+          GatherSheets(Result, i, Sheets);
+          P.Advance(SheetCount(Sheets));
+        }
+        Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
+        P.Finish();
+      });
+  if (Finished) results().show(datum(), std::move(*Prepared), *targetPanel()->model());
+}
+
+void ConversionPage::saveInputs(QSettings& Settings) const {
+  WindowPage::saveInputs(Settings);
+  QStringList Numbers;
+  for (const TSheetListItem& Item : sourcePanel()->model()->Items()) Numbers << QString::fromStdString(Item.Text);
+  Settings.setValue(objectName() + QStringLiteral("/Numbers"), Numbers);
+}
+
+void ConversionPage::restoreInputs(QSettings& Settings) {
+  WindowPage::restoreInputs(Settings);
+  const TProjectionSettings P = projection();
+  std::vector<TSheetListItem> Items;
+  for (const QString& N : Settings.value(objectName() + QStringLiteral("/Numbers")).toStringList()) {
     try {
-      Sheets = ConvertSheetNumber(Sources[i].Text, Direction, ScaleIndex, Settings, kDefaultMaxSheets - Total);
-    } catch (const TSheetLimitError& E) {
-      throw TSheetLimitError(static_cast<double>(Total) + E.Count(), kDefaultMaxSheets);
+      const std::string Number = N.toStdString();
+      const TSourceSheet Source = SourceSheetOf(Number, P);
+      if (Source.Standard != TNumberStandard::None)
+        Items.push_back(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
+    } catch (const std::exception&) {
+      // A number that no longer converts is left out.
     }
-    Total += SheetCount(Sheets);
-    GatherSheets(Result, i, Sheets);
   }
-  results().show(datum(),
-                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit9->value(), Ui_->RzNumericEdit10->value()),
-                 *targetPanel()->model());
+  sourcePanel()->model()->Assign(std::move(Items));
 }
 
 void ConversionPage::save() {

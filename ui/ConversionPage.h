@@ -26,6 +26,8 @@ class ConversionPage : public WindowPage {
 
   QString caption() const override { return QStringLiteral("图幅号转换"); }
   QString generateCaption() const override { return QStringLiteral("转换图幅号"); }
+  void saveInputs(QSettings& Settings) const override;
+  void restoreInputs(QSettings& Settings) override;
   TResultSource exportedResult() const override { return TResultSource::Standard(datum()); }
 
  public slots:

@@ -4,6 +4,7 @@
 #include "io/param_file.h"
 #include "ui/Controls.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/ScaleList.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
@@ -59,6 +60,7 @@ DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QW
 
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
                           Ui_->DeleteButton);
+  Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &DatumPage::loadParameters);
   connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &DatumPage::takeSheetExtent);
   connect(Ui_->NewStandard, &QRadioButton::toggled, this, &DatumPage::offerScalesOfStandard);
@@ -92,11 +94,51 @@ TProjectionSettings DatumPage::projection() const {
 
 std::optional<TProjectionSettings> DatumPage::inverseProjection() const { return projection(); }
 
+namespace {
+
+// Gathers the streamed grid into the two-level array, column by column as
+// the grid hands the sheets over, and tells the progress dialog.
+class TProgressCollector final : public TSheetSink {
+ public:
+  explicit TProgressCollector(TProgress& Progress) : Progress_(Progress) {}
+  void BeginGrid(std::size_t Columns, std::size_t Rows) override {
+    Rows_.assign(Columns, {});
+    for (auto& Column : Rows_) Column.reserve(Rows);
+    PerColumn_ = Rows;
+  }
+  void Sheet(const TStandardMapUnion& S) override {
+    Rows_[Count_ / PerColumn_].push_back(S);
+    if (++Count_ % 4096 == 0) Progress_.Advance(4096);
+  }
+  TStandardMapUnions Take() { return std::move(Rows_); }
+
+ private:
+  TProgress& Progress_;
+  TStandardMapUnions Rows_;
+  std::size_t PerColumn_ = 0;
+  std::size_t Count_ = 0;
+};
+
+}  // namespace
+
 void DatumPage::generate() {
-  TStandardMapUnions Rows = GenerateStandardSheets(rect(), Ui_->Scale->currentIndex(),
-                                                   Ui_->NewStandard->isChecked(), projection(), kDefaultMaxSheets);
-  results().show(Datum_, PrepareStandardResult(std::move(Rows), Ui_->OmitX->value(), Ui_->OmitY->value()),
-                 *sheetPanel()->model());
+  const TGeoRect Rect = rect();
+  const int Scale = Ui_->Scale->currentIndex();
+  const bool NewStandard = Ui_->NewStandard->isChecked();
+  const TProjectionSettings Projection = projection();
+  const double OmitX = Ui_->OmitX->value();
+  const double OmitY = Ui_->OmitY->value();
+  const double Count = StandardGridShape(Rect, Scale, NewStandard).Sheets();
+  if (!acceptResultSize(Count)) return;
+  std::optional<TStandardResult> Result;
+  const bool Finished =
+      RunLongWork(dialogs(), QStringLiteral("正在生成图幅号……"), static_cast<std::size_t>(Count), [&](TProgress& P) {
+        TProgressCollector Sink(P);
+        StreamStandardSheets(Rect, Scale, NewStandard, Projection, Sink, kDefaultMaxSheets);
+        Result = PrepareStandardResult(Sink.Take(), OmitX, OmitY);
+        P.Finish();
+      });
+  if (Finished) results().show(Datum_, std::move(*Result), *sheetPanel()->model());
 }
 
 void DatumPage::save() {

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <algorithm>
 
@@ -95,6 +96,50 @@ void TWidgetDialogs::ShowCustomInformation(const TCustomMapUnion& Sheet) {
   SheetInfoDialog Dialog(Owner_);
   Dialog.ShowCustom(Sheet);
   Dialog.exec();
+}
+
+namespace {
+
+class TSilentProgress : public TProgressView {
+ public:
+  void SetValue(std::size_t) override {}
+  bool Cancelled() const override { return false; }
+};
+
+// A modal QProgressDialog, its bar scaled to int.
+class TProgressDialogView : public TProgressView {
+ public:
+  TProgressDialogView(QWidget* Owner, const QString& Label, std::size_t Total, bool CanCancel)
+      : Dialog_(Label, QStringLiteral("取消"), 0, 1000, Owner), Total_(Total) {
+    if (!CanCancel) Dialog_.setCancelButton(nullptr);
+    Dialog_.setWindowTitle(QStringLiteral("请稍候"));
+    Dialog_.setWindowModality(Qt::ApplicationModal);
+    Dialog_.setMinimumDuration(0);
+    Dialog_.setAutoClose(false);
+    Dialog_.setAutoReset(false);
+    CentreOnOwner(&Dialog_, Owner);
+    Dialog_.setValue(0);
+    Dialog_.show();
+  }
+  void SetValue(std::size_t Done) override {
+    const double Part = Total_ ? static_cast<double>(Done) / static_cast<double>(Total_) : 0;
+    Dialog_.setValue(static_cast<int>(std::min(Part, 1.0) * 1000));
+  }
+  bool Cancelled() const override { return Dialog_.wasCanceled(); }
+
+ private:
+  QProgressDialog Dialog_;
+  std::size_t Total_;
+};
+
+}  // namespace
+
+std::unique_ptr<TProgressView> TDialogs::Progress(const QString&, std::size_t, bool) {
+  return std::make_unique<TSilentProgress>();
+}
+
+std::unique_ptr<TProgressView> TWidgetDialogs::Progress(const QString& Label, std::size_t Total, bool CanCancel) {
+  return std::make_unique<TProgressDialogView>(Owner_, Label, Total, CanCancel);
 }
 
 QString QtFileFilter(const QString& Filter) {

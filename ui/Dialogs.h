@@ -8,9 +8,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "core/records.h"
+#include "ui/LongWork.h"
 
 namespace varnolix {
 
@@ -47,6 +49,9 @@ class TDialogs {
   };
   virtual std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
                                               const QString& FileName) = 0;
+  // The progress dialog of long work: Label, a bar to Total and, when
+  // CanCancel, 取消. The default never shows and is never cancelled.
+  virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel);
   // The sheet information dialog "图幅信息", for one record.
   virtual void ShowStandardInformation(const TStandardMapUnion& Sheet) = 0;
   virtual void ShowCustomInformation(const TCustomMapUnion& Sheet) = 0;
@@ -68,6 +73,7 @@ class TWidgetDialogs : public TDialogs {
                                       const QString& FileName) override;
   void ShowStandardInformation(const TStandardMapUnion& Sheet) override;
   void ShowCustomInformation(const TCustomMapUnion& Sheet) override;
+  std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel) override;
 
  private:
   QPointer<QWidget> Owner_;

@@ -6,6 +6,7 @@
 #include "io/workbook_export.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/WindowPage.h"
 
 namespace varnolix {
@@ -15,6 +16,19 @@ namespace {
 const QString kMifFilter = QStringLiteral("MapInfo 交换格式（*.mif）|*.mif");
 const QString kXlsFilter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
 
+
+// Every sheet into Writer, then the files put in place unless cancelled.
+template <class Rows>
+void WriteSheets(TMifWriter& Writer, const Rows& Sheets, TProgress& P) {
+  std::size_t N = 0;
+  for (const auto& Row : Sheets)
+    for (const auto& Sheet : Row) {
+      Writer.Add(Sheet);
+      if (++N % 4096 == 0) P.Advance(4096);
+    }
+  P.Finish();
+  Writer.Commit();
+}
 
 }  // namespace
 
@@ -28,13 +42,33 @@ void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
   if (!Choice) return;
   try {
     const std::string Path = LocalPath(Choice->FileName);
-    if (Source.Kind == K::Custom)
-      WriteCustomMif(Path, Results_.custom());
-    else if (Form == TMifForm::Geodetic)
-      WriteGeodeticMif(Path, Results_.standard(Source.Datum));
-    else
-      WritePlaneMif(Path, Results_.standard(Source.Datum));
-    Files_.saved(Choice->FileName);
+    const std::size_t Count = Results_.count(Source);
+    bool Written = true;
+    if (Count <= kLongWorkSheets) {
+      if (Source.Kind == K::Custom)
+        WriteCustomMif(Path, Results_.custom());
+      else if (Form == TMifForm::Geodetic)
+        WriteGeodeticMif(Path, Results_.standard(Source.Datum));
+      else
+        WritePlaneMif(Path, Results_.standard(Source.Datum));
+    } else {
+      // Sheet by sheet off the GUI thread; a cancel before the pair is put
+      // in place leaves any earlier files of the name whole.
+      Written = RunLongWork(Dialogs_, QStringLiteral("正在导出 MIF 文件……"), Count, [&](TProgress& P) {
+        if (Source.Kind == K::Custom) {
+          const TCustomMapUnions& Sheets = Results_.custom();
+          TMifWriter Writer(Path, TMifWriter::TForm::Custom, *CustomMifBounds(Sheets), MifNameWidth(Sheets, Path));
+          WriteSheets(Writer, Sheets, P);
+        } else {
+          const TStandardMapUnions& Sheets = Results_.standard(Source.Datum);
+          const bool Plane = Form == TMifForm::Plane;
+          TMifWriter Writer(Path, Plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
+                            Plane ? *PlaneMifBounds(Sheets) : TPlaneRange{}, MifNameWidth(Sheets, Path));
+          WriteSheets(Writer, Sheets, P);
+        }
+      });
+    }
+    if (Written) Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
@@ -56,10 +90,16 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
                                                             : TWorkbookKind::Xls;
   try {
     const std::string Path = LocalPath(Choice->FileName);
-    if (Source.Kind == K::Custom)
-      WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
-    else
-      WriteStandardXls(Path, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Results_.standard(Source.Datum), Kind);
+    const auto Write = [&](TProgress&) {
+      if (Source.Kind == K::Custom)
+        WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
+      else
+        WriteStandardXls(Path, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader,
+                         Results_.standard(Source.Datum), Kind);
+    };
+    // The workbook writer finishes the file in one go: off the GUI thread
+    // when big, but without 取消.
+    RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Results_.count(Source), Write, false);
     Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
+#include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_IndependentGridPage.h"
@@ -18,6 +19,7 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
   setObjectName(QStringLiteral("TabSheet4"));
   Ui_->RzGroupBox20->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->RzToolbarButton8, nullptr,
                             Ui_->RzToolbarButton3);
+  Ui_->RzGroupBox20->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->RzToolbarButton9, &QAbstractButton::clicked, this, &IndependentGridPage::takeSheetExtent);
   connect(Ui_->RzRadioButton9, &QRadioButton::toggled, this, [this](bool On) {
     if (On) nameByRowAndColumn();
@@ -40,8 +42,25 @@ void IndependentGridPage::generate() {
   const std::string Pattern = Ui_->RzEdit1->text().toStdString();
   const double StepX = SpinValue(Ui_->RzSpinEdit28);
   const double StepY = SpinValue(Ui_->RzSpinEdit29);
-  TCustomGridResult Grid =
-      CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, kDefaultMaxSheets);
+  const auto Make = [&](std::uint64_t MaxSheets) {
+    return CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, MaxSheets);
+  };
+  // A small grid is made at once; a bigger one is counted by the grid itself
+  // (its limit error names the count, before anything is made), then asked
+  // about and made off the GUI thread. It cannot stop halfway: a cancel drops
+  // the grid once it is made.
+  TCustomGridResult Grid;
+  try {
+    Grid = Make(kLongWorkSheets);
+  } catch (const TSheetLimitError& E) {
+    if (!acceptResultSize(E.Count())) return;
+    const bool Finished = RunLongWork(dialogs(), QStringLiteral("正在生成图幅号……"),
+                                      static_cast<std::size_t>(E.Count()), [&](TProgress& P) {
+                                        Grid = Make(kDefaultMaxSheets);
+                                        P.Finish();
+                                      });
+    if (!Finished) return;
+  }
   if (Grid.Refusal != TCustomGridRefusal::None) {
     // The grid's own input checks: the message, then an empty list.
     dialogs().Error(Utf8(CustomGridRefusalText(Grid.Refusal)));

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <new>
 
@@ -60,6 +61,29 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::keepInputsIn(QSettings* Settings) {
+  Settings_ = Settings;
+  if (Settings_) restoreInputs(*Settings_);
+}
+
+void MainWindow::saveInputs(QSettings& Settings) const {
+  for (const WindowPage* Page : Pages_) Page->saveInputs(Settings);
+  if (const WindowPage* Page = currentPage()) Settings.setValue(QStringLiteral("Window/Page"), Page->objectName());
+  Settings.sync();
+}
+
+void MainWindow::restoreInputs(QSettings& Settings) {
+  for (WindowPage* Page : Pages_) Page->restoreInputs(Settings);
+  const QString Shown = Settings.value(QStringLiteral("Window/Page")).toString();
+  for (WindowPage* Page : Pages_)
+    if (Page->objectName() == Shown) Ui_->RzPageControl1->setCurrentWidget(Page);
+}
+
+void MainWindow::closeEvent(QCloseEvent* Event) {
+  if (Settings_) saveInputs(*Settings_);
+  QWidget::closeEvent(Event);
+}
 
 void MainWindow::addPage(WindowPage* Page) {
   Ui_->RzPageControl1->addTab(Page, Page->caption());

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QSettings;
 
 namespace varnolix {
 
@@ -41,6 +42,13 @@ class MainWindow : public QWidget {
   // The pages in tab order.
   const std::vector<WindowPage*>& pages() const { return Pages_; }
 
+  // Keeps the inputs of every page and the page last shown in Settings: they
+  // are restored now and written back when the window closes. Settings must
+  // outlive the window.
+  void keepInputsIn(QSettings* Settings);
+  void saveInputs(QSettings& Settings) const;
+  void restoreInputs(QSettings& Settings);
+
  public slots:
   // The generate command of the shown page ("生成图幅号", "转换图幅号",
   // "查询图幅号"); an error it raises is shown and changes nothing.
@@ -57,6 +65,9 @@ class MainWindow : public QWidget {
   // zone width and central meridian, into the same fields.
   void planeToDms();
 
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+
  private slots:
   // Sets the command bar for the shown page.
   void updateCommandBar();
@@ -72,6 +83,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<FileChooser> Files_;
   ExportCommands* Exports_ = nullptr;
   std::vector<WindowPage*> Pages_;
+  QSettings* Settings_ = nullptr;
 
   QMenu* PopupMenu1 = nullptr;
   QAction* N1 = nullptr;

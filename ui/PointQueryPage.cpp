@@ -7,9 +7,12 @@
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
+#include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_PointQueryPage.h"
+
+#include <QSettings>
 
 namespace varnolix {
 
@@ -37,10 +40,13 @@ PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
                             Ui_->RzToolbarButton30, Ui_->RzToolbarButton27);
   connect(Ui_->RzToolbarButton23, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
   connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
+  Ui_->RzGroupBox34->setCountUnit(QStringLiteral("个点"));
+  Ui_->RzGroupBox35->showExportStatus(results(), [this] { return exportedResult(); });
   for (QRadioButton* Datum : {Ui_->RzRadioButton13, Ui_->RzRadioButton14, Ui_->RzRadioButton16})
     connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
       if (On) emit exportedResultChanged();
     });
+  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox35, &SheetListPanel::updateStatus);
 }
 
 PointQueryPage::~PointQueryPage() = default;
@@ -68,18 +74,53 @@ void PointQueryPage::generate() {
   const TProjectionSettings P = projection();
   const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
   // One sheet per point.
-  if (Points.size() > kDefaultMaxSheets) throw TSheetLimitError(static_cast<double>(Points.size()), kDefaultMaxSheets);
+  if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 
-  TStandardMapUnions Result(Points.size());
-  for (std::size_t i = 0; i < Points.size(); ++i) {
-    const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
-    GatherSheets(Result, i,
-                 SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
-                               P.IsThreeDegree, P.Datum));
+  const double OmitX = Ui_->RzNumericEdit11->value();
+  const double OmitY = Ui_->RzNumericEdit12->value();
+  std::optional<TStandardResult> Prepared;
+  const bool Finished =
+      RunLongWork(dialogs(), QStringLiteral("正在查询图幅号……"), Points.size(), [&](TProgress& Progress) {
+        TStandardMapUnions Result(Points.size());
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+          const TStandardMapUnion S = Points[i].Object.GetStandardMapUnion();
+          GatherSheets(Result, i,
+                       SheetsOfPoint(TGeoPoint{S.MinLon, S.MinLat}, ScaleIndex, NewStandard, P.CentralMeridian,
+                                     P.IsThreeDegree, P.Datum));
+          if ((i + 1) % 4096 == 0) Progress.Advance(4096);
+        }
+        Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
+        Progress.Finish();
+      });
+  if (Finished) results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
+}
+
+void PointQueryPage::saveInputs(QSettings& Settings) const {
+  WindowPage::saveInputs(Settings);
+  // Each point as its six angle parts, in full precision.
+  QStringList Points;
+  for (const TSheetListItem& Item : pointPanel()->model()->Items()) {
+    const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+    QStringList Parts;
+    for (const double V : {S.MinLon.Deg, S.MinLon.Min, S.MinLon.Sec, S.MinLat.Deg, S.MinLat.Min, S.MinLat.Sec})
+      Parts << QString::number(V, 'g', 17);
+    Points << Parts.join(u' ');
   }
-  results().show(datum(),
-                 PrepareStandardResult(std::move(Result), Ui_->RzNumericEdit11->value(), Ui_->RzNumericEdit12->value()),
-                 *sheetPanel()->model());
+  Settings.setValue(objectName() + QStringLiteral("/Points"), Points);
+}
+
+void PointQueryPage::restoreInputs(QSettings& Settings) {
+  WindowPage::restoreInputs(Settings);
+  std::vector<TSheetListItem> Items;
+  for (const QString& Line : Settings.value(objectName() + QStringLiteral("/Points")).toStringList()) {
+    const QStringList Parts = Line.split(u' ');
+    if (Parts.size() != 6) continue;
+    double V[6];
+    bool Ok = true;
+    for (int i = 0; i < 6 && Ok; ++i) V[i] = Parts[i].toDouble(&Ok);
+    if (Ok) Items.push_back(PointItem(TGeoPoint{TDMS{V[0], V[1], V[2]}, TDMS{V[3], V[4], V[5]}}));
+  }
+  pointPanel()->model()->Assign(std::move(Items));
 }
 
 void PointQueryPage::save() {

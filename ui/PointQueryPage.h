@@ -26,6 +26,8 @@ class PointQueryPage : public WindowPage {
 
   QString caption() const override { return QStringLiteral("经纬度查询图幅号"); }
   QString generateCaption() const override { return QStringLiteral("查询图幅号"); }
+  void saveInputs(QSettings& Settings) const override;
+  void restoreInputs(QSettings& Settings) override;
   TResultSource exportedResult() const override { return TResultSource::Standard(datum()); }
   std::optional<TProjectionSettings> inverseProjection() const override { return projection(); }
   std::vector<TAngleFields> angleGroups() const override;

@@ -58,6 +58,20 @@ std::size_t ResultStore::count(TResultSource Source) const {
   return 0;
 }
 
+const SheetListModel* ResultStore::shownIn(TResultSource Source) const {
+  switch (Source.Kind) {
+    case TResultSource::TKind::Standard: {
+      const auto It = StandardShownIn_.find(Source.Datum);
+      return It == StandardShownIn_.end() ? nullptr : It->second;
+    }
+    case TResultSource::TKind::Custom:
+      return CustomShownIn_;
+    case TResultSource::TKind::None:
+      break;
+  }
+  return nullptr;
+}
+
 QString ResultStore::name(TResultSource Source) {
   switch (Source.Kind) {
     case TResultSource::TKind::Standard:
@@ -73,13 +87,16 @@ QString ResultStore::name(TResultSource Source) {
 void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& List) {
   // The map node may be new: made before anything changes.
   TStandardMapUnions& Target = Standard_[Datum];
+  const SheetListModel*& ShownIn = StandardShownIn_[Datum];
   Target.swap(Result.Rows);
+  ShownIn = &List;
   List.Assign(std::move(Result.Items));
   emit changed();
 }
 
 void ResultStore::show(TCustomResult Result, SheetListModel& List) {
   Custom_.swap(Result.Rows);
+  CustomShownIn_ = &List;
   List.Assign(std::move(Result.Items));
   emit changed();
 }

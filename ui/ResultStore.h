@@ -63,6 +63,9 @@ class ResultStore : public QObject {
   // "北京54坐标系结果", "独立坐标系结果".
   static QString name(TResultSource Source);
 
+  // The list that last showed the result of Source, or null.
+  const SheetListModel* shownIn(TResultSource Source) const;
+
   // Shows Result in List and stores it under Datum, both replaced whole;
   // nothing is highlighted afterwards.
   void show(TDatum Datum, TStandardResult Result, SheetListModel& List);
@@ -74,7 +77,9 @@ class ResultStore : public QObject {
 
  private:
   std::map<TDatum, TStandardMapUnions> Standard_;
+  std::map<TDatum, const SheetListModel*> StandardShownIn_;
   TCustomMapUnions Custom_;
+  const SheetListModel* CustomShownIn_ = nullptr;
 };
 
 }  // namespace varnolix

@@ -54,6 +54,7 @@ Qt::ItemFlags SheetListModel::flags(const QModelIndex& Index) const {
 void SheetListModel::Assign(std::vector<TSheetListItem> Items) {
   beginResetModel();
   Items_.swap(Items);
+  Pristine_ = true;
   endResetModel();
   // The old items go here, after the view has let go of them.
 }
@@ -65,6 +66,7 @@ void SheetListModel::Append(TSheetListItem Item) {
   if (Items_.size() == Items_.capacity()) Items_.reserve(std::max<std::size_t>(16, 2 * Items_.size()));
   beginInsertRows(QModelIndex(), Row, Row);
   Items_.push_back(std::move(Item));
+  Pristine_ = false;
   endInsertRows();
 }
 
@@ -76,6 +78,7 @@ void SheetListModel::Append(std::vector<TSheetListItem> Items) {
     Items_.reserve(std::max(Items_.size() + Items.size(), 2 * Items_.size()));
   beginInsertRows(QModelIndex(), First, First + static_cast<int>(Items.size()) - 1);
   std::move(Items.begin(), Items.end(), std::back_inserter(Items_));
+  Pristine_ = false;
   endInsertRows();
 }
 
@@ -96,6 +99,7 @@ int SheetListModel::RemoveChecked(int Row) {
   if (std::none_of(Items_.begin(), Items_.end(), Ticked)) return NewRow;
   beginResetModel();
   Items_.erase(std::remove_if(Items_.begin(), Items_.end(), Ticked), Items_.end());
+  Pristine_ = false;
   endResetModel();
   return NewRow;
 }

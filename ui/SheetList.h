@@ -40,6 +40,9 @@ class SheetListModel : public QAbstractListModel {
 
   // Replaces every item at once; the view loses its current item.
   void Assign(std::vector<TSheetListItem> Items);
+  // True while the items are those of the last Assign: none added or
+  // removed since.
+  bool Pristine() const { return Pristine_; }
   void Clear() { Assign({}); }
   void Append(TSheetListItem Item);
   // Appends every item of Items, in order, at the end.
@@ -57,6 +60,7 @@ class SheetListModel : public QAbstractListModel {
 
  private:
   std::vector<TSheetListItem> Items_;
+  bool Pristine_ = true;
 };
 
 // How a row stands: the highlighted item of a list with the keyboard focus,

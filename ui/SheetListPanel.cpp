@@ -1,11 +1,20 @@
 #include "ui/SheetListPanel.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 #include "ui/Dialogs.h"
+#include "ui/FormatFloat.h"
 #include "ui/SheetList.h"
 
 namespace varnolix {
+
+namespace {
+
+// Two lines of the window's font under every list (pixels).
+constexpr int kStatusHeight = 28;
+
+}  // namespace
 
 SheetListPanel::SheetListPanel(QWidget* Parent) : QGroupBox(Parent) {}
 
@@ -22,6 +31,49 @@ void SheetListPanel::attach(TDialogs& Dialogs, TInformation Information, QAbstra
   if (DeleteButton) connect(DeleteButton, &QAbstractButton::clicked, this, &SheetListPanel::deleteChecked);
   if (Information != TInformation::None)
     connect(List_, &SheetListView::doubleClickedAnywhere, this, &SheetListPanel::showInformation);
+
+  // The status line takes the bottom of the list's place.
+  const QRect L = List_->geometry();
+  List_->setGeometry(L.x(), L.y(), L.width(), L.height() - kStatusHeight);
+  Status_ = new QLabel(this);
+  Status_->setObjectName(List_->objectName() + QStringLiteral("Status"));
+  Status_->setGeometry(L.x(), L.bottom() + 1 - kStatusHeight + 2, L.width(), kStatusHeight - 2);
+  Status_->setWordWrap(true);
+  Status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SheetListModel* M = model();
+  connect(M, &QAbstractItemModel::modelReset, this, &SheetListPanel::updateStatus);
+  connect(M, &QAbstractItemModel::rowsInserted, this, &SheetListPanel::updateStatus);
+  connect(M, &QAbstractItemModel::rowsRemoved, this, &SheetListPanel::updateStatus);
+  updateStatus();
+}
+
+void SheetListPanel::showExportStatus(const ResultStore& Results, std::function<TResultSource()> Source) {
+  Results_ = &Results;
+  Source_ = std::move(Source);
+  connect(&Results, &ResultStore::changed, this, &SheetListPanel::updateStatus);
+  updateStatus();
+}
+
+void SheetListPanel::setCountUnit(const QString& Unit) {
+  Unit_ = Unit;
+  updateStatus();
+}
+
+QString SheetListPanel::statusText() const { return Status_ ? Status_->text() : QString(); }
+
+void SheetListPanel::updateStatus() {
+  if (!Status_) return;
+  const auto Count = [](std::size_t N) { return FormatFloat(QStringLiteral(",0"), static_cast<double>(N)); };
+  QString Text = QStringLiteral("共 %1 %2").arg(Count(model()->Count()), Unit_);
+  if (Results_ && Source_) {
+    const TResultSource Source = Source_();
+    const bool Same = Results_->shownIn(Source) == model() && model()->Pristine();
+    const bool NothingEither = Results_->shownIn(Source) == nullptr && model()->Count() == 0;
+    if (Source.Kind != TResultSource::TKind::None && !Same && !NothingEither)
+      Text += QStringLiteral("；导出将写入：%1，%2 幅").arg(ResultStore::name(Source), Count(Results_->count(Source)));
+  }
+  Status_->setText(Text);
+  Status_->setAccessibleName(Text);
 }
 
 void SheetListPanel::showInformation() {

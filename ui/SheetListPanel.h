@@ -5,8 +5,12 @@
 #pragma once
 
 #include <QGroupBox>
+#include <functional>
+
+#include "ui/ResultStore.h"
 
 class QAbstractButton;
+class QLabel;
 
 namespace varnolix {
 
@@ -32,6 +36,15 @@ class SheetListPanel : public QGroupBox {
   SheetListView* list() const { return List_; }
   SheetListModel* model() const;
 
+  // The status line under the list: the number of items, counted in Unit
+  // ("幅", "个点"), and, where an export from the page would write something
+  // else than the list shows, what it writes ("导出将写入：北京54坐标系结果，
+  // 57,600 幅"). Source tells which stored result the page exports.
+  void showExportStatus(const ResultStore& Results, std::function<TResultSource()> Source);
+  void setCountUnit(const QString& Unit);
+  QLabel* statusLine() const { return Status_; }
+  QString statusText() const;
+
  public slots:
   // The highlighted item's sheet in the information dialog; nothing when no
   // item is highlighted.
@@ -41,11 +54,16 @@ class SheetListPanel : public QGroupBox {
   void findItem();
   // Asks, then removes the ticked items. The stored results stay as they are.
   void deleteChecked();
+  void updateStatus();
 
  private:
   TDialogs* Dialogs_ = nullptr;
   SheetListView* List_ = nullptr;
   TInformation Information_ = TInformation::None;
+  QLabel* Status_ = nullptr;
+  QString Unit_ = QStringLiteral("幅");
+  const ResultStore* Results_ = nullptr;
+  std::function<TResultSource()> Source_;
 };
 
 }  // namespace varnolix

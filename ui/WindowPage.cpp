@@ -1,9 +1,15 @@
 #include "ui/WindowPage.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
 #include <new>
 
+#include "core/errors.h"
 #include "ui/Controls.h"
+#include "ui/LongWork.h"
 #include "ui/Dialogs.h"
 
 namespace varnolix {
@@ -24,6 +30,61 @@ void WindowPage::showError(const std::exception_ptr& Error) const {
   } catch (const std::exception& E) {
     dialogs().Error(QString::fromUtf8(E.what()));
   }
+}
+
+void WindowPage::saveInputs(QSettings& Settings) const {
+  Settings.beginGroup(objectName());
+  Settings.remove(QString());
+  for (const QWidget* W : findChildren<QWidget*>()) {
+    const QString Key = W->objectName();
+    if (Key.isEmpty() || Key.startsWith(QStringLiteral("qt_"))) continue;
+    if (const auto* S = qobject_cast<const SpinField*>(W)) {
+      Settings.setValue(Key, S->value());
+    } else if (const auto* N = qobject_cast<const NumericField*>(W)) {
+      Settings.setValue(Key, N->value());
+    } else if (const auto* C = qobject_cast<const QComboBox*>(W)) {
+      Settings.setValue(Key, C->currentIndex());
+    } else if (const auto* R = qobject_cast<const QRadioButton*>(W)) {
+      if (R->isChecked()) Settings.setValue(Key, true);
+    } else if (const auto* E = qobject_cast<const QLineEdit*>(W)) {
+      // Not the text part of a spin field, which has no name of its own.
+      Settings.setValue(Key, E->text());
+    }
+  }
+  Settings.endGroup();
+}
+
+void WindowPage::restoreInputs(QSettings& Settings) {
+  Settings.beginGroup(objectName());
+  const auto Value = [&Settings](const QString& Key) { return Settings.value(Key); };
+  // Radio buttons first: their click handlers may set other fields, which
+  // then get their own values back.
+  for (QRadioButton* R : findChildren<QRadioButton*>())
+    if (Value(R->objectName()).toBool()) R->setChecked(true);
+  for (QWidget* W : findChildren<QWidget*>()) {
+    const QVariant V = Value(W->objectName());
+    if (W->objectName().isEmpty() || !V.isValid()) continue;
+    bool Ok = false;
+    if (auto* S = qobject_cast<SpinField*>(W)) {
+      const double D = V.toDouble(&Ok);
+      if (Ok) S->setValue(D);  // within the field's range
+    } else if (auto* N = qobject_cast<NumericField*>(W)) {
+      const double D = V.toDouble(&Ok);
+      if (Ok) N->setValue(D);
+    } else if (auto* C = qobject_cast<QComboBox*>(W)) {
+      const int I = V.toInt(&Ok);
+      if (Ok && I >= 0 && I < C->count()) C->setCurrentIndex(I);
+    } else if (auto* E = qobject_cast<QLineEdit*>(W)) {
+      if (!qobject_cast<QRadioButton*>(W)) E->setText(V.toString());
+    }
+  }
+  Settings.endGroup();
+}
+
+bool WindowPage::acceptResultSize(double Count) const {
+  if (Count > static_cast<double>(kDefaultMaxSheets)) throw TSheetLimitError(Count, kDefaultMaxSheets);
+  if (Count <= static_cast<double>(kAskAboveSheets)) return true;
+  return dialogs().Question(QStringLiteral("将生成 %1 幅图，继续吗？").arg(CountText(Count)));
 }
 
 double SpinValue(SpinField* Field) {

@@ -15,6 +15,8 @@
 #include "core/sheets.h"
 #include "ui/ResultStore.h"
 
+class QSettings;
+
 namespace varnolix {
 
 class FileChooser;
@@ -64,6 +66,12 @@ class WindowPage : public QWidget {
   // The page's groups of angle fields that the coordinate tools fill.
   virtual std::vector<TAngleFields> angleGroups() const { return {}; }
 
+  // The page's inputs kept from one run to the next: every field, drop-down
+  // list, radio button and text field under its object name, in the group
+  // of the page's object name. Pages whose inputs include a list add it.
+  virtual void saveInputs(QSettings& Settings) const;
+  virtual void restoreInputs(QSettings& Settings);
+
  public slots:
   // The generate command of the page; its errors are shown, and then nothing
   // has changed.
@@ -83,6 +91,10 @@ class WindowPage : public QWidget {
   template <class F>
   void guarded(F&& Body) const;
   void showError(const std::exception_ptr& Error) const;
+  // Refuses a result above the window's sheet limit, and asks before one of
+  // more than kAskAboveSheets sheets ("将生成 3,428,352 幅图，继续吗？"); false
+  // when the user answers No.
+  bool acceptResultSize(double Count) const;
 
  private:
   TPageContext Context_;

@@ -60,6 +60,39 @@ TEST(CsvEncoding, RoundTripsThroughPythonCsv) {
   EXPECT_EQ(bom.Out.rfind("\xEF\xBB\xBF图幅号,标准,", 0), 0u);
 }
 
+// Every command that writes CSV: the GBK file reads back as the same rows as
+// the UTF-8 one.
+TEST(CsvEncoding, EveryCsvCommandWritesGbk) {
+  const std::vector<std::vector<std::string>> jobs = {
+      {"sheets", "--lower-left", "116,39.9", "--upper-right", "116.2,40", "--scale", "1:5万"},
+      {"convert", "--to", "old", "--scale", "1:5万", "J50E001010"},
+      {"locate", "116.3912,39.9073"},
+      {"parse", "J-50-5-B"},
+      {"project", "116,40"},
+      {"unproject", "--central-meridian", "117", "456993.165,4374135.518"},
+      {"neighbours", "J50E001010"},
+      {"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", "50,-110,-100,1,-0.5,2,8", "116.5,39.5"},
+  };
+  for (const auto& job : jobs) {
+    std::string rows[2];
+    for (int gbk = 0; gbk < 2; ++gbk) {
+      const std::string path = testing::TempDir() + "encoding_" + std::to_string(::getpid()) + "_" + job[0] +
+                               (gbk ? "_gbk" : "_utf8") + ".csv";
+      std::vector<std::string> args = job;
+      args.insert(args.end(), {"-o", path});
+      if (gbk) args.insert(args.end(), {"--encoding", "gbk"});
+      const TRun r = RunCli(args);
+      ASSERT_EQ(r.Status, 0) << job[0] << ": " << r.Err;
+      rows[gbk] = ReadByPython(path, gbk ? "gbk" : "utf-8");
+      if (gbk) {
+        EXPECT_NE(ReadWhole(path).substr(0, 2), "\xE5\x9B") << job[0];  // not UTF-8 图/原/经
+      }
+    }
+    EXPECT_GT(rows[0].size(), 10u) << job[0];
+    EXPECT_EQ(rows[1], rows[0]) << job[0];
+  }
+}
+
 TEST(CsvEncoding, GbkRefusesWhatItCannotHoldAndKeepsTheEarlierFile) {
   const std::string path = testing::TempDir() + "encoding_refused_" + std::to_string(::getpid()) + ".csv";
   std::ofstream(path) << "earlier\n";

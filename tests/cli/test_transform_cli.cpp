@@ -199,11 +199,13 @@ TEST(CliTransform, RefusalsSayWhatIsWrong) {
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
   }
-  // A bad line of standard input is named by its number.
-  const std::string in = "116,39\nfoo,39\n";
+  // A bad line of standard input is named by its number; a byte-order mark
+  // before the first line is not part of it.
+  const std::string in = "\xEF\xBB\xBF" "116,39\nfoo,39\n";
   const TRun r = RunCli(T({}), &in);
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find("标准输入第 2 行"), std::string::npos) << r.Err;
+  EXPECT_EQ(Lines(r.Out).size(), 2u) << r.Out;
 }
 
 TEST(CliSolve, TheReadmeExampleGivesWhatTheReadmeSays) {

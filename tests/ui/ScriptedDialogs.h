@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,19 @@ struct TScriptedDialogs : varnolix::TDialogs {
                                       const QString& FileName) override {
     SaveRequests.push_back({Filter, DefaultExt, FileName});
     return Next(SaveAnswers);
+  }
+  // The progress dialogs shown, and whether the user presses 取消 in them.
+  QStringList Progresses;
+  bool CancelProgress = false;
+  struct TScriptedProgress : varnolix::TProgressView {
+    const bool& Cancel;
+    explicit TScriptedProgress(const bool& C) : Cancel(C) {}
+    void SetValue(std::size_t) override {}
+    bool Cancelled() const override { return Cancel; }
+  };
+  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t, bool) override {
+    Progresses << Label;
+    return std::make_unique<TScriptedProgress>(CancelProgress);
   }
   void ShowStandardInformation(const varnolix::TStandardMapUnion& Sheet) override { StandardInfos.push_back(Sheet); }
   void ShowCustomInformation(const varnolix::TCustomMapUnion& Sheet) override { CustomInfos.push_back(Sheet); }

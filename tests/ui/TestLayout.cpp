@@ -213,10 +213,11 @@ class TestLayout : public QObject {
       QSize Size;
       QString Group;
     };
-    const std::vector<Case> Cases = {{1, {193, 233}, "图幅号"},       {2, {193, 233}, "图幅号"},
-                                     {3, {193, 286}, "图幅号"},       {4, {185, 275}, "原图幅号"},
-                                     {5, {185, 275}, "目标图幅号"},   {6, {281, 105}, "待查询经纬度"},
-                                     {7, {281, 134}, "图幅号"}};
+    // Each list gives the bottom 28 pixels of its place to its status line.
+    const std::vector<Case> Cases = {{1, {193, 205}, "图幅号"},       {2, {193, 205}, "图幅号"},
+                                     {3, {193, 258}, "图幅号"},       {4, {185, 247}, "原图幅号"},
+                                     {5, {185, 247}, "目标图幅号"},   {6, {281, 77}, "待查询经纬度"},
+                                     {7, {281, 106}, "图幅号"}};
     TWindow W;
     for (const Case& C : Cases) {
       const SheetListView* L = W.List(C.List);

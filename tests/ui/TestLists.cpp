@@ -2,6 +2,8 @@
 // the rows.
 #include <QImage>
 
+#include <QLabel>
+
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -272,6 +274,48 @@ class TestLists : public QObject {
     L->SetCurrentRow(-1);
     QCOMPARE(ColourAt(0), Grey);  // "B", white before
     QCOMPARE(ColourAt(1), Window);
+  }
+
+  // Under each list: how many items it has and, where an export from its
+  // page would write something else, what.
+  void StatusLineSaysWhatAnExportWrites() {
+    TWindow W;
+    const auto Status = [&W](int List) {
+      return W.Get<QLabel>(QStringLiteral("RzCheckList%1Status").arg(List))->text();
+    };
+    QCOMPARE(Status(1), QStringLiteral("共 0 幅"));
+    QCOMPARE(Status(4), QStringLiteral("共 0 个图幅号"));
+    QCOMPARE(Status(6), QStringLiteral("共 0 个点"));
+
+    // 1:5000 sheets over 1° by 40′: 32 columns of 32.
+    W.SetRect(true, {Dms(116), Dms(39, 20), Dms(117), Dms(40)});
+    W.Combo(2)->setCurrentIndex(7);
+    W.Generate();
+    QCOMPARE(Status(1), QStringLiteral("共 1,024 幅"));
+
+    W.List(1)->Model()->SetChecked(0, true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    QCOMPARE(Status(1), QStringLiteral("共 1,023 幅；导出将写入：北京54坐标系结果，1,024 幅"));
+    W.Generate();
+    QCOMPARE(Status(1), QStringLiteral("共 1,024 幅"));
+
+    // A conversion with "54坐标" replaces what page 0 exports.
+    W.SetPage(3);
+    W.Dialogs->InputAnswers.push_back(QStringLiteral("J-50-5"));
+    W.Tool(20)->click();
+    QCOMPARE(Status(4), QStringLiteral("共 1 个图幅号"));
+    QCOMPARE(Status(5), QStringLiteral("共 0 幅；导出将写入：北京54坐标系结果，1,024 幅"));
+    W.Combo(5)->setCurrentIndex(4);  // 1:5万: the four sheets of J-50-5
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(Status(5), QStringLiteral("共 4 幅"));
+    QCOMPARE(Status(1), QStringLiteral("共 1,024 幅；导出将写入：北京54坐标系结果，4 幅"));
+    // The page's datum button changes what its export writes.
+    W.Radio(8)->click();
+    QCOMPARE(Status(5), QStringLiteral("共 4 幅；导出将写入：西安80坐标系结果，0 幅"));
+    W.Radio(7)->click();
+    QCOMPARE(Status(5), QStringLiteral("共 4 幅"));
   }
 };
 

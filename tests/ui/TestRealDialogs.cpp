@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -238,7 +239,38 @@ class TestDialogPlacement : public QObject {
   }
 };
 
+// The progress dialog of long work: modal, centred, with 取消 unless the work
+// cannot stop.
+class TestProgressDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void CancelButtonOnlyWhereTheWorkCanStop() {
+    QWidget Owner;
+    Owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Owner));
+    TWidgetDialogs Dialogs(&Owner);
+    for (const bool CanCancel : {true, false}) {
+      const auto View = Dialogs.Progress(QStringLiteral("正在导出 MIF 文件……"), 1000, CanCancel);
+      auto* D = Owner.findChild<QProgressDialog*>();
+      QVERIFY(D && D->isVisible() && D->isModal());
+      QPushButton* Cancel = nullptr;
+      for (QPushButton* B : D->findChildren<QPushButton*>())
+        if (B->text() == QStringLiteral("取消") && B->isVisible()) Cancel = B;
+      QCOMPARE(Cancel != nullptr, CanCancel);
+      View->SetValue(500);
+      QCOMPARE(D->value(), 500);
+      QVERIFY(!View->Cancelled());
+      if (Cancel) {
+        Cancel->click();
+        QVERIFY(View->Cancelled());
+      }
+    }
+  }
+};
+
 VARNOLIX_REGISTER_TEST(TestInputPoint);
+VARNOLIX_REGISTER_TEST(TestProgressDialog);
 VARNOLIX_REGISTER_TEST(TestDialogPlacement);
 VARNOLIX_REGISTER_TEST(TestFileDialogs);
 #include "TestRealDialogs.moc"

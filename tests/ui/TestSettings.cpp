@@ -1,0 +1,93 @@
+// The inputs of every page survive from one run to the next: kept in a
+// settings file when the window closes, restored in a new window. The tests
+// use a settings file of their own, never the user's.
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "TestMain.h"
+#include "WindowFixture.h"
+
+using namespace varnolix;
+
+class TestSettings : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void InputsAreRestoredInANewWindow() {
+    QTemporaryDir Dir;
+    QSettings Settings(Dir.filePath(QStringLiteral("varnolix.ini")), QSettings::IniFormat);
+    {
+      TWindow W;
+      W.Form->keepInputsIn(&Settings);
+      W.SetRect(true, {Dms(116, 28, 25.5), Dms(39, 54, 30), Dms(116, 30), Dms(40)});
+      W.Combo(1)->setCurrentIndex(1);
+      W.Combo(2)->setCurrentIndex(7);
+      W.Spin(13)->setValue(117);
+      W.Numeric(1)->setValue(0.5);
+      W.Radio(2)->click();
+      W.Spin(17)->setValue(150);  // page 1 keeps its own values
+      W.Numeric(7)->setValue(20000);
+      W.Spin(28)->setValue(2000);
+      W.Radio(10)->click();
+      W.Get<QLineEdit>(QStringLiteral("RzEdit1"))->setText(QStringLiteral("N[Y]-[X]"));
+      W.Radio(8)->click();
+      W.Dialogs->InputAnswers.push_back(QStringLiteral("J-50-5"));
+      W.SetPage(3);
+      W.Tool(20)->click();
+      W.Spin(32)->setValue(116);
+      W.Spin(35)->setValue(12.25);
+      W.Spin(36)->setValue(39);
+      W.Tool(23)->click();
+      W.SetPage(4);
+      W.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
+      W.Button(QStringLiteral("RzBitBtn3"))->click();  // 退出
+    }
+    TWindow R;
+    R.Form->keepInputsIn(&Settings);
+    QCOMPARE(R.Get<QTabWidget>(QStringLiteral("RzPageControl1"))->currentWidget()->objectName(),
+             QStringLiteral("TabSheet5"));
+    QCOMPARE(R.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("查询图幅号"));
+    QCOMPARE(R.Spin(3)->value(), 25.5);
+    QCOMPARE(R.Spin(4)->value(), 39.0);
+    QCOMPARE(R.Spin(7)->value(), 116.0);
+    QCOMPARE(R.Spin(8)->value(), 30.0);
+    QCOMPARE(R.Combo(1)->currentIndex(), 1);
+    QCOMPARE(R.Combo(2)->currentIndex(), 7);
+    QCOMPARE(R.Spin(13)->value(), 117.0);
+    QCOMPARE(R.Numeric(1)->value(), 0.5);
+    QVERIFY(R.Radio(2)->isChecked() && !R.Radio(1)->isChecked());
+    QCOMPARE(R.Spin(17)->value(), 150.0);
+    QCOMPARE(R.Spin(4)->value(), 39.0);
+    QCOMPARE(R.Numeric(7)->value(), 20000.0);
+    QCOMPARE(R.Spin(28)->value(), 2000.0);
+    // The pattern typed after choosing "坐标" wins over the one the choice set.
+    QVERIFY(R.Radio(10)->isChecked());
+    QCOMPARE(R.Get<QLineEdit>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("N[Y]-[X]"));
+    QVERIFY(!R.Spin(30)->isEnabled());
+    QVERIFY(R.Radio(8)->isChecked());
+    QCOMPARE(R.Texts(4), QStringList({"J-50-5"}));
+    QCOMPARE(R.List(4)->Model()->At(0).Object.GetStandardMapUnion().MinLon, Dms(116));
+    QCOMPARE(R.List(6)->Model()->Count(), 1u);
+    const TStandardMapUnion P = R.List(6)->Model()->At(0).Object.GetStandardMapUnion();
+    QCOMPARE(P.MinLon, Dms(116, 0, 12.25));
+    QCOMPARE(P.MinLat, Dms(39));
+    // Results are not inputs: they are computed afresh.
+    QVERIFY(R.Form->results().standard(TDatum::Beijing1954).empty());
+    QCOMPARE(R.List(1)->Model()->Count(), 0u);
+  }
+
+  void NoSettingsNoChange() {
+    QTemporaryDir Dir;
+    QSettings Settings(Dir.filePath(QStringLiteral("empty.ini")), QSettings::IniFormat);
+    TWindow W;
+    W.Form->keepInputsIn(&Settings);
+    QCOMPARE(W.Get<QTabWidget>(QStringLiteral("RzPageControl1"))->currentIndex(), 0);
+    QCOMPARE(W.Combo(2)->currentIndex(), 6);
+    QVERIFY(W.Radio(1)->isChecked());
+    QCOMPARE(W.Get<QLineEdit>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("[ROW]+[COL]"));
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestSettings);
+#include "TestSettings.moc"
