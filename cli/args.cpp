@@ -212,7 +212,7 @@ std::vector<TOptionSpec> SheetOptionSpecs() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
           {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false},
-          {"--encoding", true}, {"--geometry", true}, {"--progress", false}, {"--no-progress", false}};
+          {"--encoding", true}, {"--geometry", true}, {"--params", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 std::vector<TOptionSpec> OutputOptionSpecs() {
@@ -249,6 +249,10 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
   if (auto v = Args.Get("--geometry")) {
     if (*v != "degrees" && *v != "plane") throw TBadInput("--geometry：'" + *v + "' 应为 degrees 或 plane");
     o.Geometry = *v;
+  }
+  if (auto v = Args.Get("--params")) {
+    if (v->empty()) throw TBadInput("--params：文件名为空");
+    o.Params = *v;
   }
   if (auto v = Args.Get("-o")) {
     if (v->empty()) throw TBadInput("-o：文件名为空");

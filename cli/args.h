@@ -97,6 +97,7 @@ struct TSheetOptions {
   std::string Encoding;  // --encoding as given and checked for Format; empty: the format's default
   TProgressMode Progress = TProgressMode::Auto;
   std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
+  std::optional<std::string> Params;    // --params FILE: seven parameters to CGCS2000 (kml)
 };
 
 // The options of every command that writes a result: --encoding, --progress,

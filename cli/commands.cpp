@@ -38,8 +38,13 @@ const char* const kSharedHelp =
     "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
 
 const char* const kOutputHelp =
-    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk，中文 Excel 能直接打开后两种；\n"
-    "                          shp 属性表的编码：gbk（默认）或 utf-8\n"
+    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种；\n"
+    "                          shp 的属性表：gbk（默认，附 .cpg）或 utf-8\n"
+    "  --geometry G            shp、gpkg、fgb 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
+    "                          平面坐标，须给出 --central-meridian；坐标系为该带的投影坐标系）\n"
+    "  --params FILE           kml：从北京54、西安80 换算到 2000国家大地坐标系的七参数文件（solve -o 保存的）。\n"
+    "                          kml 是 WGS 84 经纬度；2000国家大地坐标系与 WGS 84 相差厘米级，直接写出，\n"
+    "                          北京54、西安80 相差可达百米，须给出 --params\n"
     "  --progress              总是显示进度行（在标准错误上）\n"
     "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
 
@@ -216,16 +221,23 @@ int RunConvert(const TArgv& Argv) {
     where.assign(sources.size(), std::string());
   }
   // Every source is checked before anything is written.
+  // Every rejected source is reported, not only the first.
   std::string rejected;
+  std::string unreadable;  // numbers with a piece that is not an integer
   for (std::size_t i = 0; i < sources.size(); ++i) {
     try {
       if (NumberStandardOf(sources[i]) == TNumberStandard::None) rejected += where[i] + VisibleText(sources[i]) + "\n";
     } catch (const TConvertError& e) {
       // The line's text and the piece that does not read as an integer.
-      throw TBadInput(where[i] + VisibleText(sources[i]) + "：" + e.what());
+      unreadable += where[i] + VisibleText(sources[i]) + "：" + e.what() + "\n";
     }
   }
-  if (!rejected.empty()) throw TBadInput(rejected + "以上不是标准图幅号！");
+  if (!rejected.empty()) rejected += "以上不是标准图幅号！\n";
+  if (!rejected.empty() || !unreadable.empty()) {
+    std::string message = rejected + unreadable;
+    message.pop_back();
+    throw TBadInput(message);
+  }
   const TNumberStandard wanted = direction == TConversionDirection::OldToNew ? TNumberStandard::Old : TNumberStandard::New;
   // The sheet limit holds for the whole result, as in the window: counted from
   // the extents of all numbers before any sheet is made.

@@ -1,14 +1,16 @@
 #include "cli/gis_exports.h"
 
-#include <variant>
+#include <functional>
 
 #include "core/angles.h"
 #include "core/datum.h"
+#include "core/datum_transform.h"
 #include "core/scales.h"
 #include "io/dxf.h"
 #include "io/gdal_export.h"
 #include "io/index_map.h"
 #include "io/svg_index_map.h"
+#include "io/transform_param_file.h"
 
 namespace varnolix::cli {
 
@@ -23,7 +25,26 @@ std::optional<TGdalFormat> GdalFormatOf(std::string_view F) {
 }
 
 // The options that only some formats take, checked against the format.
+// The vertices of Datum carried to CGCS2000 by the seven parameters of File.
+std::function<TPlanePoint(const TPlanePoint&)> ToCgcs2000(const std::string& File, TDatum Datum) {
+  const TTransformParameters p = ReadTransformParameterFile(File);
+  if (p.Model != TTransformModel::Seven)
+    throw TBadInput("--params：" + File + " 是四参数，kml 的经纬度需要七参数");
+  if (p.From != Datum || p.To != TDatum::Cgcs2000)
+    throw TBadInput("--params：" + File + " 是 " + std::string(DatumInfo(p.From).Name) + " → " +
+                    std::string(DatumInfo(p.To).Name) + " 的参数，这里需要 " + std::string(DatumInfo(Datum).Name) +
+                    " → " + std::string(DatumInfo(TDatum::Cgcs2000).Name) + " 的");
+  return [p, Datum](const TPlanePoint& LonLat) {
+    const TGeoPoint moved =
+        TransformGeoPoint({{LonLat.X, 0, 0}, {LonLat.Y, 0, 0}}, Datum, TDatum::Cgcs2000, p.Seven);
+    return TPlanePoint{DMSToDegrees(moved.Lon), DMSToDegrees(moved.Lat)};
+  };
+}
+
 void CheckFormatOptions(const TSheetOptions& O, bool PlaneGrid) {
+  if (O.Params && O.Format != "kml") throw TUsageError("--params 只用于 kml 格式");
+  if (O.Params && O.Projection.Datum == TDatum::Cgcs2000)
+    throw TUsageError("--params 只用于北京54、西安80 的 kml：2000国家大地坐标系直接写出");
   if (O.Geometry) {
     if (O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb")
       throw TUsageError("--geometry 只用于 shp、gpkg 和 fgb 格式（dxf 的平面坐标用 --format dxf-plane）");
@@ -117,10 +138,13 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
     g.PlaneGeometry = O.Geometry && *O.Geometry == "plane";
     g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
     g.Standard = NewStandard ? "新" : "旧";
-    if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000)
-      throw TBadInput("kml 的坐标是 WGS 84 经纬度：只能从 2000国家大地坐标系（--datum cgcs2000，与 WGS 84 相差厘米级）"
-                      "直接写出；" + std::string(DatumInfo(datum).Name) +
-                      "的经纬度与 WGS 84 相差可达百米，须先用转换参数换算到 2000国家大地坐标系");
+    if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000) {
+      if (!O.Params)
+        throw TBadInput("kml 的坐标是 WGS 84 经纬度：只能从 2000国家大地坐标系（--datum cgcs2000，与 WGS 84 相差厘米级）"
+                        "直接写出；" + std::string(DatumInfo(datum).Name) +
+                        "的经纬度与 WGS 84 相差可达百米，须用 --params 给出到 2000国家大地坐标系的七参数文件");
+      g.MoveVertex = ToCgcs2000(*O.Params, datum);
+    }
     if (g.PlaneGeometry) {
       if (O.Projection.CentralMeridian == 0)
         throw TUsageError("--geometry plane 需要 --central-meridian：否则各角点投影到各自所在的带，"

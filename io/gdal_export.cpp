@@ -130,6 +130,10 @@ struct TGdalSheetWriter::TImpl {
       srs.SetProjCS(crs.Name.c_str());
       if (srs.SetTM(0, crs.CentralMeridian, 1, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
         Fail("不能建立横轴墨卡托坐标系");
+    } else if (Options.Format == TGdalFormat::GeoPackage) {
+      // A GeoPackage layer without a system would be read as "undefined
+      // geographic", degrees; a plane grid is the undefined Cartesian one.
+      if (srs.importFromWkt("LOCAL_CS[\"Undefined Cartesian SRS\"]") != OGRERR_NONE) Fail("不能建立平面坐标系");
     } else {
       hasSrs = false;
     }
@@ -188,7 +192,7 @@ struct TGdalSheetWriter::TImpl {
   }
 
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
-             const std::array<TPlanePoint, 4>& Ring) {
+             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false) {
     CheckName(Name);
     if (Transactions && InTransaction == 0 && Layer->StartTransaction() != OGRERR_NONE) Fail("GDAL 不能开始事务");
     OGRFeature feature(Layer->GetLayerDefn());
@@ -197,8 +201,15 @@ struct TGdalSheetWriter::TImpl {
     for (const std::string& t : Texts) feature.SetField(Fields.at(i++), t.c_str());
     for (double v : Numbers) feature.SetField(Fields.at(i++), v);
     OGRLinearRing ring;
-    for (const TPlanePoint& p : Ring) ring.addPoint(p.X, p.Y);
-    ring.addPoint(Ring[0].X, Ring[0].Y);
+    for (std::size_t k = 0; k <= Ring.size(); ++k) {
+      const TPlanePoint& p = Ring[k % Ring.size()];
+      if (MoveVertices) {
+        const TPlanePoint q = Options.MoveVertex(p);
+        ring.addPoint(q.X, q.Y);
+      } else {
+        ring.addPoint(p.X, p.Y);
+      }
+    }
     OGRPolygon polygon;
     polygon.addRing(&ring);
     feature.SetGeometry(&polygon);
@@ -294,7 +305,7 @@ void TGdalSheetWriter::Add(const TStandardMapUnion& S) {
   Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
                {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
                 S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
-               ring);
+               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr);
 }
 
 void TGdalSheetWriter::Add(const TCustomMapUnion& S) {

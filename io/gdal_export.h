@@ -11,10 +11,15 @@
 // The whole dataset is written into a temporary directory beside the target
 // and moved into place only when it is complete; the files of an earlier
 // Shapefile of the name (the .prj and .cpg included) are replaced together,
-// and put back when a rename fails. Failures throw TIoError naming the file and
-// the cause; an earlier dataset of the name is then left whole.
+// and put back when a rename fails. Failures throw TIoError naming the file
+// and the cause; an earlier dataset of the name is then left whole.
+//
+// The sheets of an independent grid have no system: no .prj, and in a
+// GeoPackage the "undefined Cartesian" system (srs_id -1), never its default
+// "undefined geographic" one, which readers would take for degrees.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +39,9 @@ struct TGdalExportOptions {
   // Standard sheets only: the geometry from the four projected corners
   // instead of the extent in degrees.
   bool PlaneGeometry = false;
+  // Applied to every vertex of the degrees geometry (not to the attributes):
+  // KML of an old datum carries its sheets to CGCS2000 this way.
+  std::function<TPlanePoint(const TPlanePoint& LonLat)> MoveVertex;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
   std::string Standard;  // the 标准 attribute, "新" or "旧"
 };

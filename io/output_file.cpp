@@ -30,6 +30,8 @@ std::string ErrnoText(int Errno) {
       return "是一个文件夹";
     case ENOTDIR:
       return "路径中有一部分不是文件夹";
+    case EFBIG:
+      return "文件超过允许的大小";
     default:
       return std::strerror(Errno);
   }
@@ -63,17 +65,18 @@ TReplacementFile::TReplacementFile(std::string Path) : Path_(std::move(Path)), T
     throw TIoError("无法写入文件 " + Path_ + "：" + ErrnoText(errno));
   // Beside the target, so that the rename stays on one file system and is atomic.
   std::string pattern = Target_ + ".XXXXXX";
-  Fd_ = ::mkstemp(pattern.data());
+  Fd_ = MakeRegisteredTempFile(pattern);
   if (Fd_ < 0) throw TIoError("无法创建文件 " + Path_ + "：" + ErrnoText(errno));
   TempPath_ = pattern;
-  RegisterTempFile(TempPath_);
 }
 
 TReplacementFile::~TReplacementFile() {
   if (Fd_ >= 0) ::close(Fd_);
+  // Removed before it leaves the list, so that a signal in between still
+  // finds it.
   if (!Replaced_) {
-    UnregisterTempFile(TempPath_);
     ::unlink(TempPath_.c_str());
+    UnregisterTempFile(TempPath_);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "io/temp_files.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +31,19 @@ extern "C" void OnTerminatingSignal(int Signal) {
 
 }  // namespace
 
+int MakeRegisteredTempFile(std::string& Pattern) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &old);
+  const int fd = ::mkstemp(Pattern.data());
+  const int savedErrno = errno;
+  if (fd >= 0) RegisterTempFile(Pattern);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = savedErrno;
+  return fd;
+}
+
 void RegisterTempFile(const std::string& Path) {
   char* copy = ::strdup(Path.c_str());
   if (!copy) return;
@@ -55,6 +70,10 @@ void RemoveTempFilesNow() noexcept {
 }
 
 void InstallTempFileCleanup() {
+  // A write beyond the file size limit (ulimit -f) would end the program by
+  // SIGXFSZ and leave the temporary file; ignored, the write fails with EFBIG
+  // and the export reports it like a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;

@@ -11,14 +11,21 @@
 
 namespace varnolix {
 
+// mkstemp(Pattern) and RegisterTempFile of the file it made, with the
+// interrupting signals held back in between, so that no signal can leave the
+// file unlisted. The descriptor, or -1 with errno set.
+int MakeRegisteredTempFile(std::string& Pattern);
+
 // Lists Path for removal on a signal. Registrations beyond a fixed number of
 // slots (far more than any export keeps open at once) are not listed.
 void RegisterTempFile(const std::string& Path);
-// Takes Path off the list; call before the file is renamed or removed.
+// Takes Path off the list; call after the file is renamed or removed.
 void UnregisterTempFile(const std::string& Path);
 
 // Installs the handlers; signals that the caller's parent set to be ignored
-// stay ignored. Safe to call more than once.
+// stay ignored. SIGXFSZ is ignored, so that a write beyond the file size
+// limit fails (EFBIG) and is reported instead of ending the program. Safe to
+// call more than once.
 void InstallTempFileCleanup();
 
 // Removes every listed file. Async-signal-safe: the handlers call it.

@@ -97,9 +97,18 @@ std::string FileLinePrefix(const std::string& FileName, std::size_t Line) {
 }
 
 std::string VisibleText(std::string_view Text) {
+  // A message names a long text by its start: a line of a megabyte would
+  // bury the message.
+  constexpr std::size_t kShown = 200;
+  std::string_view shown = Text;
+  if (Text.size() > kShown) {
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    shown = Text.substr(0, cut);
+  }
   std::string out;
-  out.reserve(Text.size());
-  for (const char c : Text) {
+  out.reserve(shown.size() + 32);
+  for (const char c : shown) {
     const auto b = static_cast<unsigned char>(c);
     if (b == 0) {
       out += "\\0";
@@ -112,6 +121,7 @@ std::string VisibleText(std::string_view Text) {
       out += c;
     }
   }
+  if (shown.size() < Text.size()) out += "…（共 " + std::to_string(Text.size()) + " 字节）";
   return out;
 }
 

@@ -32,8 +32,9 @@ class TFileFormatError : public TIoError {
 // "标准输入第 N 行：" for the name "-" of standard input.
 std::string FileLinePrefix(const std::string& FileName, std::size_t Line);
 
-// Text as a message shows it in full: a NUL byte as \0 (it would end the
-// message), other control characters but the tab as \xHH.
+// Text as a message shows it: a NUL byte as \0 (it would end the message),
+// other control characters but the tab as \xHH; a text longer than 200 bytes
+// by its first 200 and its length.
 std::string VisibleText(std::string_view Text);
 
 // Converts between UTF-8 and GBK. One converter can be reused for many texts,

@@ -209,14 +209,13 @@ class TScratchFile {
   explicit TScratchFile(const std::string& Target) {
     const char* tmp = std::getenv("TMPDIR");
     Path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnolix-XXXXXX";
-    const int fd = ::mkstemp(Path_.data());
+    const int fd = MakeRegisteredTempFile(Path_);
     if (fd < 0) throw TIoError("无法创建临时文件 " + Path_ + "（写入 " + Target + "）：" + ErrnoText(errno));
     ::close(fd);
-    RegisterTempFile(Path_);
   }
   ~TScratchFile() {
-    UnregisterTempFile(Path_);
     ::unlink(Path_.c_str());
+    UnregisterTempFile(Path_);
   }
   TScratchFile(const TScratchFile&) = delete;
   TScratchFile& operator=(const TScratchFile&) = delete;

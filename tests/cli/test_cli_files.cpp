@@ -21,6 +21,12 @@ extern char** environ;
 
 namespace {
 
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+std::string Bytes(const char (&Literal)[N]) {
+  return std::string(Literal, N - 1);
+}
+
 std::string TempFile(const std::string& Name, const std::string& Bytes) {
   const std::string path = testing::TempDir() + "cli_files_" + std::to_string(::getpid()) + "_" + Name;
   std::ofstream(path, std::ios::binary) << Bytes;
@@ -55,9 +61,12 @@ TEST(CliFiles, ConvertInputMessagesNameTheFileTheLineAndTheWholeText) {
   };
   const std::vector<Case> cases = {
       {"J-50-5\r\n\r\n  \r\nABCD\r\n", {"第 4 行：ABCD\n以上不是标准图幅号！"}},
-      {std::string("J-50-5\r\nJ-5\0X\r\n", 15), {"第 2 行：J-5\\0X：", "'5\\0X'"}},
+      {Bytes("J-50-5\r\nJ-5\0X\r\n"), {"第 2 行：J-5\\0X：", "'5\\0X'"}},
       {"J-50-5\r\nJ-5X\r\n", {"第 2 行：J-5X：", "'5X'"}},
       {"J-50-5\r\n\xFF\xFF\r\n", {"第 2 行", "GBK"}},
+      // Both kinds of rejected line are all reported.
+      {Bytes("J-50-5\r\nABCD\r\nJ-5\0X\r\nX\r\n"),
+       {"第 2 行：ABCD\n", "第 4 行：X\n以上不是标准图幅号！\n", "第 3 行：J-5\\0X："}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Bytes));
@@ -128,5 +137,32 @@ TEST(CliFiles, AnInterruptedExportLeavesTheEarlierFileAndNoTemporaryFile) {
     EXPECT_EQ(names, std::vector<std::string>{"big.csv"});
     EXPECT_EQ(ReadWhole(target), "earlier\n");
     fs::remove_all(dir);
+  }
+}
+
+// Under a file size limit (ulimit -f) an export fails with a message and
+// leaves the earlier file and nothing beside it, for every kind of file.
+TEST(CliFiles, AFileSizeLimitIsAFailureWithAMessage) {
+  for (const char* format : {"csv", "xlsx", "xls", "mif"}) {
+    SCOPED_TRACE(format);
+    const std::string dir = testing::TempDir() + "cli_files_fsize_" + std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string target = dir + "/out." + format;
+    std::ofstream(target) << "earlier\n";
+    const std::string cmd = "ulimit -f 100; " + ShellQuote(VARNOLIX_CLI) +
+                            " sheets --scale 1:5000 --lower-left 116,39 --upper-right 117,40 --format " + format +
+                            " -o " + ShellQuote(target) + " 2> " + ShellQuote(dir + ".err");
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    const std::string err = ReadWhole(dir + ".err");
+    EXPECT_NE(err.find(target), std::string::npos) << err;
+    EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{std::string("out.") + format});
+    EXPECT_EQ(ReadWhole(target), "earlier\n");
+    fs::remove_all(dir);
+    fs::remove(dir + ".err");
   }
 }

@@ -19,6 +19,7 @@ TEST(ErrnoText, CommonCausesAreChineseOthersAsTheCLibraryWordsThem) {
       {ENOENT, "文件或文件夹不存在"}, {EACCES, "没有权限"},     {EPERM, "没有权限"},
       {ENOSPC, "磁盘已满"},           {EDQUOT, "磁盘已满"},     {EROFS, "只读文件系统"},
       {EISDIR, "是一个文件夹"},       {ENOTDIR, "路径中有一部分不是文件夹"},
+      {EFBIG, "文件超过允许的大小"},
       {EIO, std::strerror(EIO)},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrnoText(c.Errno), c.Text) << c.Errno;

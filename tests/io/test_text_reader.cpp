@@ -160,6 +160,11 @@ TEST(TextReader, MessagesShowEveryByteOfTheText) {
   EXPECT_EQ(VisibleText(std::string("J-5\0X", 5)), "J-5\\0X");
   EXPECT_EQ(VisibleText("a\tb\x1B[31m"), "a\tb\\x1B[31m");
   EXPECT_EQ(VisibleText("中文"), "中文");
+  EXPECT_EQ(VisibleText(std::string(1'000'000, '-')), std::string(200, '-') + "…（共 1000000 字节）");
+  // Never cut inside a character: "中" is three bytes, 67 of them are 201.
+  std::string zhong;
+  for (int i = 0; i < 67; ++i) zhong += "中";
+  EXPECT_EQ(VisibleText(zhong), zhong.substr(0, 198) + "…（共 201 字节）");
   EXPECT_EQ(FileLinePrefix(kStandardInputName, 3), "标准输入第 3 行：");
 }
 
