@@ -78,11 +78,53 @@ TDigits DigitsOfScientific(const char* Text, const char* End) {
 }
 
 TDigits RoundTo15(double Magnitude) {
+  char buf[40];
+  if (Magnitude >= std::numeric_limits<double>::min()) {
+    // The shortest text that reads back as the double is the one closest to
+    // its exact value among the shortest. With at most 15 digits it is the
+    // value rounded to 15 digits: a double's neighbours are closer together
+    // than decimals of 15 digits, so only one of those reads back as it. With
+    // 17 digits, or 16 not ending in 5, no decimal halfway between two of 15
+    // digits lies between the exact value and that text (it would have been
+    // the shorter or the closer text), so rounding the text's digits rounds
+    // the exact value. Only a text of 16 digits ending in 5 can be an exact
+    // half; it takes the slow path below. Subnormal values carry fewer bits,
+    // so not for them either.
+    const char* end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
+    TDigits d;
+    std::size_t n = 0;
+    char digits[17];
+    const char* p = buf;
+    for (; p < end && *p != 'e'; ++p)
+      if (*p != '.') digits[n++] = *p;
+    const bool negative = p[1] == '-';
+    int x = 0;
+    for (const char* e = p + 2; e < end; ++e) x = x * 10 + (*e - '0');
+    d.Exponent = negative ? -x : x;
+    if (n <= 15) {
+      std::memcpy(d.Digits, digits, n);
+      std::memset(d.Digits + n, '0', 15 - n);
+      return d;
+    }
+    if (n == 17 || digits[15] != '5') {
+      std::memcpy(d.Digits, digits, 15);
+      if (digits[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
+        if (i >= 0) {
+          ++d.Digits[i];
+        } else {
+          d.Digits[0] = '1';
+          ++d.Exponent;
+        }
+      }
+      return d;
+    }
+  }
   // std::to_chars rounds correctly on the exact value of the double but an
   // exact half to even. Halves are rare (the value must be a decimal of 16
   // digits ending in 5); for them the value is nudged one unit in the last
   // place away from zero, which moves no other digit of the rounded result.
-  char buf[40];
   auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 14).ptr;
   TDigits d = DigitsOfScientific(buf, end);
   if (IsExactHalfAt15(Magnitude, d.Exponent)) {
