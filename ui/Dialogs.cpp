@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/DialogPlacement.h"
+#include "ui/IndexMapPreviewDialog.h"
 #include "ui/PointInputDialog.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
@@ -181,6 +182,14 @@ QString WithExtension(const QString& FileName, const QString& Ext) {
   const qsizetype Dot = FileName.lastIndexOf(u'.');
   const QString Stem = Dot >= NameStart ? FileName.left(Dot) : FileName;
   return Stem + u'.' + Ext;
+}
+
+void TDialogs::ShowIndexMap(const ResultStore&, const TResultSource&, const TIndexMapFrame&) {}
+
+void TWidgetDialogs::ShowIndexMap(const ResultStore& Results, const TResultSource& Source,
+                                  const TIndexMapFrame& Frame) {
+  IndexMapPreviewDialog Dialog(*this, Results, Source, Frame, Owner_);
+  Dialog.exec();
 }
 
 }  // namespace varnolix
