@@ -1,5 +1,6 @@
 #include "cli/gis_exports.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "core/angles.h"
@@ -198,6 +199,7 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
     g.Format = *gdal;
     g.ShapefileUtf8 = O.Encoding == "utf-8";
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
+    std::fprintf(stderr, "varnolix-cli: 独立坐标系不是大地坐标系，%s 不带坐标系\n", O.Output.c_str());
   } else if (O.Format == "dxf-plane") {
     w.Dxf = std::make_unique<TDxfWriter>(O.Output, TDxfWriter::TForm::Plane);
   } else if (O.Format == "svg") {

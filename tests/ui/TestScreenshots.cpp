@@ -43,6 +43,19 @@ class TestScreenshots : public QObject {
       QTest::qWait(50);
       QVERIFY(W.Form->grab().save(Dir + u'/' + Names[P] + QStringLiteral(".png")));
     }
+    // The CGCS2000 page with a result of its own.
+    W.SetCgcs2000Page();
+    W.Get<SpinField>(QStringLiteral("MinLonDeg"))->setValue(118);
+    W.Get<SpinField>(QStringLiteral("MinLatDeg"))->setValue(32);
+    W.Get<SpinField>(QStringLiteral("MinLatMin"))->setValue(30);
+    W.Get<SpinField>(QStringLiteral("MaxLonDeg"))->setValue(118);
+    W.Get<SpinField>(QStringLiteral("MaxLonMin"))->setValue(5);
+    W.Get<SpinField>(QStringLiteral("MaxLatDeg"))->setValue(32);
+    W.Get<SpinField>(QStringLiteral("MaxLatMin"))->setValue(35);
+    W.Get<SpinField>(QStringLiteral("CentralMeridian"))->setValue(117);
+    W.Generate();
+    QTest::qWait(50);
+    QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page-cgcs2000.png")));
     SheetInfoDialog Info(W.Form.get());
     Info.ShowStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
     Info.show();
