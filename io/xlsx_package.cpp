@@ -50,6 +50,33 @@ bool EndsWithItsRoot(std::string_view Xml) {
   return close != std::string_view::npos && close + 1 == last && Xml[close - 1] == '/';
 }
 
+// The cause of a libzip failure in the words of this tool.
+std::string ZipCause(int Code) {
+  switch (Code) {
+    case ZIP_ER_NOZIP:
+      return "不是 zip 文件";
+    case ZIP_ER_CRC:
+      return "校验和（CRC）不符";
+    case ZIP_ER_INCONS:
+      return "压缩包结构不一致";
+    case ZIP_ER_EOF:
+      return "文件提前结束";
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_OPEN:
+      return "无法读取";
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return "压缩数据损坏";
+    case ZIP_ER_COMPNOTSUPP:
+      return "压缩方法不受支持";
+    case ZIP_ER_MEMORY:
+      return "内存不足";
+    default:
+      return "压缩包错误（代码 " + std::to_string(Code) + "）";
+  }
+}
+
 struct TZipCloser {
   void operator()(zip_t* Z) const { zip_discard(Z); }
 };
@@ -62,13 +89,7 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
   };
   int error = 0;
   std::unique_ptr<zip_t, TZipCloser> zip(zip_open(Path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!zip) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, error);
-    const std::string cause = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    fail("不是有效的 zip 文件：" + cause);
-  }
+  if (!zip) fail(ZipCause(error));
   std::set<std::string> seen;
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   std::string content;
@@ -96,7 +117,7 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
       }
     }
     content += tail;
-    const std::string readError = n < 0 ? zip_file_strerror(file) : "";
+    const std::string readError = n < 0 ? ZipCause(zip_error_code_zip(zip_file_get_error(file))) : "";
     zip_fclose(file);
     if (n < 0) fail(std::string(name) + " 读取出错：" + readError);
     const std::string_view entry(name);

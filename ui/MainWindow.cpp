@@ -32,7 +32,8 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
       Files_(std::make_unique<FileChooser>(*Dialogs_)) {
   Ui_->setupUi(this);
   setFont(WindowFont());
-  setFixedSize(614, 418);
+  // Wide enough for the seven tab captions side by side.
+  setFixedSize(628, 418);
   setWindowTitle(QStringLiteral("Varnolix"));
   Exports_ = new ExportCommands(*Dialogs_, *Results_, *Files_, this);
 
@@ -40,6 +41,7 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
   QWidget* Tabs = Ui_->RzPageControl1;
   addPage(new DatumPage(kBeijing1954Page, Context, Tabs));
   addPage(new DatumPage(kXian1980Page, Context, Tabs));
+  addPage(new DatumPage(kCgcs2000Page, Context, Tabs));
   addPage(new IndependentGridPage(Context, Tabs));
   addPage(new ConversionPage(Context, Tabs));
   addPage(new PointQueryPage(Context, Tabs));

@@ -42,7 +42,10 @@ PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
   connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
   Ui_->RzGroupBox34->setCountUnit(QStringLiteral("个点"));
   Ui_->RzGroupBox35->showExportStatus(results(), [this] { return exportedResult(); });
-  connect(Ui_->RzRadioButton13, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  for (QRadioButton* Datum : {Ui_->RzRadioButton13, Ui_->RzRadioButton14, Ui_->RzRadioButton16})
+    connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
+      if (On) emit exportedResultChanged();
+    });
   connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox35, &SheetListPanel::updateStatus);
 }
 
@@ -57,7 +60,8 @@ std::vector<TAngleFields> PointQueryPage::angleGroups() const {
 }
 
 TDatum PointQueryPage::datum() const {
-  return Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+  if (Ui_->RzRadioButton13->isChecked()) return TDatum::Beijing1954;
+  return Ui_->RzRadioButton16->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings PointQueryPage::projection() const {

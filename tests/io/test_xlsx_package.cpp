@@ -135,8 +135,11 @@ TEST(XlsxPackage, FindsEveryKindOfDamage) {
   EXPECT_FALSE(Accepted(flipped, &what));
   EXPECT_NE(what.find("sheet1.xml"), std::string::npos) << what;
 
+  EXPECT_NE(what.find("CRC"), std::string::npos) << what;
+
   Spit(flipped, "not a zip at all");
-  EXPECT_FALSE(Accepted(flipped));
+  EXPECT_FALSE(Accepted(flipped, &what));
+  EXPECT_NE(what.find("不是 zip 文件"), std::string::npos) << what;
 }
 
 // libxlsxwriter does not see the failed writes of its scratch files: under a
