@@ -144,6 +144,8 @@ struct TGdalSheetWriter::TImpl {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
       layerOptions = CSLSetNameValue(layerOptions, "RESIZE", "YES");
     }
+    if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
+      layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
     Layer = Dataset->CreateLayer(TempFile.stem().string().c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");

@@ -196,3 +196,19 @@ TEST(XlsxPackage, ASheetCutByAFullDiskNeverReplacesTheEarlierFile) {
   WriteCustomXls(path, kXlsTitleCustom, kXlsCustomHeader, sheets);
   EXPECT_TRUE(Accepted(path));
 }
+
+// Silencers nest (two workbooks written at once) and the last one puts the
+// stream back.
+TEST(XlsxPackage, SilencersNestAndRestoreStandardError) {
+  std::FILE* const before = stderr;
+  {
+    const TLibraryMessagesSilenced outer;
+    EXPECT_NE(stderr, before);
+    {
+      const TLibraryMessagesSilenced inner;
+      std::fputs("a library line\n", stderr);
+    }
+    EXPECT_NE(stderr, before);
+  }
+  EXPECT_EQ(stderr, before);
+}
