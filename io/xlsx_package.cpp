@@ -131,28 +131,40 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
 }
 
 namespace {
+
+// One swap for all the instances alive at once, in any thread: the first
+// swaps the stream, the last puts it back.
 std::mutex SilenceMutex;
-}
+int SilenceDepth = 0;
+std::FILE* SavedStderr = nullptr;
+std::FILE* ScratchStderr = nullptr;
+char* ScratchBuffer = nullptr;
+std::size_t ScratchSize = 0;
+
+}  // namespace
 
 TLibraryMessagesSilenced::TLibraryMessagesSilenced() {
-  SilenceMutex.lock();
+  const std::lock_guard<std::mutex> lock(SilenceMutex);
+  if (SilenceDepth++ > 0) return;
   std::fflush(stderr);
-  Scratch_ = ::open_memstream(&Buffer_, &Size_);
-  if (Scratch_) {
+  ScratchStderr = ::open_memstream(&ScratchBuffer, &ScratchSize);
+  if (ScratchStderr) {
     // The C library lets a program set stderr like any other variable; the
     // shared library reads the same variable.
-    Saved_ = stderr;
-    stderr = Scratch_;
+    SavedStderr = stderr;
+    stderr = ScratchStderr;
   }
 }
 
 TLibraryMessagesSilenced::~TLibraryMessagesSilenced() {
-  if (Scratch_) {
-    stderr = Saved_;
-    std::fclose(Scratch_);
-    std::free(Buffer_);
-  }
-  SilenceMutex.unlock();
+  const std::lock_guard<std::mutex> lock(SilenceMutex);
+  if (--SilenceDepth > 0 || !ScratchStderr) return;
+  stderr = SavedStderr;
+  std::fclose(ScratchStderr);
+  std::free(ScratchBuffer);
+  ScratchStderr = nullptr;
+  ScratchBuffer = nullptr;
+  ScratchSize = 0;
 }
 
 }  // namespace varnolix

@@ -53,9 +53,9 @@ class TDialogs {
   };
   virtual std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
                                               const QString& FileName) = 0;
-  // The progress dialog of long work: Label, a bar to Total and, when
-  // CanCancel, 取消. The default never shows and is never cancelled.
-  virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel);
+  // The progress dialog of long work: Label, a bar to Total and 取消. The
+  // default never shows and is never cancelled.
+  virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total);
   // The sheet information dialog "图幅信息", for one record.
   virtual void ShowStandardInformation(const TStandardMapUnion& Sheet) = 0;
   virtual void ShowCustomInformation(const TCustomMapUnion& Sheet) = 0;
@@ -81,7 +81,7 @@ class TWidgetDialogs : public TDialogs {
   void ShowStandardInformation(const TStandardMapUnion& Sheet) override;
   void ShowCustomInformation(const TCustomMapUnion& Sheet) override;
   void ShowIndexMap(const ResultStore& Results, const TResultSource& Source, const TIndexMapFrame& Frame) override;
-  std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel) override;
+  std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total) override;
 
  private:
   QPointer<QWidget> Owner_;

@@ -87,7 +87,7 @@ struct TScriptedDialogs : varnolix::TDialogs {
     void SetValue(std::size_t) override {}
     bool Cancelled() const override { return Cancel; }
   };
-  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t, bool) override {
+  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t) override {
     Progresses << Label;
     return std::make_unique<TScriptedProgress>(CancelProgress);
   }
