@@ -103,10 +103,10 @@ china=(--scale 1:5000 --lower-left 73,18 --upper-right 135,54)
 proj_fwd="+proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 +ellps=krass"
 cpus=$("${prefix[@]}" nproc)
 echo "## varnolix-cli $("$cli" --version 2>/dev/null | head -1), $(date -u '+%Y-%m-%d %H:%M UTC'), ${cores:+taskset -c $cores, }$cpus cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-read -r _ _ base < <(measure "$cli --help")
+read -r basewall basecpu base < <(measure "$cli --help")
 echo
 echo "Peak memory includes the resident part of the program and its shared libraries:"
-echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '%.1f') MiB."
+echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '%.1f') MiB and $basewall s (cpu $basecpu s)."
 echo
 echo "| job | Varnolix | alternative | alternative ÷ Varnolix |"
 echo "|---|---|---|---|"
@@ -135,16 +135,16 @@ fi
 echo
 echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows), all cores:"
 echo
-echo "| sheets | wall | per sheet | cpu per sheet | peak memory |"
-echo "|---|---|---|---|---|"
+echo "| sheets | wall | per sheet | cpu per sheet | cpu per sheet beyond start-up | peak memory |"
+echo "|---|---|---|---|---|---|"
 sizes=(2 17 174 1736)
 [ "$quick" = 0 ] && sizes+=(8681)
 for cols in "${sizes[@]}"; do
   east=$(calc "73 + $cols / 96")
   read -r wall cpu peak < <(measure "$cli sheets --scale 1:2000 --lower-left 73,18 --upper-right $east,58 --max-sheets 100000000 >/dev/null")
   n=$((cols * 5760))
-  printf '| %d | %.2f s | %.0f ns | %.0f ns | %.1f MiB |\n' "$n" "$wall" "$(calc "$wall / $n * 1e9")" \
-    "$(calc "$cpu / $n * 1e9")" "$(calc "$peak / 1024")"
+  printf '| %d | %.2f s | %.0f ns | %.0f ns | %.0f ns | %.1f MiB |\n' "$n" "$wall" "$(calc "$wall / $n * 1e9")" \
+    "$(calc "$cpu / $n * 1e9")" "$(calc "($cpu - $basecpu) / $n * 1e9")" "$(calc "$peak / 1024")"
 done
 
 bench_ui=$(dirname "$cli")/varnolix-bench-ui

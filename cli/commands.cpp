@@ -10,6 +10,7 @@
 #include "cli/encodings.h"
 #include "cli/exports.h"
 #include "cli/formats.h"
+#include "cli/grid_stream.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
 #include "cli/point_stream.h"
@@ -495,6 +496,14 @@ int RunGrid(const TArgv& Argv) {
   const bool byRowCol = naming == "rowcol";
   const std::string pattern = args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
   TProgress progress(o.Progress, "幅");
+  if (IsStreamedCustomFormat(o)) {
+    WriteCustomGridStreamed(o, progress, [&](TCustomSheetSink& Sink) {
+      return StreamCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
+                                   static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], Sink,
+                                   o.MaxSheets);
+    });
+    return 0;
+  }
   const TCustomGridResult grid =
       CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
                             static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);

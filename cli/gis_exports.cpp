@@ -1,5 +1,6 @@
 #include "cli/gis_exports.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "core/angles.h"
@@ -95,6 +96,7 @@ bool IsGisFormat(std::string_view F) {
 void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlaneRange& Area, TProgress& Progress) {
   TPictureRequest picture;
   picture.Area = Area;
+  picture.Count = Grid.Count();
   if (Grid.Count() > 0) {
     // The north-west sheet comes first and the south-east one last.
     const TStandardMapUnion nw = Grid.SheetAt(0), se = Grid.SheetAt(Grid.Count() - 1);
@@ -136,6 +138,10 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
     g.Format = *gdal;
     g.ShapefileUtf8 = O.Encoding == "utf-8";
     g.PlaneGeometry = O.Geometry && *O.Geometry == "plane";
+    g.FlatGeobufIndex = Picture.Count <= kFlatGeobufIndexLimit;
+    if (*gdal == TGdalFormat::FlatGeobuf && !g.FlatGeobufIndex)
+      std::fprintf(stderr, "varnolix-cli: 图幅超过 %llu 幅，%s 不建空间索引\n",
+                   static_cast<unsigned long long>(kFlatGeobufIndexLimit), O.Output.c_str());
     g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
     g.Standard = NewStandard ? "新" : "旧";
     if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000) {
@@ -198,6 +204,7 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
     g.Format = *gdal;
     g.ShapefileUtf8 = O.Encoding == "utf-8";
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
+    std::fprintf(stderr, "varnolix-cli: 独立坐标系不是大地坐标系，%s 不带坐标系\n", O.Output.c_str());
   } else if (O.Format == "dxf-plane") {
     w.Dxf = std::make_unique<TDxfWriter>(O.Output, TDxfWriter::TForm::Plane);
   } else if (O.Format == "svg") {
@@ -216,6 +223,7 @@ void TCustomGisExport::Commit() { Impl_->W.Commit(); }
 void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TStandardMapUnions& Sheets,
                        TPictureRequest Picture) {
   if (!Picture.Bounds) Picture.Bounds = IndexMapBounds(Sheets);
+  for (const auto& inner : Sheets) Picture.Count += inner.size();
   TStandardGisExport e(O, ScaleIndex, NewStandard, Picture);
   for (const auto& inner : Sheets)
     for (const TStandardMapUnion& s : inner) e.Add(s);

@@ -3,6 +3,7 @@
 // is written in constant memory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,7 +24,12 @@ struct TPictureRequest {
   std::optional<TPlaneRange> Area;    // the requested rectangle
   std::vector<TPlanePoint> Points;    // the requested points
   double SheetWidth = 0, SheetHeight = 0;  // (metres) an independent grid's step
+  std::uint64_t Count = 0;                 // the sheets to come, when known
 };
+
+// FlatGeobuf files of more sheets than this are written without a spatial
+// index, which GDAL would hold in memory.
+inline constexpr std::uint64_t kFlatGeobufIndexLimit = 1'000'000;
 
 // Writes standard sheets as O.Format; the omitted amounts are taken off each
 // sheet's corners here. NewStandard and ScaleIndex describe the sheets (the

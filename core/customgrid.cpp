@@ -162,24 +162,21 @@ double KilometresIn100Km(double V) {
   return (Truncate(V) - Truncate(V / 100'000) * 100'000) / 1'000;
 }
 
-TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
-                                        std::string_view Pattern, double StepX, double StepY,
-                                        std::uint64_t MaxSheets) {
-  TCustomGridResult result;
+TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                         std::string_view Pattern, double StepX, double StepY,
+                                         TCustomSheetSink& Sink, std::uint64_t MaxSheets) {
 
   // The pattern first, then the steps, as the user is told.
   const std::string lower = LowerAscii(Pattern);
   const bool hasPlaceholder = ByRowCol ? lower.find("[row]") != std::string::npos || lower.find("[col]") != std::string::npos
                                        : lower.find("[x]") != std::string::npos || lower.find("[y]") != std::string::npos;
   if (!hasPlaceholder) {
-    result.Refusal = TCustomGridRefusal::BadPattern;
-    return result;
+    return TCustomGridRefusal::BadPattern;
   }
   // A step of 0, a negative step or one that is not finite would never cover
   // the range.
   if (!IsUsableStep(StepX) || !IsUsableStep(StepY)) {
-    result.Refusal = TCustomGridRefusal::StepTooSmall;
-    return result;
+    return TCustomGridRefusal::StepTooSmall;
   }
   CheckFinite(Range.MinX, "最小X");
   CheckFinite(Range.MinY, "最小Y");
@@ -193,8 +190,7 @@ TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, 
   // the walk standing on one value for ever.
   if (!StepAdvances(std::max(std::fabs(r.MinX), std::fabs(r.MaxX)), StepX) ||
       !StepAdvances(std::max(std::fabs(r.MinY), std::fabs(r.MaxY)), StepY)) {
-    result.Refusal = TCustomGridRefusal::StepTooSmall;
-    return result;
+    return TCustomGridRefusal::StepTooSmall;
   }
 
   // Every row is allocated even when it holds no sheet, so a row counts at
@@ -213,35 +209,62 @@ TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, 
     throw TSheetLimitError(std::max(rows * std::max(columns, 1.0), static_cast<double>(MaxSheets) + 1), MaxSheets);
   }
   const double count = static_cast<double>(rowCount.Count * std::max<std::uint64_t>(columnCount.Count, 1));
-  const double rows = static_cast<double>(rowCount.Count);
-  const double columns = static_cast<double>(columnCount.Count);
 
   const TNamePattern pattern = ByRowCol ? CutPattern(Pattern, "[row]", "[col]", "row", "col")
                                         : CutPattern(Pattern, "[x]", "[y]", "x", "y");
 
-  TCustomMapUnions& sheets = result.Sheets;
-  sheets.reserve(ReserveCount(rows));
+  Sink.BeginGrid(rowCount.Count, columnCount.Count);
+  TCustomMapUnion sheet;
   // The counts above are those of this walk; it still stops at the limit
   // itself, so no change to one can make it outgrow the check.
   std::uint64_t made = 0;
   std::int64_t i = 0;
   for (double y = r.MinY; y < r.MaxY; y = y + StepY, ++i) {
     if (++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
-    auto& row = sheets.emplace_back();
-    row.reserve(ReserveCount(columns));
+    Sink.BeginRow();
     const std::string yText = ByRowCol ? IntegerText(StartRow + i) : FormatFixed(KilometresIn100Km(y), 2, 4);
     std::int64_t j = 0;
     for (double x = r.MinX; x < r.MaxX; x = x + StepX, ++j) {
       if (j > 0 && ++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
-      const std::string name = ByRowCol ? NameOf(pattern, yText, IntegerText(StartCol + j))
-                                        : NameOf(pattern, FormatFixed(KilometresIn100Km(x), 2, 4), yText);
+      sheet.Name = ByRowCol ? NameOf(pattern, yText, IntegerText(StartCol + j))
+                            : NameOf(pattern, FormatFixed(KilometresIn100Km(x), 2, 4), yText);
       // Near the largest doubles a corner can overflow although the snapped
       // range did not: never a sheet with an infinite edge.
       if (!std::isfinite(x + StepX) || !std::isfinite(y + StepY))
         throw TInputError("坐标范围过大，无法按此偏移值分幅");
-      row.push_back({name, x, y, x + StepX, y + StepY});
+      sheet.MinX = x;
+      sheet.MinY = y;
+      sheet.MaxX = x + StepX;
+      sheet.MaxY = y + StepY;
+      Sink.Sheet(sheet);
     }
   }
+  return TCustomGridRefusal::None;
+}
+
+TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                        std::string_view Pattern, double StepX, double StepY,
+                                        std::uint64_t MaxSheets) {
+  // Gathers the streamed grid, every row allocated even when it holds no sheet.
+  class TCollector final : public TCustomSheetSink {
+   public:
+    explicit TCollector(TCustomMapUnions& Out) : Out_(Out) {}
+    void BeginGrid(std::uint64_t Rows, std::uint64_t Columns) override {
+      Out_.reserve(ReserveCount(static_cast<double>(Rows)));
+      Columns_ = Columns;
+    }
+    void BeginRow() override { Out_.emplace_back().reserve(ReserveCount(static_cast<double>(Columns_))); }
+    void Sheet(const TCustomMapUnion& S) override { Out_.back().push_back(S); }
+
+   private:
+    TCustomMapUnions& Out_;
+    std::uint64_t Columns_ = 0;
+  };
+  TCustomGridResult result;
+  TCollector collector(result.Sheets);
+  result.Refusal =
+      StreamCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, collector, MaxSheets);
+  if (result.Refusal != TCustomGridRefusal::None) result.Sheets.clear();
   return result;
 }
 

@@ -40,6 +40,24 @@ double KilometresIn100Km(double V);
 // pattern stands in each name unchanged. Throws TSheetLimitError when the
 // snapped range holds more than MaxSheets sheets, TInputError when a number is
 // not finite.
+// Receives the sheets of an independent grid in order: rows by increasing Y,
+// each row by increasing X. BeginGrid comes once, after every check and
+// before any sheet, with the rows and the sheets of each row the walk makes.
+class TCustomSheetSink {
+ public:
+  virtual ~TCustomSheetSink() = default;
+  virtual void BeginGrid(std::uint64_t Rows, std::uint64_t Columns) = 0;
+  virtual void BeginRow() {}
+  virtual void Sheet(const TCustomMapUnion& Sheet) = 0;
+};
+
+// The streaming form of CreateCustomMapUnions: the same checks, refusals and
+// exceptions, and the same sheets handed to Sink one at a time in constant
+// memory. Returns the refusal (before BeginGrid) or None.
+TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                         std::string_view Pattern, double StepX, double StepY,
+                                         TCustomSheetSink& Sink, std::uint64_t MaxSheets = kDefaultMaxSheets);
+
 TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
                                         std::string_view Pattern, double StepX, double StepY,
                                         std::uint64_t MaxSheets = kDefaultMaxSheets);

@@ -212,6 +212,8 @@ struct TGdalSheetWriter::TImpl {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
       layerOptions = CSLSetNameValue(layerOptions, "RESIZE", "YES");
     }
+    if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
+      layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
     // KML makes the layer name an XML name: cleaned here as its driver would,
     // so that a file name such as "sheets-1.kml" gets no warning.
     std::string layerName = TempFile.stem().string();

@@ -42,6 +42,9 @@ struct TGdalExportOptions {
   // Applied to every vertex of the degrees geometry (not to the attributes):
   // KML of an old datum carries its sheets to CGCS2000 this way.
   std::function<TPlanePoint(const TPlanePoint& LonLat)> MoveVertex;
+  // FlatGeobuf: GDAL keeps the spatial index in memory while it writes,
+  // some hundred bytes a feature; without it the file streams.
+  bool FlatGeobufIndex = true;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
   std::string Standard;  // the 标准 attribute, "新" or "旧"
 };

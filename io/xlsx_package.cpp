@@ -50,6 +50,33 @@ bool EndsWithItsRoot(std::string_view Xml) {
   return close != std::string_view::npos && close + 1 == last && Xml[close - 1] == '/';
 }
 
+// The cause of a libzip failure in the words of this tool.
+std::string ZipCause(int Code) {
+  switch (Code) {
+    case ZIP_ER_NOZIP:
+      return "不是 zip 文件";
+    case ZIP_ER_CRC:
+      return "校验和（CRC）不符";
+    case ZIP_ER_INCONS:
+      return "压缩包结构不一致";
+    case ZIP_ER_EOF:
+      return "文件提前结束";
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_OPEN:
+      return "无法读取";
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return "压缩数据损坏";
+    case ZIP_ER_COMPNOTSUPP:
+      return "压缩方法不受支持";
+    case ZIP_ER_MEMORY:
+      return "内存不足";
+    default:
+      return "压缩包错误（代码 " + std::to_string(Code) + "）";
+  }
+}
+
 struct TZipCloser {
   void operator()(zip_t* Z) const { zip_discard(Z); }
 };
@@ -62,13 +89,7 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
   };
   int error = 0;
   std::unique_ptr<zip_t, TZipCloser> zip(zip_open(Path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!zip) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, error);
-    const std::string cause = zip_error_strerror(&e);
-    zip_error_fini(&e);
-    fail("不是有效的 zip 文件：" + cause);
-  }
+  if (!zip) fail(ZipCause(error));
   std::set<std::string> seen;
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   std::string content;
@@ -96,7 +117,7 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
       }
     }
     content += tail;
-    const std::string readError = n < 0 ? zip_file_strerror(file) : "";
+    const std::string readError = n < 0 ? ZipCause(zip_error_code_zip(zip_file_get_error(file))) : "";
     zip_fclose(file);
     if (n < 0) fail(std::string(name) + " 读取出错：" + readError);
     const std::string_view entry(name);
@@ -110,28 +131,40 @@ void CheckXlsxPackage(const std::string& Path, const std::string& Target) {
 }
 
 namespace {
+
+// One swap for all the instances alive at once, in any thread: the first
+// swaps the stream, the last puts it back.
 std::mutex SilenceMutex;
-}
+int SilenceDepth = 0;
+std::FILE* SavedStderr = nullptr;
+std::FILE* ScratchStderr = nullptr;
+char* ScratchBuffer = nullptr;
+std::size_t ScratchSize = 0;
+
+}  // namespace
 
 TLibraryMessagesSilenced::TLibraryMessagesSilenced() {
-  SilenceMutex.lock();
+  const std::lock_guard<std::mutex> lock(SilenceMutex);
+  if (SilenceDepth++ > 0) return;
   std::fflush(stderr);
-  Scratch_ = ::open_memstream(&Buffer_, &Size_);
-  if (Scratch_) {
+  ScratchStderr = ::open_memstream(&ScratchBuffer, &ScratchSize);
+  if (ScratchStderr) {
     // The C library lets a program set stderr like any other variable; the
     // shared library reads the same variable.
-    Saved_ = stderr;
-    stderr = Scratch_;
+    SavedStderr = stderr;
+    stderr = ScratchStderr;
   }
 }
 
 TLibraryMessagesSilenced::~TLibraryMessagesSilenced() {
-  if (Scratch_) {
-    stderr = Saved_;
-    std::fclose(Scratch_);
-    std::free(Buffer_);
-  }
-  SilenceMutex.unlock();
+  const std::lock_guard<std::mutex> lock(SilenceMutex);
+  if (--SilenceDepth > 0 || !ScratchStderr) return;
+  stderr = SavedStderr;
+  std::fclose(ScratchStderr);
+  std::free(ScratchBuffer);
+  ScratchStderr = nullptr;
+  ScratchBuffer = nullptr;
+  ScratchSize = 0;
 }
 
 }  // namespace varnolix

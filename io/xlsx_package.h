@@ -16,21 +16,16 @@ namespace varnolix {
 void CheckXlsxPackage(const std::string& Path, const std::string& Target);
 
 // libxlsxwriter reports its failures by English lines on standard error. While
-// one of these lives, standard error's stream is swapped for a scratch stream,
+// any of these lives, standard error's stream is swapped for a scratch stream,
 // so that the failure reaches the user once, in the caller's own words. The
-// file descriptor 2 stays untouched; one instance at a time in the process.
+// file descriptor 2 stays untouched (what writes to it directly still shows);
+// instances may nest and live in several threads at once.
 class TLibraryMessagesSilenced {
  public:
   TLibraryMessagesSilenced();
   ~TLibraryMessagesSilenced();
   TLibraryMessagesSilenced(const TLibraryMessagesSilenced&) = delete;
   TLibraryMessagesSilenced& operator=(const TLibraryMessagesSilenced&) = delete;
-
- private:
-  std::FILE* Saved_ = nullptr;
-  std::FILE* Scratch_ = nullptr;
-  char* Buffer_ = nullptr;
-  std::size_t Size_ = 0;
 };
 
 }  // namespace varnolix

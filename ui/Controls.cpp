@@ -180,7 +180,7 @@ QString NumericField::DisplayText() const {
     const QString Plain = PlainText();
     const qsizetype Point = Plain.indexOf(u'.');
     if (Point >= 0) {
-      // ",0;(,0)" with the value's own decimals: ",0.5;(,0.5)" for 0.5.
+      // ",0;(,0)" with as many decimals as the value has: ",0.0;(,0.0)" for 0.5.
       const QString Zeros(Plain.size() - Point - 1, u'0');
       QStringList Sections = DisplayFormat_.split(u';');
       for (QString& S : Sections) {

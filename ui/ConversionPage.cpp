@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
 #include "ui/LongWork.h"
+#include "ui/ScaleList.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_ConversionPage.h"
@@ -28,8 +29,16 @@ ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
   connect(Ui_->RzToolbarButton14, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
   Ui_->RzGroupBox26->setCountUnit(QStringLiteral("个图幅号"));
   Ui_->RzGroupBox27->showExportStatus(results(), [this] { return exportedResult(); });
-  connect(Ui_->RzRadioButton7, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  for (QRadioButton* Datum : {Ui_->RzRadioButton7, Ui_->RzRadioButton8, Ui_->RzRadioButton15})
+    connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
+      if (On) emit exportedResultChanged();
+    });
   connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox27, &SheetListPanel::updateStatus);
+  // The target standard is the new one when converting old numbers.
+  const auto OfferScales = [this] { OfferScalesOfStandard(Ui_->RzComboBox5, Ui_->RzRadioButton5->isChecked()); };
+  connect(Ui_->RzRadioButton5, &QRadioButton::toggled, this, OfferScales);
+  connect(Ui_->RzComboBox5, &QComboBox::currentIndexChanged, this, OfferScales);
+  OfferScales();
 }
 
 ConversionPage::~ConversionPage() = default;
@@ -38,7 +47,8 @@ SheetListPanel* ConversionPage::sourcePanel() const { return Ui_->RzGroupBox26; 
 SheetListPanel* ConversionPage::targetPanel() const { return Ui_->RzGroupBox27; }
 
 TDatum ConversionPage::datum() const {
-  return Ui_->RzRadioButton7->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+  if (Ui_->RzRadioButton7->isChecked()) return TDatum::Beijing1954;
+  return Ui_->RzRadioButton15->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings ConversionPage::projection() const {
@@ -83,7 +93,9 @@ void ConversionPage::generate() {
         Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
         P.Finish();
       });
-  if (Finished) results().show(datum(), std::move(*Prepared), *targetPanel()->model());
+  if (!Finished) return;
+  Prepared->Context = TResultContext{ScaleIndex, OldToNew, Settings, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  results().show(datum(), std::move(*Prepared), *targetPanel()->model());
 }
 
 void ConversionPage::saveInputs(QSettings& Settings) const {

@@ -1,10 +1,12 @@
 #include "ui/DatumPage.h"
 
+#include "core/angles.h"
 #include "core/errors.h"
 #include "io/param_file.h"
 #include "ui/Controls.h"
 #include "ui/FileChooser.h"
 #include "ui/LongWork.h"
+#include "ui/ScaleList.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_DatumPage.h"
@@ -38,6 +40,10 @@ constexpr TDatumPageNames kXian1980Names = {
 
 const TDatumPageSpec kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
 const TDatumPageSpec kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
+// The CGCS2000 page keeps the form's own control names; its latitude goes to
+// 90° and both omitted amounts take whole metres, as on the other pages'
+// Y fields.
+const TDatumPageSpec kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90, true};
 
 DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Datum_(Spec.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
@@ -58,7 +64,12 @@ DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QW
   Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &DatumPage::loadParameters);
   connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &DatumPage::takeSheetExtent);
+  connect(Ui_->NewStandard, &QRadioButton::toggled, this, &DatumPage::offerScalesOfStandard);
+  connect(Ui_->Scale, &QComboBox::currentIndexChanged, this, &DatumPage::offerScalesOfStandard);
+  offerScalesOfStandard();
 }
+
+void DatumPage::offerScalesOfStandard() { OfferScalesOfStandard(Ui_->Scale, Ui_->NewStandard->isChecked()); }
 
 DatumPage::~DatumPage() = default;
 
@@ -128,7 +139,12 @@ void DatumPage::generate() {
         Result = PrepareStandardResult(Sink.Take(), OmitX, OmitY);
         P.Finish();
       });
-  if (Finished) results().show(Datum_, std::move(*Result), *sheetPanel()->model());
+  if (!Finished) return;
+  Result->Context = TResultContext{Scale,  NewStandard, Projection, OmitX, OmitY,
+                                   TPlaneRange{DMSToDegrees(Rect.MinLon), DMSToDegrees(Rect.MinLat),
+                                               DMSToDegrees(Rect.MaxLon), DMSToDegrees(Rect.MaxLat)},
+                                   {}, 0, 0};
+  results().show(Datum_, std::move(*Result), *sheetPanel()->model());
 }
 
 void DatumPage::save() {

@@ -32,6 +32,7 @@ struct TDatumPageSpec {
 
 extern const TDatumPageSpec kBeijing1954Page;
 extern const TDatumPageSpec kXian1980Page;
+extern const TDatumPageSpec kCgcs2000Page;
 
 class DatumPage : public WindowPage {
   Q_OBJECT
@@ -58,6 +59,10 @@ class DatumPage : public WindowPage {
   void takeSheetExtent();
 
  private:
+  // The scale list offers 1:2000, 1:1000 and 1:500 while the new standard is
+  // chosen; under the old standard they go once another scale is picked, so
+  // that a large scale chosen before stays visible and generate refuses it.
+  void offerScalesOfStandard();
   TGeoRect rect() const;
   TProjectionSettings projection() const;
 

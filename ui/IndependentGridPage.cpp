@@ -4,6 +4,7 @@
 
 #include "core/customgrid.h"
 #include "core/errors.h"
+#include "core/square_sheets.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/LongWork.h"
@@ -27,15 +28,26 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
   connect(Ui_->RzRadioButton10, &QRadioButton::toggled, this, [this](bool On) {
     if (On) nameByCoordinates();
   });
+  connect(Ui_->SquareSheets, &QRadioButton::toggled, this, &IndependentGridPage::useSquareSheets);
+  connect(Ui_->SquareScale, &QComboBox::currentIndexChanged, this, [this] { useSquareSheets(Ui_->SquareSheets->isChecked()); });
 }
 
 IndependentGridPage::~IndependentGridPage() = default;
 
 SheetListPanel* IndependentGridPage::sheetPanel() const { return Ui_->RzGroupBox20; }
 
+int IndependentGridPage::squareScaleIndex() const {
+  // The list holds 1:5000, 1:2000, 1:1000, 1:500: scale indexes 7 to 10.
+  return 7 + Ui_->SquareScale->currentIndex();
+}
+
 void IndependentGridPage::generate() {
   const TPlaneRange Range{Ui_->RzNumericEdit5->value(), Ui_->RzNumericEdit6->value(), Ui_->RzNumericEdit7->value(),
                           Ui_->RzNumericEdit8->value()};
+  if (Ui_->SquareSheets->isChecked()) {
+    generateSquareSheets(Range);
+    return;
+  }
   const int StartRow = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit30)));
   const int StartCol = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit31)));
   const bool ByRowCol = Ui_->RzRadioButton9->isChecked();
@@ -66,7 +78,11 @@ void IndependentGridPage::generate() {
     dialogs().Error(Utf8(CustomGridRefusalText(Grid.Refusal)));
     Grid.Sheets.clear();
   }
-  results().show(PrepareCustomResult(std::move(Grid.Sheets)), *sheetPanel()->model());
+  TCustomResult Result = PrepareCustomResult(std::move(Grid.Sheets));
+  Result.Context.Area = Range;
+  Result.Context.SheetWidth = StepX;
+  Result.Context.SheetHeight = StepY;
+  results().show(std::move(Result), *sheetPanel()->model());
 }
 
 void IndependentGridPage::takeSheetExtent() {
@@ -77,6 +93,45 @@ void IndependentGridPage::takeSheetExtent() {
   Ui_->RzNumericEdit6->setValue(S.MinY);
   Ui_->RzNumericEdit7->setValue(S.MaxX);
   Ui_->RzNumericEdit8->setValue(S.MaxY);
+}
+
+void IndependentGridPage::generateSquareSheets(const TPlaneRange& Range) {
+  const int Scale = squareScaleIndex();
+  const bool KeepPrefix = Ui_->KeepZonePrefix->isChecked();
+  // As the grid above: a big count is refused by the walk before any sheet
+  // is made, then asked about and made off the GUI thread.
+  TCustomMapUnions Sheets;
+  try {
+    Sheets = CreateSquareSheets(Range, Scale, KeepPrefix, kLongWorkSheets);
+  } catch (const TSheetLimitError& E) {
+    if (!acceptResultSize(E.Count())) return;
+    const bool Finished = RunLongWork(dialogs(), QStringLiteral("正在生成图幅号……"),
+                                      static_cast<std::size_t>(E.Count()), [&](TProgress& P) {
+                                        Sheets = CreateSquareSheets(Range, Scale, KeepPrefix, kDefaultMaxSheets);
+                                        P.Finish();
+                                      });
+    if (!Finished) return;
+  }
+  TCustomResult Result = PrepareCustomResult(std::move(Sheets));
+  Result.Context.Area = Range;
+  Result.Context.SheetWidth = Result.Context.SheetHeight = SquareSheetSizeOf(Scale).SideM;
+  results().show(std::move(Result), *sheetPanel()->model());
+}
+
+void IndependentGridPage::useSquareSheets(bool On) {
+  // The sheet size fixes the steps and the names: the fields that would set
+  // them are shown with the sheet's side and take no input.
+  Ui_->SquareScale->setEnabled(On);
+  Ui_->KeepZonePrefix->setEnabled(On);
+  Ui_->RzEdit1->setEnabled(!On);
+  Ui_->RzSpinEdit28->setEnabled(!On);
+  Ui_->RzSpinEdit29->setEnabled(!On);
+  if (!On) return;
+  const double Side = SquareSheetSizeOf(squareScaleIndex()).SideM;
+  Ui_->RzSpinEdit28->setValue(Side);
+  Ui_->RzSpinEdit29->setValue(Side);
+  Ui_->RzSpinEdit30->setEnabled(false);
+  Ui_->RzSpinEdit31->setEnabled(false);
 }
 
 void IndependentGridPage::nameByRowAndColumn() {

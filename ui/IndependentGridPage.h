@@ -37,8 +37,13 @@ class IndependentGridPage : public WindowPage {
   void nameByRowAndColumn();
   // "坐标": the coordinate pattern, start numbers disabled.
   void nameByCoordinates();
+  // "正方形分幅": sheets of the chosen scale's square size, named by the
+  // kilometres of their south-west corner; the steps follow the size.
+  void useSquareSheets(bool On);
 
  private:
+  int squareScaleIndex() const;
+  void generateSquareSheets(const TPlaneRange& Range);
   std::unique_ptr<Ui::IndependentGridPage> Ui_;
 };
 

@@ -32,7 +32,8 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
       Files_(std::make_unique<FileChooser>(*Dialogs_)) {
   Ui_->setupUi(this);
   setFont(WindowFont());
-  setFixedSize(614, 418);
+  // Wide enough for the seven tab captions side by side.
+  setFixedSize(628, 418);
   setWindowTitle(QStringLiteral("Varnolix"));
   Exports_ = new ExportCommands(*Dialogs_, *Results_, *Files_, this);
 
@@ -40,6 +41,7 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
   QWidget* Tabs = Ui_->RzPageControl1;
   addPage(new DatumPage(kBeijing1954Page, Context, Tabs));
   addPage(new DatumPage(kXian1980Page, Context, Tabs));
+  addPage(new DatumPage(kCgcs2000Page, Context, Tabs));
   addPage(new IndependentGridPage(Context, Tabs));
   addPage(new ConversionPage(Context, Tabs));
   addPage(new PointQueryPage(Context, Tabs));
@@ -107,6 +109,7 @@ void MainWindow::buildMenus() {
   connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
   connect(N2, &QAction::triggered, this, &MainWindow::exportPlaneMif);
   connect(Excel1, &QAction::triggered, this, &MainWindow::exportWorkbook);
+  buildGisMenu();
 
   // The coordinate tool menu of the longitude-degree fields.
   PopupMenu2 = new QMenu(this);
@@ -177,7 +180,10 @@ void MainWindow::updateCommandBar() {
   if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption);
   Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
   Ui_->RzBitBtn2->setEnabled(Page->canSave());
-  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) N1->setEnabled(*Geodetic);
+  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
+    N1->setEnabled(*Geodetic);
+    for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
+  }
   Ui_->RzMenuButton1->setEnabled(Page->canExport());
 }
 

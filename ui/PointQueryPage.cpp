@@ -42,7 +42,10 @@ PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
   connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
   Ui_->RzGroupBox34->setCountUnit(QStringLiteral("个点"));
   Ui_->RzGroupBox35->showExportStatus(results(), [this] { return exportedResult(); });
-  connect(Ui_->RzRadioButton13, &QRadioButton::toggled, this, &WindowPage::exportedResultChanged);
+  for (QRadioButton* Datum : {Ui_->RzRadioButton13, Ui_->RzRadioButton14, Ui_->RzRadioButton16})
+    connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
+      if (On) emit exportedResultChanged();
+    });
   connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox35, &SheetListPanel::updateStatus);
 }
 
@@ -57,7 +60,8 @@ std::vector<TAngleFields> PointQueryPage::angleGroups() const {
 }
 
 TDatum PointQueryPage::datum() const {
-  return Ui_->RzRadioButton13->isChecked() ? TDatum::Beijing1954 : TDatum::Xian1980;
+  if (Ui_->RzRadioButton13->isChecked()) return TDatum::Beijing1954;
+  return Ui_->RzRadioButton16->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings PointQueryPage::projection() const {
@@ -88,7 +92,14 @@ void PointQueryPage::generate() {
         Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
         Progress.Finish();
       });
-  if (Finished) results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
+  if (!Finished) return;
+  Prepared->Context = TResultContext{ScaleIndex, NewStandard, P, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  Prepared->Context.Points.reserve(Points.size());
+  for (const TSheetListItem& Item : Points) {
+    const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+    Prepared->Context.Points.push_back(TPlanePoint{DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat)});
+  }
+  results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
 }
 
 void PointQueryPage::saveInputs(QSettings& Settings) const {

@@ -60,10 +60,11 @@ void WindowPage::restoreInputs(QSettings& Settings) {
   // Radio buttons first: their click handlers may set other fields, which
   // then get their own values back.
   for (QRadioButton* R : findChildren<QRadioButton*>())
-    if (Value(R->objectName()).toBool()) R->setChecked(true);
+    if (!R->objectName().isEmpty() && Value(R->objectName()).toBool()) R->setChecked(true);
   for (QWidget* W : findChildren<QWidget*>()) {
+    if (W->objectName().isEmpty()) continue;
     const QVariant V = Value(W->objectName());
-    if (W->objectName().isEmpty() || !V.isValid()) continue;
+    if (!V.isValid()) continue;
     bool Ok = false;
     if (auto* S = qobject_cast<SpinField*>(W)) {
       const double D = V.toDouble(&Ok);

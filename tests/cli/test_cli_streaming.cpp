@@ -116,3 +116,23 @@ TEST(CliOutput, ARefusedGridWritesNothing) {
     EXPECT_FALSE(r.Err.empty());
   }
 }
+
+TEST(CliOutput, ARefusedIndependentGridWritesNothing) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"grid", "--range", "0,0,100000,100000", "--step", "10,10", "--max-sheets", "1000"},
+      {"grid", "--range", "0,0,1000,1000", "--step", "10,10", "--pattern", "no placeholder"},
+      {"grid", "--range", "0,0,1000,1000", "--step", "0,10"},
+  };
+  for (const auto& args : refused) {
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Status, 1) << args[6];
+    EXPECT_EQ(r.Out, "") << args[6];
+    EXPECT_FALSE(r.Err.empty());
+  }
+  // Streamed row by row: rows by increasing Y, each by increasing X.
+  const TRun r = RunCli({"grid", "--range", "0,0,30,20", "--step", "10,10"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "图幅号,最小X,最小Y,最大X,最大Y\n1+1,0,0,10,10\n1+2,10,0,20,10\n1+3,20,0,30,10\n"
+            "2+1,0,10,10,20\n2+2,10,10,20,20\n2+3,20,10,30,20\n");
+}

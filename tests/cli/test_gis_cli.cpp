@@ -90,7 +90,9 @@ TEST(GisCli, FormatFromTheExtension) {
   EXPECT_TRUE(Has(degrees, "LINESTRING Z (116.4375 39.9166666666667 0,116.5 39.9166666666667 0")) << degrees;
   ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,500", "-o", Dir() + "g.dxf"}).Status, 0);
   EXPECT_TRUE(Has(OgrInfo(Dir() + "g.dxf"), "LINESTRING Z (0 500 0,500 500 0,500 0 0,0 0 0,0 500 0)"));
-  ASSERT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,500", "-o", Dir() + "g.gpkg"}).Status, 0);
+  const TRun gpkg = RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,500", "-o", Dir() + "g.gpkg"});
+  ASSERT_EQ(gpkg.Status, 0);
+  EXPECT_TRUE(Has(gpkg.Err, "独立坐标系不是大地坐标系，" + Dir() + "g.gpkg 不带坐标系")) << gpkg.Err;
   const std::string grid = OgrInfo(Dir() + "g.gpkg");
   EXPECT_TRUE(Has(grid, "图幅号 (String) = 1+1")) << grid;
   // No geodetic system: GeoPackage's undefined Cartesian one, not degrees.

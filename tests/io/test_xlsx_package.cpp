@@ -135,8 +135,11 @@ TEST(XlsxPackage, FindsEveryKindOfDamage) {
   EXPECT_FALSE(Accepted(flipped, &what));
   EXPECT_NE(what.find("sheet1.xml"), std::string::npos) << what;
 
+  EXPECT_NE(what.find("CRC"), std::string::npos) << what;
+
   Spit(flipped, "not a zip at all");
-  EXPECT_FALSE(Accepted(flipped));
+  EXPECT_FALSE(Accepted(flipped, &what));
+  EXPECT_NE(what.find("不是 zip 文件"), std::string::npos) << what;
 }
 
 // libxlsxwriter does not see the failed writes of its scratch files: under a
@@ -178,8 +181,12 @@ TEST(XlsxPackage, ASheetCutByAFullDiskNeverReplacesTheEarlierFile) {
     std::fclose(err);
 
     EXPECT_NE(what.find(path), std::string::npos) << "no error naming the file: '" << what << "'";
+    // The words are looked for outside the file's name, whose random part may
+    // hold any of them ("varnolix-io-zipwmf").
+    std::string words = what;
+    if (const std::size_t at = words.find(path); at != std::string::npos) words.erase(at, path.size());
     for (const char* english : {"rror", "ERROR", "xlsxwriter", "zip"})
-      EXPECT_EQ(what.find(english), std::string::npos) << what;
+      EXPECT_EQ(words.find(english), std::string::npos) << what;
     EXPECT_EQ(Slurp(errPath), "") << "the library's own messages reached standard error";
     std::remove(errPath.c_str());
     EXPECT_EQ(Slurp(path), "the earlier workbook");
@@ -188,4 +195,20 @@ TEST(XlsxPackage, ASheetCutByAFullDiskNeverReplacesTheEarlierFile) {
   // Without the limit the same workbook is written and passes the check.
   WriteCustomXls(path, kXlsTitleCustom, kXlsCustomHeader, sheets);
   EXPECT_TRUE(Accepted(path));
+}
+
+// Silencers nest (two workbooks written at once) and the last one puts the
+// stream back.
+TEST(XlsxPackage, SilencersNestAndRestoreStandardError) {
+  std::FILE* const before = stderr;
+  {
+    const TLibraryMessagesSilenced outer;
+    EXPECT_NE(stderr, before);
+    {
+      const TLibraryMessagesSilenced inner;
+      std::fputs("a library line\n", stderr);
+    }
+    EXPECT_NE(stderr, before);
+  }
+  EXPECT_EQ(stderr, before);
 }

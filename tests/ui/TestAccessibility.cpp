@@ -88,7 +88,7 @@ class TestAccessibility : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
     auto* Tabs = W.Get<QTabWidget>(QStringLiteral("RzPageControl1"));
     for (int P = 0; P < Tabs->count(); ++P) {
-      W.SetPage(P);
+      W.SetTab(P);
       QTest::qWait(1);
       QCOMPARE(UnnamedIn(W.Form.get()), QStringList());
     }

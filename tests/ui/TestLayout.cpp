@@ -22,9 +22,9 @@ class TestLayout : public QObject {
   void WindowFrame() {
     TWindow W;
     QCOMPARE(W.Form->windowTitle(), QStringLiteral("Varnolix"));
-    QCOMPARE(W.Form->size(), QSize(614, 418));
-    QCOMPARE(W.Form->minimumSize(), QSize(614, 418));
-    QCOMPARE(W.Form->maximumSize(), QSize(614, 418));
+    QCOMPARE(W.Form->size(), QSize(628, 418));
+    QCOMPARE(W.Form->minimumSize(), QSize(628, 418));
+    QCOMPARE(W.Form->maximumSize(), QSize(628, 418));
     QVERIFY(!(W.Form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(W.Form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(W.Form->font().families().value(0), QStringLiteral("宋体"));
@@ -39,14 +39,25 @@ class TestLayout : public QObject {
   void Pages() {
     TWindow W;
     auto* Tabs = W.Get<QTabWidget>(QStringLiteral("RzPageControl1"));
-    QCOMPARE(Tabs->geometry(), QRect(8, 8, 598, 361));
+    QCOMPARE(Tabs->geometry(), QRect(8, 8, 612, 361));
     QCOMPARE(Tabs->currentIndex(), 0);
-    const QStringList Names = {"TabSheet2", "TabSheet3", "TabSheet4", "TabSheet1", "TabSheet5", "TabSheet6"};
-    const QStringList Captions = {"北京54坐标系", "西安80坐标系", "独立坐标系", "图幅号转换", "经纬度查询图幅号", "关于"};
-    QCOMPARE(Tabs->count(), 6);
-    for (int i = 0; i < 6; ++i) {
+    const QStringList Names = {"TabSheet2", "TabSheet3", "TabSheet7", "TabSheet4", "TabSheet1", "TabSheet5", "TabSheet6"};
+    const QStringList Captions = {"北京54坐标系", "西安80坐标系", "2000坐标系", "独立坐标系",
+                                  "图幅号转换", "经纬度查询图幅号", "关于"};
+    QCOMPARE(Tabs->count(), 7);
+    for (int i = 0; i < 7; ++i) {
       QCOMPARE(Tabs->widget(i)->objectName(), Names[i]);
       QCOMPARE(Tabs->tabText(i), Captions[i]);
+    }
+    // Every caption whole, side by side: no scroll buttons, no elided text,
+    // and no room to spare beyond what the window needs.
+    const QTabBar* Bar = Tabs->tabBar();
+    QVERIFY(Bar->sizeHint().width() <= Tabs->width());
+    QVERIFY(Tabs->width() - Bar->sizeHint().width() < 8);
+    const QFontMetrics Metrics(Bar->font());
+    for (int i = 0; i < Tabs->count(); ++i) {
+      QVERIFY(Bar->tabRect(i).right() < Tabs->width());
+      QVERIFY(Bar->tabRect(i).width() > Metrics.horizontalAdvance(Captions[i]));
     }
     QCOMPARE(Tabs->tabBar()->tabRect(0).height(), 18);
     const auto* About = W.Get<QWidget>(QStringLiteral("TabSheet6"))->findChild<QLabel*>();
@@ -129,12 +140,15 @@ class TestLayout : public QObject {
       QCOMPARE(Items, Zones);
       QCOMPARE(C->currentIndex(), 0);
     }
-    for (int N : {2, 4, 5, 7}) {
+    // The datum pages and the conversion page start with the new standard as
+    // target and then offer its large scales too.
+    const QStringList LargeScales = Scales + QStringList{"1:2000", "1:1000", "1:500"};
+    for (const auto& [N, Want] : {std::pair{2, LargeScales}, {4, LargeScales}, {5, LargeScales}, {7, Scales}}) {
       QComboBox* C = W.Combo(N);
       QVERIFY(!C->isEditable());
       QStringList Items;
       for (int i = 0; i < C->count(); ++i) Items << C->itemText(i);
-      QCOMPARE(Items, Scales);
+      QCOMPARE(Items, Want);
       QCOMPARE(C->currentText(), QStringLiteral("1:1万"));
     }
   }
@@ -149,9 +163,11 @@ class TestLayout : public QObject {
         {5, 6, "旧-->新", "新-->旧"},                       {7, 8, "54坐标", "80坐标"},
         {9, 10, "行列号", "坐标"},                           {11, 12, "按新图幅号标准编号", "按旧图幅号标准编号"},
         {13, 14, "54坐标系", "80坐标系"},
+        // the third datum button of the conversion and point pages
+        {7, 15, "54坐标", "2000坐标"},                       {13, 16, "54坐标系", "2000坐标"},
     };
-    TWindow W;
     for (const Case& C : Cases) {
+      TWindow W;
       QVERIFY(W.Radio(C.Checked)->isChecked());
       QVERIFY(!W.Radio(C.Other)->isChecked());
       QCOMPARE(W.Radio(C.Checked)->text(), C.CheckedText);
@@ -228,8 +244,8 @@ class TestLayout : public QObject {
         {"TabSheet4", "坐标范围", {7, 5, 364, 81}},           {"TabSheet4", "坐标平移", {7, 93, 364, 53}},
         {"TabSheet4", "起始编号", {7, 155, 364, 53}},         {"TabSheet4", "编号格式", {7, 217, 364, 53}},
         {"TabSheet4", "编号方式", {7, 278, 364, 53}},         {"TabSheet4", "图幅号", {378, 5, 209, 326}},
-        {"TabSheet1", "转换方式", {8, 8, 161, 44}},           {"TabSheet1", "坐标系", {8, 56, 161, 44}},
-        {"TabSheet1", "所在带数（中央经度）", {8, 104, 161, 81}}, {"TabSheet1", "省略坐标大数", {8, 192, 161, 81}},
+        {"TabSheet1", "转换方式", {8, 8, 161, 44}},           {"TabSheet1", "坐标系", {8, 56, 161, 62}},
+        {"TabSheet1", "所在带数（中央经度）", {8, 122, 161, 63}}, {"TabSheet1", "省略坐标大数", {8, 192, 161, 81}},
         {"TabSheet1", "转换后比例尺", {8, 278, 161, 52}},     {"TabSheet1", "原图幅号", {177, 8, 201, 323}},
         {"TabSheet1", "目标图幅号", {385, 8, 201, 323}},      {"TabSheet5", "经纬度", {8, 8, 273, 72}},
         {"TabSheet5", "坐标系", {8, 83, 273, 44}},            {"TabSheet5", "所在带数（中央经度）", {8, 130, 273, 50}},
@@ -267,15 +283,15 @@ class TestLayout : public QObject {
       QString Name, Caption;
       QRect Geometry;
     };
-    const std::vector<Case> Cases = {{"RzBitBtn1", "生成图幅号", {240, 3, 97, 25}},
-                                     {"RzBitBtn2", "保存", {344, 3, 81, 25}},
-                                     {"RzMenuButton1", "导出", {432, 3, 81, 25}},
-                                     {"RzBitBtn3", "退出", {520, 3, 81, 25}}};
+    const std::vector<Case> Cases = {{"RzBitBtn1", "生成图幅号", {254, 3, 97, 25}},
+                                     {"RzBitBtn2", "保存", {358, 3, 81, 25}},
+                                     {"RzMenuButton1", "导出", {446, 3, 81, 25}},
+                                     {"RzBitBtn3", "退出", {534, 3, 81, 25}}};
     for (const Case& C : Cases) {
       QCOMPARE(W.Button(C.Name)->text(), C.Caption);
       QCOMPARE(W.Button(C.Name)->geometry(), C.Geometry);
       QVERIFY(W.Button(C.Name)->isEnabled());
-      QCOMPARE(W.Button(C.Name)->parentWidget()->geometry(), QRect(0, 377, 614, 41));
+      QCOMPARE(W.Button(C.Name)->parentWidget()->geometry(), QRect(0, 377, 628, 41));
     }
     QVERIFY(W.Get<QAction>(QStringLiteral("N1"))->isEnabled());
   }
@@ -316,7 +332,9 @@ class TestLayout : public QObject {
     auto* Menu = W.Get<QMenu>(QStringLiteral("PopupMenu1"));
     QCOMPARE(qobject_cast<QPushButton*>(W.Button("RzMenuButton1"))->menu(), Menu);
     const QList<QAction*> Items = Menu->actions();
-    QCOMPARE(Items.size(), 2);
+    // The two entries of old, then the GIS, CAD and picture entries and the
+    // preview, each group after a separator.
+    QCOMPARE(Items.size(), 12);
     QCOMPARE(Items[0]->text(), QStringLiteral("导出MIF文件"));
     QMenu* Mif = Items[0]->menu();
     QVERIFY(Mif);
@@ -328,6 +346,17 @@ class TestLayout : public QObject {
     QCOMPARE(Mif->actions()[1]->text(), QStringLiteral("平面坐标"));
     QCOMPARE(Items[1]->objectName(), QStringLiteral("Excel1"));
     QCOMPARE(Items[1]->text(), QStringLiteral("导出XLS文件"));
+    const QStringList Names = {"", "Shapefile1", "GeoPackage1", "FlatGeobuf1", "Kml1", "DxfDegrees1",
+                               "DxfPlane1", "Svg1", "", "Preview1"};
+    const QStringList Texts = {"", "导出Shapefile文件", "导出GeoPackage文件", "导出FlatGeobuf文件", "导出KML文件",
+                               "导出DXF文件（经纬度）", "导出DXF文件（平面坐标）", "导出索引图（SVG）", "", "预览"};
+    for (int i = 0; i < Names.size(); ++i) {
+      QAction* A = Items[i + 2];
+      QCOMPARE(A->isSeparator(), Names[i].isEmpty());
+      if (A->isSeparator()) continue;
+      QCOMPARE(A->objectName(), Names[i]);
+      QCOMPARE(A->text(), Texts[i]);
+    }
   }
 
   void CoordinateToolMenuOnLongitudeDegrees() {

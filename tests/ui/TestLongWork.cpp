@@ -112,11 +112,39 @@ class TestLongWork : public QObject {
     QCOMPARE(Bytes(Mif).count("Region 1\r\n"), 250000);
     QCOMPARE(Bytes(Mid).count("\r\n"), 250000);
 
+    // The same for a workbook.
+    const QString Xlsx = Dir.filePath(QStringLiteral("big.xlsx"));
+    Put(Xlsx, "earlier xlsx");
+    W.Dialogs->CancelProgress = true;
+    W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Xlsx, 1});
+    W.Get<QAction>(QStringLiteral("Excel1"))->trigger();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Dialogs->Progresses.back(), QStringLiteral("正在导出工作簿……"));
+    QCOMPARE(Bytes(Xlsx), QByteArray("earlier xlsx"));
+
     // A cancelled regenerate leaves the list and the stored result.
     W.List(1)->Model()->SetChecked(0, true);
     W.Dialogs->CancelProgress = true;
     GenerateQuarterMillion(W);
     QVERIFY(W.List(1)->Model()->At(0).Checked);
+  }
+
+  // The independent grid counts itself; a big one runs with progress too, and
+  // a cancel keeps the earlier grid.
+  void LongIndependentGridRunsWithProgress() {
+    TWindow W;
+    W.GenerateGrid(1000, 500, 500, 250);
+    const QStringList Before = W.Texts(3);
+    W.Dialogs->CancelProgress = true;
+    W.GenerateGrid(5000, 5000, 10, 10);  // 500 by 500 sheets
+    QCOMPARE(W.Dialogs->Progresses, QStringList({QStringLiteral("正在生成图幅号……")}));
+    QCOMPARE(W.Texts(3), Before);
+    QCOMPARE(W.Form->results().custom().size(), 2u);
+    W.Dialogs->CancelProgress = false;
+    W.GenerateGrid(5000, 5000, 10, 10);
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.List(3)->Model()->Count(), 250000u);
+    QCOMPARE(SheetCount(W.Form->results().custom()), 250000u);
   }
 };
 

@@ -27,26 +27,48 @@ class TestScreenshots : public QObject {
     TWindow::Fill(W.List(4), {"J-50-5", "J50E001010"});
     W.SetPage(3);
     W.Generate();
+    W.SetPage(4);
+    W.SetAngle(32, 33, 35, 116, 28, 25);
+    W.SetAngle(36, 37, 38, 39, 54, 30);
+    W.Tool(23)->click();
+    W.Generate();
+    W.GenerateGrid(2000, 1000, 500, 500);
     W.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
+    // The names the README and the user guide show.
+    const QStringList Names = {"page0-beijing54", "page1-xian80", "page2-independent",
+                               "page3-conversion", "page4-point-query", "page5-about"};
     for (int P = 0; P < 6; ++P) {
       W.SetPage(P);
       QTest::qWait(50);
-      QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page%1.png").arg(P)));
+      QVERIFY(W.Form->grab().save(Dir + u'/' + Names[P] + QStringLiteral(".png")));
     }
+    // The CGCS2000 page with a result of its own.
+    W.SetCgcs2000Page();
+    W.Get<SpinField>(QStringLiteral("MinLonDeg"))->setValue(118);
+    W.Get<SpinField>(QStringLiteral("MinLatDeg"))->setValue(32);
+    W.Get<SpinField>(QStringLiteral("MinLatMin"))->setValue(30);
+    W.Get<SpinField>(QStringLiteral("MaxLonDeg"))->setValue(118);
+    W.Get<SpinField>(QStringLiteral("MaxLonMin"))->setValue(5);
+    W.Get<SpinField>(QStringLiteral("MaxLatDeg"))->setValue(32);
+    W.Get<SpinField>(QStringLiteral("MaxLatMin"))->setValue(35);
+    W.Get<SpinField>(QStringLiteral("CentralMeridian"))->setValue(117);
+    W.Generate();
+    QTest::qWait(50);
+    QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page-cgcs2000.png")));
     SheetInfoDialog Info(W.Form.get());
     Info.ShowStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
     Info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Info));
-    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information1.png")));
+    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information-lonlat.png")));
     Info.findChild<QTabWidget*>()->setCurrentIndex(1);
-    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information2.png")));
+    QVERIFY(Info.grab().save(Dir + QStringLiteral("/information-corners.png")));
     Info.hide();
     TextInputDialog Input(W.Form.get());
     Input.Setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QStringLiteral("J50G003040"));
     Input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Input));
-    QVERIFY(Input.grab().save(Dir + QStringLiteral("/inputstring.png")));
+    QVERIFY(Input.grab().save(Dir + QStringLiteral("/input-string.png")));
   }
 };
 

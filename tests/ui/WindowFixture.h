@@ -41,7 +41,14 @@ struct TWindow {
   QAbstractButton* Tool(int N) const { return Get<QAbstractButton>(QStringLiteral("RzToolbarButton%1").arg(N)); }
   QAbstractButton* Button(const QString& Name) const { return Get<QAbstractButton>(Name); }
 
-  void SetPage(int Page) const { Get<QTabWidget>(QStringLiteral("RzPageControl1"))->setCurrentIndex(Page); }
+  // Page numbers as the behaviour of the six pages is described, by their
+  // object names: 0 TabSheet2 (北京54), 1 TabSheet3 (西安80), 2 TabSheet4
+  // (独立坐标系), 3 TabSheet1 (转换), 4 TabSheet5 (查询), 5 TabSheet6 (关于). The
+  // CGCS2000 page (TabSheet7) is the third tab and has SetCgcs2000Page.
+  static int TabOf(int Page) { return Page < 2 ? Page : Page + 1; }
+  void SetPage(int Page) const { SetTab(TabOf(Page)); }
+  void SetCgcs2000Page() const { SetTab(2); }
+  void SetTab(int Tab) const { Get<QTabWidget>(QStringLiteral("RzPageControl1"))->setCurrentIndex(Tab); }
 
   // Writes an angle into three consecutive spin fields from FirstField.
   void SetAngle(int DegField, int MinField, int SecField, double Deg, double Min, double Sec) const {
