@@ -93,7 +93,9 @@ void ConversionPage::generate() {
         Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
         P.Finish();
       });
-  if (Finished) results().show(datum(), std::move(*Prepared), *targetPanel()->model());
+  if (!Finished) return;
+  Prepared->Context = TResultContext{ScaleIndex, OldToNew, Settings, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  results().show(datum(), std::move(*Prepared), *targetPanel()->model());
 }
 
 void ConversionPage::saveInputs(QSettings& Settings) const {

@@ -1,5 +1,6 @@
 #include "ui/DatumPage.h"
 
+#include "core/angles.h"
 #include "core/errors.h"
 #include "io/param_file.h"
 #include "ui/Controls.h"
@@ -138,7 +139,12 @@ void DatumPage::generate() {
         Result = PrepareStandardResult(Sink.Take(), OmitX, OmitY);
         P.Finish();
       });
-  if (Finished) results().show(Datum_, std::move(*Result), *sheetPanel()->model());
+  if (!Finished) return;
+  Result->Context = TResultContext{Scale,  NewStandard, Projection, OmitX, OmitY,
+                                   TPlaneRange{DMSToDegrees(Rect.MinLon), DMSToDegrees(Rect.MinLat),
+                                               DMSToDegrees(Rect.MaxLon), DMSToDegrees(Rect.MaxLat)},
+                                   {}, 0, 0};
+  results().show(Datum_, std::move(*Result), *sheetPanel()->model());
 }
 
 void DatumPage::save() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/DialogPlacement.h"
+#include "ui/IndexMapPreviewDialog.h"
 #include "ui/PointInputDialog.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
@@ -109,9 +110,8 @@ class TSilentProgress : public TProgressView {
 // A modal QProgressDialog, its bar scaled to int.
 class TProgressDialogView : public TProgressView {
  public:
-  TProgressDialogView(QWidget* Owner, const QString& Label, std::size_t Total, bool CanCancel)
+  TProgressDialogView(QWidget* Owner, const QString& Label, std::size_t Total)
       : Dialog_(Label, QStringLiteral("取消"), 0, 1000, Owner), Total_(Total) {
-    if (!CanCancel) Dialog_.setCancelButton(nullptr);
     Dialog_.setWindowTitle(QStringLiteral("请稍候"));
     Dialog_.setWindowModality(Qt::ApplicationModal);
     Dialog_.setMinimumDuration(0);
@@ -134,12 +134,12 @@ class TProgressDialogView : public TProgressView {
 
 }  // namespace
 
-std::unique_ptr<TProgressView> TDialogs::Progress(const QString&, std::size_t, bool) {
+std::unique_ptr<TProgressView> TDialogs::Progress(const QString&, std::size_t) {
   return std::make_unique<TSilentProgress>();
 }
 
-std::unique_ptr<TProgressView> TWidgetDialogs::Progress(const QString& Label, std::size_t Total, bool CanCancel) {
-  return std::make_unique<TProgressDialogView>(Owner_, Label, Total, CanCancel);
+std::unique_ptr<TProgressView> TWidgetDialogs::Progress(const QString& Label, std::size_t Total) {
+  return std::make_unique<TProgressDialogView>(Owner_, Label, Total);
 }
 
 QString QtFileFilter(const QString& Filter) {
@@ -181,6 +181,14 @@ QString WithExtension(const QString& FileName, const QString& Ext) {
   const qsizetype Dot = FileName.lastIndexOf(u'.');
   const QString Stem = Dot >= NameStart ? FileName.left(Dot) : FileName;
   return Stem + u'.' + Ext;
+}
+
+void TDialogs::ShowIndexMap(const ResultStore&, const TResultSource&, const TIndexMapFrame&) {}
+
+void TWidgetDialogs::ShowIndexMap(const ResultStore& Results, const TResultSource& Source,
+                                  const TIndexMapFrame& Frame) {
+  IndexMapPreviewDialog Dialog(*this, Results, Source, Frame, Owner_);
+  Dialog.exec();
 }
 
 }  // namespace varnolix

@@ -16,6 +16,10 @@
 
 namespace varnolix {
 
+class ResultStore;
+class TIndexMapFrame;
+struct TResultSource;
+
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
@@ -49,12 +53,15 @@ class TDialogs {
   };
   virtual std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
                                               const QString& FileName) = 0;
-  // The progress dialog of long work: Label, a bar to Total and, when
-  // CanCancel, 取消. The default never shows and is never cancelled.
-  virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel);
+  // The progress dialog of long work: Label, a bar to Total and 取消. The
+  // default never shows and is never cancelled.
+  virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total);
   // The sheet information dialog "图幅信息", for one record.
   virtual void ShowStandardInformation(const TStandardMapUnion& Sheet) = 0;
   virtual void ShowCustomInformation(const TCustomMapUnion& Sheet) = 0;
+  // "预览": the index map of Source on Frame, with its save commands. The
+  // default shows nothing.
+  virtual void ShowIndexMap(const ResultStore& Results, const TResultSource& Source, const TIndexMapFrame& Frame);
 };
 
 // The real dialogs, centred on Owner.
@@ -73,7 +80,8 @@ class TWidgetDialogs : public TDialogs {
                                       const QString& FileName) override;
   void ShowStandardInformation(const TStandardMapUnion& Sheet) override;
   void ShowCustomInformation(const TCustomMapUnion& Sheet) override;
-  std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total, bool CanCancel) override;
+  void ShowIndexMap(const ResultStore& Results, const TResultSource& Source, const TIndexMapFrame& Frame) override;
+  std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total) override;
 
  private:
   QPointer<QWidget> Owner_;

@@ -17,17 +17,18 @@ const QString kMifFilter = QStringLiteral("MapInfo 交换格式（*.mif）|*.mif
 const QString kXlsFilter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
 
 
-// Every sheet into Writer, then the files put in place unless cancelled.
-template <class Rows>
-void WriteSheets(TMifWriter& Writer, const Rows& Sheets, TProgress& P) {
+// Every sheet into Out (a MIF pair or a workbook), then the file put in
+// place unless cancelled.
+template <class TWriter, class Rows>
+void WriteSheets(TWriter& Out, const Rows& Sheets, TProgress& P) {
   std::size_t N = 0;
   for (const auto& Row : Sheets)
     for (const auto& Sheet : Row) {
-      Writer.Add(Sheet);
+      Out.Add(Sheet);
       if (++N % 4096 == 0) P.Advance(4096);
     }
   P.Finish();
-  Writer.Commit();
+  Out.Commit();
 }
 
 }  // namespace
@@ -90,17 +91,28 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
                                                             : TWorkbookKind::Xls;
   try {
     const std::string Path = LocalPath(Choice->FileName);
-    const auto Write = [&](TProgress&) {
+    const std::size_t Count = Results_.count(Source);
+    bool Written = true;
+    if (Count <= kLongWorkSheets) {
       if (Source.Kind == K::Custom)
         WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
       else
         WriteStandardXls(Path, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader,
                          Results_.standard(Source.Datum), Kind);
-    };
-    // The workbook writer finishes the file in one go: off the GUI thread
-    // when big, but without 取消.
-    RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Results_.count(Source), Write, false);
-    Files_.saved(Choice->FileName);
+    } else {
+      // Row by row off the GUI thread; a cancel before the workbook is put in
+      // place leaves any earlier file of the name whole.
+      Written = RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Count, [&](TProgress& P) {
+        if (Source.Kind == K::Custom) {
+          TSheetTable Table(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, Count);
+          WriteSheets(Table, Results_.custom(), P);
+        } else {
+          TSheetTable Table(Path, Kind, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Count);
+          WriteSheets(Table, Results_.standard(Source.Datum), P);
+        }
+      });
+    }
+    if (Written) Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {

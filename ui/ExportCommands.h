@@ -28,6 +28,16 @@ class ExportCommands : public QObject {
   // without either, by the filter it was chosen under).
   void exportWorkbook(TResultSource Source);
 
+  // The formats of the GIS and CAD programs and the index-map picture.
+  enum class TGisFormat { Shapefile, GeoPackage, FlatGeobuf, Kml, DxfDegrees, DxfPlane, Svg };
+  // Source as a dataset of Format: the GDAL formats in the datum's
+  // geographic system (an independent grid without one), KML only from
+  // CGCS2000, DXF in degrees or plane coordinates, the SVG index map. A
+  // format the result cannot be written in is refused with the reason before
+  // any file is asked for; the independent grid has no degrees form, and then
+  // nothing is asked at all, as for the geodetic MIF.
+  void exportGis(TResultSource Source, TGisFormat Format);
+
  private:
   TDialogs& Dialogs_;
   ResultStore& Results_;

@@ -78,7 +78,11 @@ void IndependentGridPage::generate() {
     dialogs().Error(Utf8(CustomGridRefusalText(Grid.Refusal)));
     Grid.Sheets.clear();
   }
-  results().show(PrepareCustomResult(std::move(Grid.Sheets)), *sheetPanel()->model());
+  TCustomResult Result = PrepareCustomResult(std::move(Grid.Sheets));
+  Result.Context.Area = Range;
+  Result.Context.SheetWidth = StepX;
+  Result.Context.SheetHeight = StepY;
+  results().show(std::move(Result), *sheetPanel()->model());
 }
 
 void IndependentGridPage::takeSheetExtent() {
@@ -108,7 +112,10 @@ void IndependentGridPage::generateSquareSheets(const TPlaneRange& Range) {
                                       });
     if (!Finished) return;
   }
-  results().show(PrepareCustomResult(std::move(Sheets)), *sheetPanel()->model());
+  TCustomResult Result = PrepareCustomResult(std::move(Sheets));
+  Result.Context.Area = Range;
+  Result.Context.SheetWidth = Result.Context.SheetHeight = SquareSheetSizeOf(Scale).SideM;
+  results().show(std::move(Result), *sheetPanel()->model());
 }
 
 void IndependentGridPage::useSquareSheets(bool On) {

@@ -41,7 +41,7 @@ void TProgress::Decide() {
 }
 
 bool RunLongWork(TDialogs& Dialogs, const QString& Label, std::size_t Total,
-                 const std::function<void(TProgress&)>& Task, bool CanCancel) {
+                 const std::function<void(TProgress&)>& Task) {
   TProgress Progress;
   if (Total <= kLongWorkSheets) {
     // A task that asks to finish is let through at once.
@@ -62,13 +62,13 @@ bool RunLongWork(TDialogs& Dialogs, const QString& Label, std::size_t Total,
     }
     Done = true;
   }));
-  const std::unique_ptr<TProgressView> View = Dialogs.Progress(Label, Total, CanCancel);
+  const std::unique_ptr<TProgressView> View = Dialogs.Progress(Label, Total);
   Worker->start();
   QEventLoop Loop;
   QTimer Poll;
   Poll.setInterval(30);
   QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
-    if (CanCancel && View->Cancelled()) Progress.Cancel();
+    if (View->Cancelled()) Progress.Cancel();
     View->SetValue(Progress.Done());
     // The cancel button has been looked at: a task waiting to put its file
     // in place may go on (or stop, if cancelled).

@@ -66,10 +66,8 @@ class TProgressView {
 // units). Returns false when the task stopped because the user cancelled
 // (a task that gets through Finish() is not cancelled any more); an error
 // Task raises is raised here.
-// A task that cannot stop halfway passes CanCancel false: its dialog then
-// has no 取消.
 bool RunLongWork(TDialogs& Dialogs, const QString& Label, std::size_t Total,
-                 const std::function<void(TProgress&)>& Task, bool CanCancel = true);
+                 const std::function<void(TProgress&)>& Task);
 
 // "3,428,352": a count as the window shows it.
 QString CountText(double Count);

@@ -109,6 +109,7 @@ void MainWindow::buildMenus() {
   connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
   connect(N2, &QAction::triggered, this, &MainWindow::exportPlaneMif);
   connect(Excel1, &QAction::triggered, this, &MainWindow::exportWorkbook);
+  buildGisMenu();
 
   // The coordinate tool menu of the longitude-degree fields.
   PopupMenu2 = new QMenu(this);
@@ -179,7 +180,10 @@ void MainWindow::updateCommandBar() {
   if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption);
   Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
   Ui_->RzBitBtn2->setEnabled(Page->canSave());
-  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) N1->setEnabled(*Geodetic);
+  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
+    N1->setEnabled(*Geodetic);
+    for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
+  }
   Ui_->RzMenuButton1->setEnabled(Page->canExport());
 }
 

@@ -58,6 +58,11 @@ class MainWindow : public QWidget {
   void exportGeodeticMif();
   void exportPlaneMif();
   void exportWorkbook();
+  // The shown page's stored result as a GIS, CAD or index-map file.
+  void exportGis(int Format);
+  // "预览": the index map of the shown page's stored result, to look at and
+  // to save as PNG or SVG.
+  void previewIndexMap();
   // "度-->度分秒": decimal degrees into the angle group whose longitude-degree
   // field has the focus.
   void degreesToDms();
@@ -75,6 +80,7 @@ class MainWindow : public QWidget {
  private:
   void addPage(WindowPage* Page);
   void buildMenus();
+  void buildGisMenu();
   void setIcons();
 
   std::unique_ptr<Ui::MainWindow> Ui_;
@@ -89,6 +95,11 @@ class MainWindow : public QWidget {
   QAction* N1 = nullptr;
   QAction* N2 = nullptr;
   QAction* Excel1 = nullptr;
+  // The GIS, CAD and picture entries after them, and those of them that
+  // write degrees (off where the page has no geodetic export).
+  std::vector<QAction*> GisActions_;
+  std::vector<QAction*> DegreesOnly_;
+  QAction* Preview1 = nullptr;
   QMenu* PopupMenu2 = nullptr;
   QAction* N3 = nullptr;
   QAction* N4 = nullptr;

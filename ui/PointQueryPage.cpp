@@ -92,7 +92,14 @@ void PointQueryPage::generate() {
         Prepared = PrepareStandardResult(std::move(Result), OmitX, OmitY);
         Progress.Finish();
       });
-  if (Finished) results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
+  if (!Finished) return;
+  Prepared->Context = TResultContext{ScaleIndex, NewStandard, P, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  Prepared->Context.Points.reserve(Points.size());
+  for (const TSheetListItem& Item : Points) {
+    const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
+    Prepared->Context.Points.push_back(TPlanePoint{DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat)});
+  }
+  results().show(datum(), std::move(*Prepared), *sheetPanel()->model());
 }
 
 void PointQueryPage::saveInputs(QSettings& Settings) const {

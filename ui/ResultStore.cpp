@@ -46,6 +46,13 @@ const TStandardMapUnions& ResultStore::standard(TDatum Datum) const {
   return It == Standard_.end() ? Empty : It->second;
 }
 
+const TResultContext& ResultStore::context(TResultSource Source) const {
+  static const TResultContext Empty;
+  if (Source.Kind == TResultSource::TKind::Custom) return CustomContext_;
+  const auto It = StandardContext_.find(Source.Datum);
+  return Source.Kind == TResultSource::TKind::Standard && It != StandardContext_.end() ? It->second : Empty;
+}
+
 std::size_t ResultStore::count(TResultSource Source) const {
   switch (Source.Kind) {
     case TResultSource::TKind::Standard:
@@ -88,7 +95,9 @@ void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& Lis
   // The map node may be new: made before anything changes.
   TStandardMapUnions& Target = Standard_[Datum];
   const SheetListModel*& ShownIn = StandardShownIn_[Datum];
+  TResultContext& Context = StandardContext_[Datum];
   Target.swap(Result.Rows);
+  Context = std::move(Result.Context);
   ShownIn = &List;
   List.Assign(std::move(Result.Items));
   emit changed();
@@ -96,6 +105,7 @@ void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& Lis
 
 void ResultStore::show(TCustomResult Result, SheetListModel& List) {
   Custom_.swap(Result.Rows);
+  CustomContext_ = std::move(Result.Context);
   CustomShownIn_ = &List;
   List.Assign(std::move(Result.Items));
   emit changed();

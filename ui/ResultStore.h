@@ -9,10 +9,12 @@
 #include <QString>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/datum.h"
 #include "core/records.h"
+#include "core/sheets.h"
 #include "ui/SheetList.h"
 
 namespace varnolix {
@@ -29,15 +31,33 @@ struct TResultSource {
   bool operator==(const TResultSource&) const = default;
 };
 
+// What a result was made from, for the exports that say more than the
+// sheets: the attributes and coordinate system of the GIS datasets and the
+// overlay and graticule of the index map.
+struct TResultContext {
+  int ScaleIndex = 0;
+  bool NewStandard = true;
+  TProjectionSettings Projection;
+  double OmitX = 0, OmitY = 0;  // (metres) taken off the corners
+  // The requested rectangle (degrees; metres for an independent grid) or
+  // points (degrees), drawn over the sheets.
+  std::optional<TPlaneRange> Area;
+  std::vector<TPlanePoint> Points;
+  // The sheet size of an independent grid (metres).
+  double SheetWidth = 0, SheetHeight = 0;
+};
+
 // A result ready to be shown: the records to store and the list items, built
 // before anything visible changes.
 struct TStandardResult {
   TStandardMapUnions Rows;
   std::vector<TSheetListItem> Items;
+  TResultContext Context;
 };
 struct TCustomResult {
   TCustomMapUnions Rows;
   std::vector<TSheetListItem> Items;
+  TResultContext Context;
 };
 
 // The four corners of every sheet of Rows less OmitX and OmitY (metres), and
@@ -58,6 +78,8 @@ class ResultStore : public QObject {
   // Empty until a generate command of the datum has run.
   const TStandardMapUnions& standard(TDatum Datum) const;
   const TCustomMapUnions& custom() const { return Custom_; }
+  // What the stored result of Source was made from.
+  const TResultContext& context(TResultSource Source) const;
   // The number of sheets an export from Source writes.
   std::size_t count(TResultSource Source) const;
   // "北京54坐标系结果", "独立坐标系结果".
@@ -78,8 +100,10 @@ class ResultStore : public QObject {
  private:
   std::map<TDatum, TStandardMapUnions> Standard_;
   std::map<TDatum, const SheetListModel*> StandardShownIn_;
+  std::map<TDatum, TResultContext> StandardContext_;
   TCustomMapUnions Custom_;
   const SheetListModel* CustomShownIn_ = nullptr;
+  TResultContext CustomContext_;
 };
 
 }  // namespace varnolix

@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/DialogPlacement.h"
+#include "ui/NeighbourTableDialog.h"
 #include "ui/WindowFont.h"
 #include "ui_SheetInfoDialog.h"
 
@@ -19,6 +20,19 @@ SheetInfoDialog::SheetInfoDialog(QWidget* Parent)
   setWindowTitle(QStringLiteral("图幅信息"));
   Ui_->RzPageControl1->setCurrentIndex(0);
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  // Beside "返回" in the bottom bar.
+  NeighboursButton_ = new QPushButton(QStringLiteral("接图表"), Ui_->RzBitBtn1->parentWidget());
+  NeighboursButton_->setObjectName(QStringLiteral("NeighboursButton"));
+  NeighboursButton_->setGeometry(Ui_->RzBitBtn1->geometry().translated(-89, 0));
+  NeighboursButton_->setAutoDefault(false);
+  NeighboursButton_->hide();
+  connect(NeighboursButton_, &QPushButton::clicked, this, &SheetInfoDialog::showNeighbours);
+}
+
+void SheetInfoDialog::showNeighbours() {
+  if (!Neighbours_) return;
+  NeighbourTableDialog Table(*Neighbours_, this);
+  Table.exec();
 }
 
 SheetInfoDialog::~SheetInfoDialog() = default;
@@ -44,6 +58,17 @@ void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
   SetCorner(13, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
   SetCorner(17, Sheet.UpperRight.X, Sheet.UpperRight.Y);
   SetCorner(19, Sheet.LowerRight.X, Sheet.LowerRight.Y);
+  // A list item of another kind (a text that is no number of the grid) has
+  // no neighbours: the button is there but takes no click.
+  try {
+    Neighbours_ = NeighboursOf(Sheet.Name);
+  } catch (const std::exception&) {
+    Neighbours_.reset();
+  }
+  NeighboursButton_->setEnabled(Neighbours_.has_value());
+  NeighboursButton_->setToolTip(Neighbours_ ? QStringLiteral("周围八幅图的接图表")
+                                            : QStringLiteral("不是图幅网格中的标准图幅号，没有接图表"));
+  NeighboursButton_->show();
 }
 
 void SheetInfoDialog::ShowCustom(const TCustomMapUnion& Sheet) {
@@ -53,6 +78,8 @@ void SheetInfoDialog::ShowCustom(const TCustomMapUnion& Sheet) {
   SetCorner(13, Sheet.MinX, Sheet.MinY);
   SetCorner(17, Sheet.MaxX, Sheet.MaxY);
   SetCorner(19, Sheet.MaxX, Sheet.MinY);
+  Neighbours_.reset();
+  NeighboursButton_->hide();
 }
 
 }  // namespace varnolix

@@ -4,8 +4,12 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
+#include "core/neighbours.h"
 #include "core/records.h"
+
+class QPushButton;
 
 namespace varnolix {
 
@@ -27,11 +31,21 @@ class SheetInfoDialog : public QDialog {
   // MinX, MinY, MaxX and MaxY; every angle field shows 0.
   void ShowCustom(const TCustomMapUnion& Sheet);
 
+  // "接图表": shown for a standard sheet, enabled when its number names a
+  // sheet of the grid.
+  QPushButton* neighboursButton() const { return NeighboursButton_; }
+
+ public slots:
+  // The 接图表 of the sheet shown, in a dialog of its own.
+  void showNeighbours();
+
  private:
   void SetAngle(int FirstField, const TDMS& Angle);
   void SetCorner(int FirstField, double X, double Y);
 
   std::unique_ptr<Ui::SheetInfoDialog> Ui_;
+  QPushButton* NeighboursButton_ = nullptr;
+  std::optional<TNeighbourhood> Neighbours_;
 };
 
 }  // namespace varnolix

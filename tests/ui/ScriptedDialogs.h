@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/Dialogs.h"
+#include "ui/ResultStore.h"
 
 struct TScriptedDialogs : varnolix::TDialogs {
   // What the window showed or asked.
@@ -86,10 +87,16 @@ struct TScriptedDialogs : varnolix::TDialogs {
     void SetValue(std::size_t) override {}
     bool Cancelled() const override { return Cancel; }
   };
-  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t, bool) override {
+  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t) override {
     Progresses << Label;
     return std::make_unique<TScriptedProgress>(CancelProgress);
   }
   void ShowStandardInformation(const varnolix::TStandardMapUnion& Sheet) override { StandardInfos.push_back(Sheet); }
   void ShowCustomInformation(const varnolix::TCustomMapUnion& Sheet) override { CustomInfos.push_back(Sheet); }
+  // The previews asked for: the result they show.
+  std::vector<varnolix::TResultSource> IndexMaps;
+  void ShowIndexMap(const varnolix::ResultStore&, const varnolix::TResultSource& Source,
+                    const varnolix::TIndexMapFrame&) override {
+    IndexMaps.push_back(Source);
+  }
 };

@@ -112,6 +112,16 @@ class TestLongWork : public QObject {
     QCOMPARE(Bytes(Mif).count("Region 1\r\n"), 250000);
     QCOMPARE(Bytes(Mid).count("\r\n"), 250000);
 
+    // The same for a workbook.
+    const QString Xlsx = Dir.filePath(QStringLiteral("big.xlsx"));
+    Put(Xlsx, "earlier xlsx");
+    W.Dialogs->CancelProgress = true;
+    W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Xlsx, 1});
+    W.Get<QAction>(QStringLiteral("Excel1"))->trigger();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Dialogs->Progresses.back(), QStringLiteral("正在导出工作簿……"));
+    QCOMPARE(Bytes(Xlsx), QByteArray("earlier xlsx"));
+
     // A cancelled regenerate leaves the list and the stored result.
     W.List(1)->Model()->SetChecked(0, true);
     W.Dialogs->CancelProgress = true;

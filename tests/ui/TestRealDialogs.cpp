@@ -239,32 +239,29 @@ class TestDialogPlacement : public QObject {
   }
 };
 
-// The progress dialog of long work: modal, centred, with 取消 unless the work
-// cannot stop.
+// The progress dialog of long work: modal, with its bar and 取消.
 class TestProgressDialog : public QObject {
   Q_OBJECT
 
  private slots:
-  void CancelButtonOnlyWhereTheWorkCanStop() {
+  void ShowsHowFarAndTellsOfACancel() {
     QWidget Owner;
     Owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Owner));
     TWidgetDialogs Dialogs(&Owner);
-    for (const bool CanCancel : {true, false}) {
-      const auto View = Dialogs.Progress(QStringLiteral("正在导出 MIF 文件……"), 1000, CanCancel);
+    {
+      const auto View = Dialogs.Progress(QStringLiteral("正在导出 MIF 文件……"), 1000);
       auto* D = Owner.findChild<QProgressDialog*>();
       QVERIFY(D && D->isVisible() && D->isModal());
       QPushButton* Cancel = nullptr;
       for (QPushButton* B : D->findChildren<QPushButton*>())
         if (B->text() == QStringLiteral("取消") && B->isVisible()) Cancel = B;
-      QCOMPARE(Cancel != nullptr, CanCancel);
+      QVERIFY(Cancel);
       View->SetValue(500);
       QCOMPARE(D->value(), 500);
       QVERIFY(!View->Cancelled());
-      if (Cancel) {
-        Cancel->click();
-        QVERIFY(View->Cancelled());
-      }
+      Cancel->click();
+      QVERIFY(View->Cancelled());
     }
   }
 };

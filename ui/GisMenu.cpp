@@ -1,0 +1,64 @@
+// The GIS, CAD and index-map entries of the export menu, and the preview.
+#include <QMenu>
+
+#include "ui/ExportCommands.h"
+#include "ui/IndexMapPreviewDialog.h"
+#include "ui/IndexMapSource.h"
+#include "ui/MainWindow.h"
+#include "ui/WindowPage.h"
+
+namespace varnolix {
+
+void MainWindow::buildGisMenu() {
+  using G = ExportCommands::TGisFormat;
+  struct TEntry {
+    const char* Name;
+    QString Caption;
+    G Format;
+    bool Degrees;
+  };
+  const TEntry Entries[] = {
+      {"Shapefile1", QStringLiteral("导出Shapefile文件"), G::Shapefile, false},
+      {"GeoPackage1", QStringLiteral("导出GeoPackage文件"), G::GeoPackage, false},
+      {"FlatGeobuf1", QStringLiteral("导出FlatGeobuf文件"), G::FlatGeobuf, false},
+      {"Kml1", QStringLiteral("导出KML文件"), G::Kml, true},
+      {"DxfDegrees1", QStringLiteral("导出DXF文件（经纬度）"), G::DxfDegrees, true},
+      {"DxfPlane1", QStringLiteral("导出DXF文件（平面坐标）"), G::DxfPlane, false},
+      {"Svg1", QStringLiteral("导出索引图（SVG）"), G::Svg, false},
+  };
+  PopupMenu1->addSeparator();
+  for (const TEntry& E : Entries) {
+    QAction* A = PopupMenu1->addAction(E.Caption);
+    A->setObjectName(QString::fromLatin1(E.Name));
+    const int Format = static_cast<int>(E.Format);
+    connect(A, &QAction::triggered, this, [this, Format] { exportGis(Format); });
+    GisActions_.push_back(A);
+    if (E.Degrees) DegreesOnly_.push_back(A);
+  }
+  PopupMenu1->addSeparator();
+  Preview1 = PopupMenu1->addAction(QStringLiteral("预览"));
+  Preview1->setObjectName(QStringLiteral("Preview1"));
+  connect(Preview1, &QAction::triggered, this, &MainWindow::previewIndexMap);
+}
+
+void MainWindow::exportGis(int Format) {
+  if (WindowPage* Page = currentPage())
+    Exports_->exportGis(Page->exportedResult(), static_cast<ExportCommands::TGisFormat>(Format));
+}
+
+void MainWindow::previewIndexMap() {
+  const WindowPage* Page = currentPage();
+  if (!Page) return;
+  const TResultSource Source = Page->exportedResult();
+  if (Source.Kind == TResultSource::TKind::None) return;
+  try {
+    const TIndexMapFrame Frame = IndexMapFrameOf(results(), Source);
+    Dialogs_->ShowIndexMap(results(), Source, Frame);
+  } catch (const std::bad_alloc&) {
+    Dialogs_->Error(QStringLiteral("内存不足，无法完成操作"));
+  } catch (const std::exception& E) {
+    Dialogs_->Error(QString::fromUtf8(E.what()));
+  }
+}
+
+}  // namespace varnolix
