@@ -4,6 +4,7 @@
 
 #include "core/angles.h"
 #include "core/numtext.h"
+#include "io/number_format.h"
 
 namespace varnolix {
 
@@ -74,8 +75,8 @@ TCrs PlaneCrs(TDatum Datum, bool IsThreeDegree, double CentralMeridian, double O
   crs.Epsg = geographic;
   crs.Name = datumName + " / Gauss-Kruger CM " + FormatShortest(CentralMeridian) + "E";
   if (crs.FalseEasting != 500'000 || crs.FalseNorthing != 0)
-    crs.Name += " (false easting " + FormatShortest(crs.FalseEasting) + " m, false northing " +
-                FormatShortest(crs.FalseNorthing) + " m)";
+    crs.Name += " (false easting " + FormatPlainShortest(crs.FalseEasting) + " m, false northing " +
+                FormatPlainShortest(crs.FalseNorthing) + " m)";
   return crs;
 }
 

@@ -122,6 +122,7 @@ TEST(CliGrid, SquareSheetsOfTheLargeScales) {
   };
   const std::vector<Case> bad = {
       {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:1万"}, 1, "正方形分幅只有"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:3000"}, 1, "--sheet-size：'1:3000' 不是正方形分幅的比例尺"},
       {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--step", "5,5"}, 2, "不能再用 --step"},
       {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--zone-prefix", "maybe"}, 1, "keep 或 drop"},
       {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--zone-prefix", "keep"}, 2, "只用于 --sheet-size"},

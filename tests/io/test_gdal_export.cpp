@@ -122,6 +122,10 @@ TEST(GdalExport, CrsOfEveryDatumNamedByGdal) {
       {TDatum::Xian1980, PlaneCrs(TDatum::Xian1980, true, 117.5, 0, 0),
        "PROJCRS[\"Xian 1980 / Gauss-Kruger CM 117.5E (false easting 39500000 m, false northing 0 m)\"",
        "BASEGEOGCRS[\"Xian 1980\""},
+      // Both large amounts omitted: the name in plain metres, as the CSV writes them.
+      {TDatum::Beijing1954, PlaneCrs(TDatum::Beijing1954, true, 117, 39'000'000, 4'000'000),
+       "PROJCRS[\"Beijing 1954 / Gauss-Kruger CM 117E (false easting 500000 m, false northing -4000000 m)\"",
+       "BASEGEOGCRS[\"Beijing 1954\""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
