@@ -1,8 +1,13 @@
 #include "io/gdal_export.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -10,11 +15,13 @@
 #include <vector>
 
 #include <cpl_error.h>
+#include <cpl_minixml.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include "core/angles.h"
 #include "core/parse.h"
+#include "io/temp_files.h"
 #include "io/text_file.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +62,40 @@ struct TGdalMessages {
   }
 };
 
+// The files a driver may keep beside its dataset while it writes.
+std::vector<std::string> PartsOf(TGdalFormat F) {
+  switch (F) {
+    case TGdalFormat::Shapefile: return {std::begin(kShapefileParts), std::end(kShapefileParts)};
+    case TGdalFormat::GeoPackage: return {".gpkg", ".gpkg-journal", ".gpkg-wal", ".gpkg-shm"};
+    case TGdalFormat::FlatGeobuf: return {".fgb"};
+    case TGdalFormat::Kml: return {".kml"};
+  }
+  return {};
+}
+
+// An existing file the user may not write, as "> file" would find it.
+bool ExistsReadOnly(const fs::path& P) {
+  return ::faccessat(AT_FDCWD, P.c_str(), F_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, P.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The last bytes of a file, at most N.
+std::string TailOf(const fs::path& P, std::size_t N) {
+  std::string tail;
+  if (FILE* f = std::fopen(P.c_str(), "rb")) {
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      const long from = size > static_cast<long>(N) ? size - static_cast<long>(N) : 0;
+      if (size >= 0 && std::fseek(f, from, SEEK_SET) == 0) {
+        tail.resize(static_cast<std::size_t>(size - from));
+        tail.resize(std::fread(tail.data(), 1, tail.size(), f));
+      }
+    }
+    std::fclose(f);
+  }
+  return tail;
+}
+
 }  // namespace
 
 struct TGdalSheetWriter::TImpl {
@@ -71,6 +112,7 @@ struct TGdalSheetWriter::TImpl {
   std::vector<int> Fields;  // the layer's index of each of our fields, in order
   std::size_t InTransaction = 0;
   bool Transactions = false;
+  std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
 
   TImpl(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
     static std::once_flag registered;
@@ -104,10 +146,36 @@ struct TGdalSheetWriter::TImpl {
     if (!target.has_filename()) Fail("没有文件名");
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
+    // As "> file" would: a file of the dataset that the user may not write is
+    // refused, although the directory would let a rename replace it.
+    for (const std::string& ext : PartsOf(Options.Format)) {
+      const fs::path part =
+          Options.Format == TGdalFormat::Shapefile ? target.parent_path() / (target.stem().string() + ext) : target;
+      if (ExistsReadOnly(part)) {
+        Target = part.string();
+        Fail(ErrnoText(EACCES));
+      }
+    }
     std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) Fail(ErrnoText(errno));
-    TempDir = pattern;
-    TempFile = TempDir / target.filename();
+    // The folder and the files the driver writes into it are listed for
+    // removal before any interrupting signal can see them unlisted.
+    sigset_t held, old;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &old);
+    const bool made = ::mkdtemp(pattern.data()) != nullptr;
+    const int madeErrno = errno;
+    if (made) {
+      TempDir = pattern;
+      TempFile = TempDir / target.filename();
+      RegisterTempFile(TempDir.string());
+      for (const std::string& ext : PartsOf(Options.Format)) {
+        Listed.push_back((TempDir / (target.stem().string() + ext)).string());
+        RegisterTempFile(Listed.back());
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!made) Fail(ErrnoText(madeErrno));
 
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(Options.Format));
     if (!driver) Fail(std::string("GDAL 没有 ") + DriverName(Options.Format) + " 驱动");
@@ -146,7 +214,11 @@ struct TGdalSheetWriter::TImpl {
     }
     if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
       layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
-    Layer = Dataset->CreateLayer(TempFile.stem().string().c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
+    // KML makes the layer name an XML name: cleaned here as its driver would,
+    // so that a file name such as "sheets-1.kml" gets no warning.
+    std::string layerName = TempFile.stem().string();
+    if (Options.Format == TGdalFormat::Kml) CPLCleanXMLElementName(layerName.data());
+    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
@@ -231,6 +303,13 @@ struct TGdalSheetWriter::TImpl {
     Layer = nullptr;
     GDALClose(ds);
     Check("完成数据集");
+    // The KML driver does not report failed writes (a full disk, a file size
+    // limit): a dataset that does not end as the driver ends it is not whole.
+    if (Options.Format == TGdalFormat::Kml) {
+      static constexpr std::string_view kKmlEnd = "</kml>\n";
+      const std::string tail = TailOf(TempFile, kKmlEnd.size());
+      if (tail != kKmlEnd) Fail("写成的文件不完整（磁盘已满或超过允许的文件大小），原有文件未被替换");
+    }
     MoveIntoPlace();
     Discard();
   }
@@ -241,6 +320,7 @@ struct TGdalSheetWriter::TImpl {
     std::error_code ec;
     const fs::path target(Target);
     if (Options.Format != TGdalFormat::Shapefile) {
+      KeepModeOf(target, TempFile);
       fs::rename(TempFile, target, ec);
       if (ec) Fail(ec.message());
       return;
@@ -267,10 +347,17 @@ struct TGdalSheetWriter::TImpl {
     for (const char* ext : kShapefileParts) {
       const fs::path fresh = TempDir / (stem + ext);
       if (!fs::exists(fresh, ec)) continue;
+      KeepModeOf(backup / (stem + ext), fresh);
       fs::rename(fresh, dir / (stem + ext), ec);
       if (ec) undo(ec.message());
       placed.push_back(ext);
     }
+  }
+
+  // A replaced file keeps the permissions it had.
+  static void KeepModeOf(const fs::path& Earlier, const fs::path& Fresh) {
+    struct stat st {};
+    if (::stat(Earlier.c_str(), &st) == 0) ::chmod(Fresh.c_str(), st.st_mode & 07777);
   }
 
   void Discard() {
@@ -281,6 +368,11 @@ struct TGdalSheetWriter::TImpl {
     if (!TempDir.empty()) {
       std::error_code ec;
       fs::remove_all(TempDir, ec);
+      // Off the list only once removed, so that a signal in between still
+      // finds them.
+      for (const std::string& p : Listed) UnregisterTempFile(p);
+      Listed.clear();
+      UnregisterTempFile(TempDir.string());
       TempDir.clear();
     }
     if (Pushed) {

@@ -67,6 +67,10 @@ void UnregisterTempFile(const std::string& Path) {
 void RemoveTempFilesNow() noexcept {
   for (auto& slot : Slots)
     if (const char* p = slot.load()) ::unlink(p);
+  // Listed folders (a dataset of several files is written in one), once the
+  // files in them are gone.
+  for (auto& slot : Slots)
+    if (const char* p = slot.load()) ::rmdir(p);
 }
 
 void InstallTempFileCleanup() {

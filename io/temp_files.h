@@ -28,7 +28,8 @@ void UnregisterTempFile(const std::string& Path);
 // call more than once.
 void InstallTempFileCleanup();
 
-// Removes every listed file. Async-signal-safe: the handlers call it.
+// Removes every listed file, then every listed folder that is empty by then.
+// Async-signal-safe: the handlers call it.
 void RemoveTempFilesNow() noexcept;
 
 }  // namespace varnolix

@@ -9,6 +9,8 @@ PACKAGES=(
   cmake g++ make pkg-config
   # core and io tests, benchmarks, reference projection
   libgtest-dev libgmock-dev libbenchmark-dev libproj-dev proj-data
+  # bench/compare.sh: PROJ's proj and invproj, GNU time
+  proj-bin time
   # io: .xlsx writer
   libxlsxwriter-dev
   # independent readers of exported files
