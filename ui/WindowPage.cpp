@@ -1,5 +1,6 @@
 #include "ui/WindowPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ void WindowPage::saveInputs(QSettings& Settings) const {
       Settings.setValue(Key, C->currentIndex());
     } else if (const auto* R = qobject_cast<const QRadioButton*>(W)) {
       if (R->isChecked()) Settings.setValue(Key, true);
+    } else if (const auto* B = qobject_cast<const QCheckBox*>(W)) {
+      Settings.setValue(Key, B->isChecked());
     } else if (const auto* E = qobject_cast<const QLineEdit*>(W)) {
       // Not the text part of a spin field, which has no name of its own.
       Settings.setValue(Key, E->text());
@@ -75,6 +78,8 @@ void WindowPage::restoreInputs(QSettings& Settings) {
     } else if (auto* C = qobject_cast<QComboBox*>(W)) {
       const int I = V.toInt(&Ok);
       if (Ok && I >= 0 && I < C->count()) C->setCurrentIndex(I);
+    } else if (auto* B = qobject_cast<QCheckBox*>(W)) {
+      B->setChecked(V.toBool());
     } else if (auto* E = qobject_cast<QLineEdit*>(W)) {
       if (!qobject_cast<QRadioButton*>(W)) E->setText(V.toString());
     }

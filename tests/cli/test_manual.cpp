@@ -84,6 +84,7 @@ struct TManualPage {
   TNames FormatTags;                             // the words tagged under "格式"
   TNames DatumTags;                              // the words tagged under "坐标系"
   TNames LongOptionsAnywhere;                    // every "--name" in the page
+  TNames CommandsWithExample;                    // the ".SS" sections that hold an ".EX" block
   std::string Text;
 };
 
@@ -117,6 +118,7 @@ TManualPage ReadManualPage() {
       tagLine = true;
       continue;
     }
+    if (line == ".EX" && section == "命令" && !subsection.empty()) page.CommandsWithExample.insert(subsection);
     if (line.find("--") != std::string::npos)
       for (const std::string& o : OptionsIn(line))
         if (o.rfind("--", 0) == 0) page.LongOptionsAnywhere.insert(o);
@@ -173,6 +175,7 @@ TEST(Manual, NamesEveryCommandAndOptionTheToolAccepts) {
   for (const auto& [name, options] : page.CommandOptions) documented.insert(name);
   EXPECT_EQ(documented, commands) << "the .SS sections under 命令 in " << kManualPage
                                   << " and the commands of varnolix-cli --help differ";
+  EXPECT_EQ(page.CommandsWithExample, commands) << "every command's section needs an example (.EX … .EE)";
 
   TNames acceptedAnywhere = {"--help", "--version"};
   for (const std::string& command : commands) {

@@ -1,6 +1,8 @@
 // Square sheets (正方形分幅) as a naming choice of the independent grid page.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "TestMain.h"
 #include "WindowFixture.h"
@@ -91,6 +93,29 @@ class TestSquareSheets : public QObject {
       const TCustomMapUnion& First = R.front().front();
       QCOMPARE(First, (TCustomMapUnion{First.Name, C.FirstMinX, C.FirstMinY, C.FirstMinX + C.Side, C.FirstMinY + C.Side}));
     }
+  }
+
+  void TheChoiceIsKeptFromOneRunToTheNext() {
+    QTemporaryDir Dir;
+    QSettings Settings(Dir.filePath(QStringLiteral("varnolix.ini")), QSettings::IniFormat);
+    {
+      TWindow W;
+      W.Form->keepInputsIn(&Settings);
+      Square(W)->click();
+      SquareScale(W)->setCurrentIndex(3);
+      KeepPrefix(W)->setChecked(true);
+      // A large scale of a datum page's list, offered by the new standard.
+      W.Get<QComboBox>(QStringLiteral("Scale"))->setCurrentIndex(10);
+      W.Form->close();
+    }
+    TWindow R;
+    R.Form->keepInputsIn(&Settings);
+    QVERIFY(Square(R)->isChecked());
+    QCOMPARE(SquareScale(R)->currentText(), QStringLiteral("1:500"));
+    QVERIFY(KeepPrefix(R)->isChecked() && KeepPrefix(R)->isEnabled());
+    QCOMPARE(R.Spin(28)->value(), 250.0);
+    QVERIFY(!R.Spin(28)->isEnabled());
+    QCOMPARE(R.Get<QComboBox>(QStringLiteral("Scale"))->currentText(), QStringLiteral("1:500"));
   }
 
   void ABadRangeChangesNothing() {
