@@ -39,11 +39,20 @@ TDMS SecondsToDMS(double Seconds) {
 }
 
 double CentralMeridianOf(double Longitude, bool IsThreeDegree) {
-  if (IsThreeDegree) return Truncate((Longitude + 1.5) / 3) * 3;
-  return (Truncate(Longitude / 6) + 1) * 6 - 3;
+  // Zones are counted from 0° eastward; west of it the zone number is the
+  // floor, not the truncation, so that a western longitude gets the zone that
+  // holds it (-3° the 3° zone of -3°, not that of 0°). East of 0° the two agree.
+  if (IsThreeDegree) return std::floor((Longitude + 1.5) / 3) * 3 + 0.0;
+  return (std::floor(Longitude / 6) + 1) * 6 - 3;
 }
 
-double LongitudeDifference(double Longitude, double CentralMeridian) { return Longitude - CentralMeridian; }
+double LongitudeDifference(double Longitude, double CentralMeridian) {
+  const double d = Longitude - CentralMeridian;
+  // A meridian given as 357° for a point at -3°: the same meridian, 0° away,
+  // not 360°. Differences within ±180° are left exactly as they are.
+  if (d > 180 || d < -180) return d - 360 * std::round(d / 360);
+  return d;
+}
 
 double FalseEasting(double CentralMeridian, bool IsThreeDegree) {
   const double prefix =

@@ -31,7 +31,8 @@ TDMS SecondsToDMS(double Seconds);
 // (degrees). A longitude on a zone boundary belongs to the eastern zone.
 double CentralMeridianOf(double Longitude, bool IsThreeDegree);
 
-// Longitude - CentralMeridian (degrees).
+// Longitude - CentralMeridian (degrees), brought within ±180° when it lies
+// beyond (a meridian of 357° for a longitude of -3° is 0° away).
 double LongitudeDifference(double Longitude, double CentralMeridian);
 
 // Zone prefix * 1,000,000 + 500,000 (metres) for a central meridian (degrees);

@@ -66,6 +66,9 @@ TEST(Zones, CentralMeridianOf) {
   const std::vector<Case> cases = {
       {1.5, true, 3},    {4.4999, true, 3}, {4.5, true, 6},    {0, true, 0},      {178.6, true, 180},
       {5.9999, false, 3}, {6, false, 9},    {117, false, 117}, {120, false, 123}, {180, false, 183},
+      // West of 0°: the zone that holds the longitude, the eastern one on a boundary.
+      {-1.5, true, 0},   {-1.6, true, -3},  {-3, true, -3},    {-4.5, true, -3},  {-6, true, -6},
+      {-0.1, false, -3}, {-6, false, -3},   {-9, false, -9},   {-179.9, false, -177},
   };
   for (const Case& c : cases) EXPECT_EQ(CentralMeridianOf(c.Lon, c.Three), c.Want) << c.Lon << " " << c.Three;
 }

@@ -50,6 +50,34 @@ TEST(GaussForward, OnTheCentralMeridianEastingIsTheFalseEastingAndNorthingTheArc
   EXPECT_EQ(p.Y, LatitudeTermsOf(kXian80, 40).S);
 }
 
+// West of 0°: each point on the meridian of its own zone, and a meridian given
+// east of 180° (357° for -3°) is the same meridian; every datum.
+TEST(GaussForward, WesternLongitudesInTheirOwnZone) {
+  struct TCase {
+    double Lon;
+    bool Three;
+    double CentralMeridian;
+    double Easting;  // of the point at 30°N
+  };
+  const TCase cases[] = {
+      {-3, true, 0, 500'000},          {-6, true, 0, 500'000},  {-3, false, 0, 500'000},
+      {-9, false, 0, 500'000},         {-177, false, 0, 500'000}, {-3, true, 357, 119'500'000},
+      {-3, false, 357, 60'500'000},
+  };
+  for (const TDatum d : {TDatum::Beijing1954, TDatum::Xian1980, TDatum::Cgcs2000}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.Lon) + (c.Three ? " 3°" : " 6°") + " cm " + std::to_string(c.CentralMeridian));
+      const TPlanePoint p = GaussForward(d, Point(c.Lon, 30), c.Three, c.CentralMeridian);
+      EXPECT_NEAR(p.X, c.Easting, 1e-6);
+      // The same northing as a point on a meridian east of 0°.
+      EXPECT_NEAR(p.Y, GaussForward(d, Point(3, 30), false, 0).Y, 1e-6);
+    }
+    // 1° west of the meridian -3° as 1° west of the meridian 3°.
+    const TPlanePoint a = GaussForward(d, Point(-4, 30), true, 0), b = GaussForward(d, Point(2, 30), true, 0);
+    EXPECT_NEAR(a.X, b.X, 1e-6);
+  }
+}
+
 TEST(GaussInverse, ReferenceFiguresTo0_0001Seconds) {
   struct Case {
     bool Beijing54;
