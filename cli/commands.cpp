@@ -437,8 +437,11 @@ int RunUnproject(const TArgv& Argv) {
       y = p[1];
     }
     const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    const TGeoPoint g =
+    TGeoPoint g =
         GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
+    // beyond 180°: the same places, given west of 0°.
+    if (const double lon = DMSToDegrees(g.Lon); lon > 180 && lon <= 540) g.Lon = DegreesToDMS(lon - 360);
     CheckGeoResult(g, PointLabel(Line));
     Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
     Csv.EndLine();

@@ -44,6 +44,17 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
     EXPECT_NEAR(Field(lines[1], 2), 116.5, 0.0001 / 3600);
     EXPECT_NEAR(Field(lines[1], 3), 39.5, 0.0001 / 3600);
   }
+  // A meridian east of 180°: the points west of 0°, every datum.
+  for (const std::string datum : {"bj54", "xa80", "cgcs2000"}) {
+    const TRun project = RunCli({"project", "--datum", datum, "--central-meridian", "357", "--", "-3.5,30"});
+    ASSERT_EQ(project.Status, 0) << project.Err;
+    const std::string line = Lines(project.Out).at(1);
+    const std::string xy = line.substr(line.find(',', line.find(',') + 1) + 1);
+    const TRun back = RunCli({"unproject", "--datum", datum, "--central-meridian", "357", xy});
+    ASSERT_EQ(back.Status, 0) << datum << ": " << back.Err;
+    EXPECT_NEAR(Field(Lines(back.Out).at(1), 2), -3.5, 1e-7) << datum;
+    EXPECT_NEAR(Field(Lines(back.Out).at(1), 3), 30, 1e-7) << datum;
+  }
   const TRun none = RunCli({"unproject", "456993.165,4374135.518"});
   EXPECT_EQ(none.Status, 1);
   EXPECT_NE(none.Err.find("中央经度必须是大于0的值！"), std::string::npos) << none.Err;
