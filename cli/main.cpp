@@ -1,4 +1,5 @@
 // varnolix-cli: the jobs of the Varnolix window, for scripts.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/transform_commands.h"
 #include "core/errors.h"
+#include "io/output_file.h"
 #include "io/temp_files.h"
 #include "varnolix_version.h"
 
@@ -36,7 +38,9 @@ const char* const kHelp =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace varnolix::cli;
   // Numbers are never written with the locale's decimal comma: the tool keeps
   // the C locale for numbers.
@@ -83,4 +87,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnolix-cli: %s\n", e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // What went to standard output through stdio (help, version, listings) is
+  // checked too: a help written to a full disk is a failure, not a success.
+  // A failure already reported keeps its own message and status.
+  if (status != 0) return status;
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int e = errno;
+    std::fprintf(stderr, "varnolix-cli: 无法写入文件 -：%s\n", e ? varnolix::ErrnoText(e).c_str() : "写入失败");
+    return 1;
+  }
+  return 0;
 }
