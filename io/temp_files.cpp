@@ -23,9 +23,13 @@ extern "C" void OnTerminatingSignal(int Signal) {
   const int savedErrno = errno;
   RemoveTempFilesNow();
   errno = savedErrno;
-  // The handler was installed with SA_RESETHAND, so the signal raised again
-  // here takes its default action once this handler returns: the program ends
-  // as if the signal had come without a handler (status 128 + signal).
+  // The handler stays in place until every file is gone: a second signal that
+  // another thread takes meanwhile (Ctrl-C sent to the process and then to its
+  // group) runs it again instead of ending the program half-way. Then the
+  // default action, and the signal again, which is held back in this thread
+  // until the handler returns: the program ends as if the signal had come
+  // without a handler (status 128 + signal).
+  ::signal(Signal, SIG_DFL);
   ::raise(Signal);
 }
 
@@ -84,7 +88,7 @@ void InstallTempFileCleanup() {
     struct sigaction action {};
     action.sa_handler = OnTerminatingSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;
     ::sigaction(signal, &action, nullptr);
   }
 }

@@ -2,6 +2,7 @@
 // MIF/MID pair on a failing device, and temporary files on an interrupting
 // signal.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <atomic>
 #include <vector>
 
 #include "io/mif.h"
@@ -155,6 +158,53 @@ TEST(Targets, AnInterruptingSignalRemovesTemporaryFiles) {
     EXPECT_EQ(Slurp(text), "earlier");
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"list.txt"}) << "a temporary file was left";
   }
+}
+
+// A second SIGINT that another thread takes while the first is removing the
+// files (Ctrl-C to the process and then to its group) must not end the program
+// before every file is gone: the default action comes back only after the
+// removal. Another thread watches for the default action and, the moment it
+// sees it, notes whether a file was still there and sends the second signal.
+TEST(Targets, ASecondSignalInAnotherThreadWaitsForTheRemoval) {
+  TTempDir dir, notes;
+  const std::string early = notes / "default-action-before-the-removal";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallTempFileCleanup();
+    static std::string last;
+    for (int i = 0; i < 200; ++i) {
+      std::string pattern = dir / ("part" + std::to_string(i) + ".XXXXXX");
+      if (MakeRegisteredTempFile(pattern) < 0) ::_exit(3);
+      last = pattern;
+    }
+    static std::string earlyNote = early;
+    static std::atomic<bool> watching{false};
+    std::thread second([] {
+      sigset_t none;
+      sigemptyset(&none);
+      ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+      for (;;) {
+        watching = true;
+        struct sigaction current {};
+        ::sigaction(SIGINT, nullptr, &current);
+        if (current.sa_handler == SIG_DFL) {
+          if (::access(last.c_str(), F_OK) == 0) ::close(::open(earlyNote.c_str(), O_CREAT | O_WRONLY, 0600));
+          ::kill(::getpid(), SIGINT);
+        }
+      }
+    });
+    second.detach();
+    while (!watching) std::this_thread::yield();
+    ::raise(SIGINT);
+    ::_exit(0);  // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_FALSE(fs::exists(early)) << "the default action was back while temporary files were still there";
+  EXPECT_EQ(NamesIn(dir.Path()).size(), 0u) << "temporary files were left";
 }
 
 // A grid name with a tag character is refused with the character named; the
