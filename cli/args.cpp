@@ -14,10 +14,10 @@ namespace varnolix::cli {
 
 namespace {
 
-[[noreturn]] void ListOptions(const std::vector<TOptionSpec>& Specs) {
+[[noreturn]] void ListOptions(const std::vector<TOptionDefinition>& Definitions) {
   TOptionListing listing;
   std::vector<std::string_view> seen;
-  for (const TOptionSpec& s : Specs) {
+  for (const TOptionDefinition& s : Definitions) {
     if (std::find(seen.begin(), seen.end(), s.Name) != seen.end()) continue;
     seen.push_back(s.Name);
     listing.Text += std::string(s.Name) + (s.TakesValue ? " value\n" : " flag\n");
@@ -27,10 +27,10 @@ namespace {
 
 }  // namespace
 
-TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs) {
+TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionDefinition>& Definitions) {
   for (const std::string& a : Argv) {
     if (a == "--") break;
-    if (a == "--list-options") ListOptions(Specs);
+    if (a == "--list-options") ListOptions(Definitions);
   }
   bool optionsEnded = false;
   for (std::size_t i = 0; i < Argv.size(); ++i) {
@@ -52,8 +52,8 @@ TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    const TOptionSpec* option = nullptr;
-    for (const TOptionSpec& s : Specs)
+    const TOptionDefinition* option = nullptr;
+    for (const TOptionDefinition& s : Definitions)
       if (s.Name == name) option = &s;
     if (!option) throw TUsageError("未知选项 " + name);
     if (!option->TakesValue) {
@@ -208,14 +208,14 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
                     "最大到 1:5000");
 }
 
-std::vector<TOptionSpec> SheetOptionSpecs() {
+std::vector<TOptionDefinition> SheetOptionDefinitions() {
   return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
           {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
           {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false},
           {"--encoding", true}, {"--geometry", true}, {"--params", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
-std::vector<TOptionSpec> OutputOptionSpecs() {
+std::vector<TOptionDefinition> OutputOptionDefinitions() {
   return {{"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 

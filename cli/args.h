@@ -34,7 +34,7 @@ struct TOptionListing {
   std::string Text;
 };
 
-struct TOptionSpec {
+struct TOptionDefinition {
   std::string_view Name;  // "--scale", "-o"
   bool TakesValue;
 };
@@ -44,7 +44,7 @@ class TArgs {
   // Reads Argv against the command's options; "--name value" and
   // "--name=value" both work, "--" ends the options. Throws TOptionListing
   // when Argv holds --list-options.
-  TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionSpec>& Specs);
+  TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionDefinition>& Definitions);
 
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
   std::optional<std::string> Get(std::string_view Name) const;
@@ -102,9 +102,9 @@ struct TSheetOptions {
 
 // The options of every command that writes a result: --encoding, --progress,
 // --no-progress.
-std::vector<TOptionSpec> OutputOptionSpecs();
+std::vector<TOptionDefinition> OutputOptionDefinitions();
 
-std::vector<TOptionSpec> SheetOptionSpecs();
+std::vector<TOptionDefinition> SheetOptionDefinitions();
 // Reads the shared options of a command that writes results of Use; the format
 // comes from --format or from the -o extension (ResolveFormat).
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);

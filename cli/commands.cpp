@@ -75,9 +75,9 @@ void NoPositionals(const TArgs& Args) {
   if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
 }
 
-std::vector<TOptionSpec> With(std::vector<TOptionSpec> Specs, std::initializer_list<TOptionSpec> More) {
-  Specs.insert(Specs.end(), More);
-  return Specs;
+std::vector<TOptionDefinition> With(std::vector<TOptionDefinition> Definitions, std::initializer_list<TOptionDefinition> More) {
+  Definitions.insert(Definitions.end(), More);
+  return Definitions;
 }
 
 // Lines of standard input, without their line ends; blank lines are skipped.
@@ -157,7 +157,7 @@ void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, st
 }  // namespace
 
 int RunSheets(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--lower-left", true}, {"--upper-right", true}}));
+  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--lower-left", true}, {"--upper-right", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
@@ -189,7 +189,7 @@ int RunSheets(const TArgv& Argv) {
 }
 
 int RunConvert(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--to", true}, {"--input", true}}));
+  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--to", true}, {"--input", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
@@ -268,7 +268,7 @@ int RunConvert(const TArgv& Argv) {
 }
 
 int RunLocate(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--input", true}}));
+  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--input", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli locate [选项] [LON,LAT ...]\n"
@@ -312,7 +312,7 @@ int RunLocate(const TArgv& Argv) {
 }
 
 int RunParse(const TArgv& Argv) {
-  const TArgs args(Argv, With(OutputOptionSpecs(), {{"--help", false}, {"-h", false}, {"-o", true}}));
+  const TArgs args(Argv, With(OutputOptionDefinitions(), {{"--help", false}, {"-h", false}, {"-o", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
@@ -360,8 +360,8 @@ int RunParse(const TArgv& Argv) {
 
 namespace {
 
-const std::vector<TOptionSpec> kProjectionSpecs =
-    With(OutputOptionSpecs(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
+const std::vector<TOptionDefinition> kProjectionOptions =
+    With(OutputOptionDefinitions(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
                                {"-o", true}, {"--threads", true}, {"--help", false}, {"-h", false}});
 
 const char* const kProjectionHelp =
@@ -385,7 +385,7 @@ const std::string& PointLabel(std::string_view Line) {
 }  // namespace
 
 int RunProject(const TArgv& Argv) {
-  const TArgs args(Argv, kProjectionSpecs);
+  const TArgs args(Argv, kProjectionOptions);
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli project [选项] [LON,LAT ...]\n"
@@ -415,7 +415,7 @@ int RunProject(const TArgv& Argv) {
 }
 
 int RunUnproject(const TArgv& Argv) {
-  const TArgs args(Argv, kProjectionSpecs);
+  const TArgs args(Argv, kProjectionOptions);
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
@@ -450,7 +450,7 @@ int RunUnproject(const TArgv& Argv) {
 }
 
 int RunGrid(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionSpecs(), {{"--range", true},
+  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--range", true},
                                                    {"--step", true},
                                                    {"--start", true},
                                                    {"--naming", true},

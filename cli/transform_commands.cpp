@@ -355,8 +355,8 @@ struct TTransformJob {
 }  // namespace
 
 int RunTransform(const TArgv& Argv) {
-  std::vector<TOptionSpec> specs = OutputOptionSpecs();
-  specs.insert(specs.end(), {{"--from", true},
+  std::vector<TOptionDefinition> definitions = OutputOptionDefinitions();
+  definitions.insert(definitions.end(), {{"--from", true},
                           {"--to", true},
                           {"--seven", true},
                           {"--four", true},
@@ -369,7 +369,7 @@ int RunTransform(const TArgv& Argv) {
                           {"--threads", true},
                           {"--help", false},
                           {"-h", false}});
-  const TArgs args(Argv, specs);
+  const TArgs args(Argv, definitions);
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"

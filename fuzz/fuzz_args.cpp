@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       argv.push_back(piece);
       try {
         Refused([&] {
-          const TArgs args(argv, SheetOptionSpecs());
+          const TArgs args(argv, SheetOptionDefinitions());
           ReadSheetOptions(args, TFormatUse::StandardSheets);
         });
       } catch (const TOptionListing& listing) {

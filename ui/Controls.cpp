@@ -48,7 +48,7 @@ QValidator::State SpinField::validate(QString& Input, int& Pos) const {
         if (Input[i].isDigit() && Input[i] != u'0') State = QValidator::Invalid;
     }
   }
-  if (State == QValidator::Invalid && Typing_) Refusal_ = RefusalOf(Input);
+  if (State == QValidator::Invalid && Refusal_.Typing()) Refusal_.Note(RefusalOf(Input));
   return State;
 }
 
@@ -67,22 +67,12 @@ QString SpinField::RefusalOf(const QString& Input) const {
   return QStringLiteral("范围 %1–%2").arg(QString::number(minimum(), 'g', 15), QString::number(maximum(), 'g', 15));
 }
 
-template <class F>
-void SpinField::Typed(F&& Deliver) {
-  Typing_ = true;
-  Refusal_.clear();
-  Deliver();
-  Typing_ = false;
-  LastRefusal_ = Refusal_;
-  if (!LastRefusal_.isEmpty()) ShowRefusal(this, LastRefusal_);
-}
-
 void SpinField::keyPressEvent(QKeyEvent* Event) {
-  Typed([&] { QDoubleSpinBox::keyPressEvent(Event); });
+  Refusal_.Deliver(this, [&] { QDoubleSpinBox::keyPressEvent(Event); });
 }
 
 void SpinField::inputMethodEvent(QInputMethodEvent* Event) {
-  Typed([&] { QDoubleSpinBox::inputMethodEvent(Event); });
+  Refusal_.Deliver(this, [&] { QDoubleSpinBox::inputMethodEvent(Event); });
 }
 
 void ShowRefusal(QWidget* Field, const QString& Reason) {
@@ -194,37 +184,27 @@ QString NumericField::DisplayText() const {
 }
 
 void NumericField::NoteRefused(const QString& Input) const {
-  if (!Typing_) return;
+  if (!Refusal_.Typing()) return;
   for (const QChar C : Input)
     if (!C.isDigit() && C != u'.' && C != u'-') {
-      Refusal_ = IntegersOnly_ ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字");
+      Refusal_.Note(IntegersOnly_ ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字"));
       return;
     }
   const qsizetype Point = Input.indexOf(u'.');
   if (Point >= 0 && IntegersOnly_)
-    Refusal_ = QStringLiteral("只能输入整数");
+    Refusal_.Note(QStringLiteral("只能输入整数"));
   else if (Point >= 0 && Input.indexOf(u'.', Point + 1) >= 0)
-    Refusal_ = QStringLiteral("只能有一个小数点");
+    Refusal_.Note(QStringLiteral("只能有一个小数点"));
   else
-    Refusal_ = QStringLiteral("负号只能在最前面");
-}
-
-template <class F>
-void NumericField::Typed(F&& Deliver) {
-  Typing_ = true;
-  Refusal_.clear();
-  Deliver();
-  Typing_ = false;
-  LastRefusal_ = Refusal_;
-  if (!LastRefusal_.isEmpty()) ShowRefusal(this, LastRefusal_);
+    Refusal_.Note(QStringLiteral("负号只能在最前面"));
 }
 
 void NumericField::keyPressEvent(QKeyEvent* Event) {
-  Typed([&] { QLineEdit::keyPressEvent(Event); });
+  Refusal_.Deliver(this, [&] { QLineEdit::keyPressEvent(Event); });
 }
 
 void NumericField::inputMethodEvent(QInputMethodEvent* Event) {
-  Typed([&] { QLineEdit::inputMethodEvent(Event); });
+  Refusal_.Deliver(this, [&] { QLineEdit::inputMethodEvent(Event); });
 }
 
 void NumericField::focusInEvent(QFocusEvent* Event) {

@@ -14,6 +14,37 @@
 
 namespace varnolix {
 
+// Shows Reason at Field as a tool tip (the way every field tells why it
+// refused a keystroke).
+void ShowRefusal(QWidget* Field, const QString& Reason);
+
+// Why a field refused the keystroke being delivered to it. The field's
+// validator notes the reason while the keystroke is on its way (Note, only
+// then); when it has been delivered the reason is kept as the last one and
+// shown at the field, so that no keystroke disappears silently.
+class KeystrokeRefusal {
+ public:
+  template <class F>
+  void Deliver(QWidget* Field, F&& DeliverKeystroke) {
+    Typing_ = true;
+    Refusal_.clear();
+    DeliverKeystroke();
+    Typing_ = false;
+    Last_ = Refusal_;
+    if (!Last_.isEmpty()) ShowRefusal(Field, Last_);
+  }
+  bool Typing() const { return Typing_; }
+  void Note(const QString& Reason) const {
+    if (Typing_) Refusal_ = Reason;
+  }
+  const QString& Last() const { return Last_; }
+
+ private:
+  bool Typing_ = false;
+  mutable QString Refusal_;  // noted by the validator while a keystroke is delivered
+  QString Last_;
+};
+
 // A numeric text field with up and down buttons. Minimum, maximum, increment
 // (singleStep) and the decimals shown are those of QDoubleSpinBox; with
 // integersOnly set, a field that shows decimals still takes whole numbers
@@ -41,7 +72,7 @@ class SpinField : public QDoubleSpinBox {
   // Why the last keystroke typed into the field was refused ("只能输入整数",
   // "范围 0–59"), empty when it was taken. The reason is also shown at the
   // field as a tool tip, so that no keystroke disappears silently.
-  QString lastRefusal() const { return LastRefusal_; }
+  QString lastRefusal() const { return Refusal_.Last(); }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* Event) override;
@@ -50,14 +81,10 @@ class SpinField : public QDoubleSpinBox {
 
  private:
   QString RefusalOf(const QString& Input) const;
-  template <class F>
-  void Typed(F&& Deliver);
 
   bool IntegersOnly_ = false;
   QPointer<QMenu> PopupMenu_;
-  bool Typing_ = false;
-  mutable QString Refusal_;  // noted by validate() while a keystroke is delivered
-  QString LastRefusal_;
+  KeystrokeRefusal Refusal_;
 };
 
 // A numeric text field shown with a display format (see FormatFloat): while it
@@ -88,7 +115,7 @@ class NumericField : public QLineEdit {
 
   // Why the last keystroke was refused ("只能输入整数"), empty when it was
   // taken; also shown at the field as a tool tip.
-  QString lastRefusal() const { return LastRefusal_; }
+  QString lastRefusal() const { return Refusal_.Last(); }
   // Notes Input, the text a keystroke would have made, as refused.
   void NoteRefused(const QString& Input) const;
 
@@ -102,20 +129,12 @@ class NumericField : public QLineEdit {
   void TextEdited(const QString& Text);
   void ShowFormatted();
   QString PlainText() const;
-  template <class F>
-  void Typed(F&& Deliver);
 
   double Value_ = 0;
   QString DisplayFormat_ = QStringLiteral(",0;(,0)");
   bool IntegersOnly_ = true;
-  bool Typing_ = false;
-  mutable QString Refusal_;
-  QString LastRefusal_;
+  KeystrokeRefusal Refusal_;
 };
-
-// Shows Reason at Field as a tool tip (the way every field tells why it
-// refused a keystroke).
-void ShowRefusal(QWidget* Field, const QString& Reason);
 
 // A small flat icon button (23 x 22 pixels) whose hint is its tool tip.
 class ToolButton : public QToolButton {

@@ -38,26 +38,26 @@ constexpr TDatumPageNames kXian1980Names = {
 
 }  // namespace
 
-const TDatumPageSpec kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
-const TDatumPageSpec kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
+const TDatumPageSetup kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
+const TDatumPageSetup kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
 // The CGCS2000 page keeps the form's own control names; its latitude goes to
 // 90° and both omitted amounts take whole metres, as on the other pages'
 // Y fields.
-const TDatumPageSpec kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90, true};
+const TDatumPageSetup kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90, true};
 
-DatumPage::DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QWidget* Parent)
-    : WindowPage(Context, Parent), Datum_(Spec.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
+DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, QWidget* Parent)
+    : WindowPage(Context, Parent), Datum_(Setup.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
   Ui_->setupUi(this);
-  setObjectName(QString::fromLatin1(Spec.PageName));
-  if (Spec.Names) {
+  setObjectName(QString::fromLatin1(Setup.PageName));
+  if (Setup.Names) {
     for (std::size_t i = 0; i < kDatumPageNamedControls; ++i) {
       QWidget* W = findChild<QWidget*>(QString::fromLatin1(kFormNames[i]));
       Q_ASSERT(W);
-      W->setObjectName(QString::fromLatin1((*Spec.Names)[i]));
+      W->setObjectName(QString::fromLatin1((*Setup.Names)[i]));
     }
   }
-  Ui_->MinLatDeg->setMaximum(Spec.MinLatMaximum);
-  Ui_->OmitX->setIntegersOnly(Spec.OmitXWholeOnly);
+  Ui_->MinLatDeg->setMaximum(Setup.MinLatMaximum);
+  Ui_->OmitX->setIntegersOnly(Setup.OmitXWholeOnly);
 
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
                           Ui_->DeleteButton);

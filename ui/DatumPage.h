@@ -20,7 +20,7 @@ class SheetListPanel;
 inline constexpr std::size_t kDatumPageNamedControls = 25;
 using TDatumPageNames = std::array<const char*, kDatumPageNamedControls>;
 
-struct TDatumPageSpec {
+struct TDatumPageSetup {
   TDatum Datum;
   const char* PageName;  // object name of the page
   // The object names of the page's controls (see DatumPage.cpp); null keeps
@@ -30,15 +30,15 @@ struct TDatumPageSpec {
   bool OmitXWholeOnly = true;   // "省略坐标大数" X takes whole numbers only
 };
 
-extern const TDatumPageSpec kBeijing1954Page;
-extern const TDatumPageSpec kXian1980Page;
-extern const TDatumPageSpec kCgcs2000Page;
+extern const TDatumPageSetup kBeijing1954Page;
+extern const TDatumPageSetup kXian1980Page;
+extern const TDatumPageSetup kCgcs2000Page;
 
 class DatumPage : public WindowPage {
   Q_OBJECT
 
  public:
-  DatumPage(const TDatumPageSpec& Spec, const TPageContext& Context, QWidget* Parent = nullptr);
+  DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, QWidget* Parent = nullptr);
   ~DatumPage() override;
 
   TDatum datum() const { return Datum_; }
