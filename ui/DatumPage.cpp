@@ -38,12 +38,12 @@ constexpr TDatumPageNames kXian1980Names = {
 
 }  // namespace
 
-const TDatumPageSetup kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
-const TDatumPageSetup kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
+const TDatumPageSetup kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90};
+const TDatumPageSetup kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180};
 // The CGCS2000 page keeps the form's own control names; its latitude goes to
-// 90° and both omitted amounts take whole metres, as on the other pages'
-// Y fields.
-const TDatumPageSetup kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90, true};
+// 90°. The omitted amounts of every page take decimals: they are amounts of
+// metres subtracted from coordinates that have decimals themselves.
+const TDatumPageSetup kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90};
 
 DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Datum_(Setup.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
@@ -57,7 +57,6 @@ DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, 
     }
   }
   Ui_->MinLatDeg->setMaximum(Setup.MinLatMaximum);
-  Ui_->OmitX->setIntegersOnly(Setup.OmitXWholeOnly);
 
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
                           Ui_->DeleteButton);

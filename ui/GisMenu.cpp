@@ -42,7 +42,7 @@ void MainWindow::buildGisMenu() {
 }
 
 void MainWindow::exportGis(int Format) {
-  if (WindowPage* Page = currentPage())
+  if (WindowPage* Page = pageWithValidInputs())
     Exports_->exportGis(Page->exportedResult(), static_cast<ExportCommands::TGisFormat>(Format));
 }
 

@@ -144,9 +144,20 @@ void MainWindow::setIcons() {
       if (B->toolTip() == Hint) B->setIcon(S->standardIcon(Icon));
 }
 
-void MainWindow::generate() {
+WindowPage* MainWindow::pageWithValidInputs() {
   WindowPage* Page = currentPage();
-  if (!Page || !Page->canGenerate()) return;
+  if (!Page) return nullptr;
+  QWidget* Field = FirstInvalidField(Page);
+  if (!Field) return Page;
+  Dialogs_->Error(FieldRefusal(Field));
+  Field->setFocus();
+  return nullptr;
+}
+
+void MainWindow::generate() {
+  if (!currentPage() || !currentPage()->canGenerate()) return;
+  WindowPage* Page = pageWithValidInputs();
+  if (!Page) return;
   try {
     Page->generate();
   } catch (const std::bad_alloc&) {
@@ -157,20 +168,21 @@ void MainWindow::generate() {
 }
 
 void MainWindow::save() {
-  if (WindowPage* Page = currentPage(); Page && Page->canSave()) Page->save();
+  if (!currentPage() || !currentPage()->canSave()) return;
+  if (WindowPage* Page = pageWithValidInputs()) Page->save();
 }
 
 void MainWindow::exportGeodeticMif() {
-  if (WindowPage* Page = currentPage())
+  if (WindowPage* Page = pageWithValidInputs())
     Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Geodetic);
 }
 
 void MainWindow::exportPlaneMif() {
-  if (WindowPage* Page = currentPage()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
+  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
 }
 
 void MainWindow::exportWorkbook() {
-  if (WindowPage* Page = currentPage()) Exports_->exportWorkbook(Page->exportedResult());
+  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportWorkbook(Page->exportedResult());
 }
 
 void MainWindow::updateCommandBar() {

@@ -79,6 +79,10 @@ class MainWindow : public QWidget {
 
  private:
   void addPage(WindowPage* Page);
+  // The shown page, when every field of it holds a value; otherwise the
+  // first field that does not is named with its reason in the "错误" box,
+  // given the focus, and there is no page to run a command on.
+  WindowPage* pageWithValidInputs();
   void buildMenus();
   void buildGisMenu();
   void setIcons();

@@ -93,10 +93,7 @@ bool WindowPage::acceptResultSize(double Count) const {
   return dialogs().Question(QStringLiteral("将生成 %1 幅图，继续吗？").arg(CountText(Count)));
 }
 
-double SpinValue(SpinField* Field) {
-  Field->interpretText();
-  return Field->value();
-}
+double SpinValue(SpinField* Field) { return Field->value(); }
 
 TDMS ReadDMS(SpinField* Deg, SpinField* Min, SpinField* Sec) {
   return TDMS{SpinValue(Deg), SpinValue(Min), SpinValue(Sec)};

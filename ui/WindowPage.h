@@ -112,8 +112,9 @@ void WindowPage::guarded(F&& Body) const {
 // Angle fields as a value and back.
 TDMS ReadDMS(SpinField* Deg, SpinField* Min, SpinField* Sec);
 void WriteDMS(SpinField* Deg, SpinField* Min, SpinField* Sec, const TDMS& Angle);
-// A spin field as a number: the text as it stands (an empty field gives the
-// minimum), within the field's range.
+// A spin field as a number: the value of its text (an empty field gives the
+// minimum). The commands refuse to run while a field's text is no value
+// (see FirstInvalidField), so this is the text the user sees.
 double SpinValue(SpinField* Field);
 // A file name as the io functions take it: the bytes of the file system.
 std::string LocalPath(const QString& FileName);

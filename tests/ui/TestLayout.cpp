@@ -86,8 +86,9 @@ class TestLayout : public QObject {
         {14, 180, 0, 1, false}, {16, 60, 3, 1, false},  {17, 180, 0, 1, false}, {19, 60, 3, 1, false},
         {20, 180, 0, 1, false}, {23, 90, 0, 1, false},  {25, 60, 3, 1, false},  {26, 180, 1, 1, true},
         // page 2
-        // the steps reach 100,000 m (2 km sheets of 1:5,000 and more)
-        {28, 100000, 0, 10, false}, {29, 100000, 0, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
+        // the steps reach 100,000 m (2 km sheets of 1:5,000 and more) and
+        // take millimetres, as the command-line tool's --step does
+        {28, 100000, 3, 10, false}, {29, 100000, 3, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
         // page 3
         {34, 360, 1, 1, true},
         // page 4
@@ -115,9 +116,11 @@ class TestLayout : public QObject {
     };
     const QString F0 = QStringLiteral(",0;(,0)");
     const QString F5 = QStringLiteral(",0.00000;(,0.00000)");
-    const std::vector<Case> Cases = {{1, false, F0}, {2, true, F0},  {3, true, F0},  {4, true, F0},
-                                     {5, true, F5},  {6, true, F5},  {7, true, F5},  {8, true, F5},
-                                     {9, true, F0},  {10, true, F0}, {11, false, F0}, {12, true, F0}};
+    // Every field of metres takes decimals: the omitted amounts (1 to 4, 9 to
+    // 12) and the independent grid's range (5 to 8).
+    const std::vector<Case> Cases = {{1, false, F0}, {2, false, F0},  {3, false, F0},  {4, false, F0},
+                                     {5, false, F5},  {6, false, F5},  {7, false, F5},  {8, false, F5},
+                                     {9, false, F0},  {10, false, F0}, {11, false, F0}, {12, false, F0}};
     TWindow W;
     for (const Case& C : Cases) {
       const NumericField* N = W.Numeric(C.Field);
