@@ -327,7 +327,8 @@ int RunGrid(const TArgs& Args) {
     WriteSquareGrid(Args, o, range);
     return 0;
   }
-  if (Args.Has("--zone-prefix")) throw TUsageError("--zone-prefix 只用于 --sheet-size");
+  for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
+    if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
   const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = Args.Get("--start")) {
