@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -382,6 +383,22 @@ const std::string& PointLabel(std::string_view Line) {
   return label;
 }
 
+// Refuses an easting that would not read back as the distance it is: one
+// 1,000 km or more from the meridian, and one west of the meridian of zone 1
+// that falls below 1,000,000 m, where it would be read as having no prefix.
+void CheckReadableEasting(double Easting, const TProjectionSettings& P, const std::string& What) {
+  if (P.CentralMeridian == 0) return;
+  const double distance = Easting - FalseEasting(P.CentralMeridian, P.IsThreeDegree);
+  bool readable = false;
+  try {
+    readable = std::fabs(DistanceFromMeridian(Easting, P.IsThreeDegree, P.CentralMeridian) - distance) < 1e-3;
+  } catch (const TInputError&) {
+  }
+  if (!readable)
+    throw TBadInput(What + "：离中央经线 " + FormatShortest(P.CentralMeridian) + "° " + FormatShortest(std::round(distance)) +
+                    " 米，东坐标读不回带号（须在中央经线两侧 1000 公里以内）");
+}
+
 }  // namespace
 
 int RunProject(const TArgv& Argv) {
@@ -408,6 +425,7 @@ int RunProject(const TArgv& Argv) {
     const TPlanePoint xy =
         GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
     CheckPlaneResult(xy, what);
+    CheckReadableEasting(xy.X, o.Projection, what);
     Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     Csv.EndLine();
   });
@@ -436,14 +454,19 @@ int RunUnproject(const TArgv& Argv) {
       x = p[0];
       y = p[1];
     }
-    const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    TGeoPoint g =
-        GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const std::string& what = PointLabel(Line);
+    TLonLatDeg g;
+    try {
+      g = GaussInverseDegrees(o.Projection.Datum, y, x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    } catch (const TInputError& e) {
+      throw TBadInput(what + "：" + e.what());
+    }
     // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
     // beyond 180°: the same places, given west of 0°.
-    if (const double lon = DMSToDegrees(g.Lon); lon > 180 && lon <= 540) g.Lon = DegreesToDMS(lon - 360);
-    CheckGeoResult(g, PointLabel(Line));
-    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
+    CheckGeoResult(g.LonDeg, g.LatDeg, what);
+    // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
+    Csv.Number(x).Number(y).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();
   });
   return 0;
@@ -468,9 +491,11 @@ int RunGrid(const TArgv& Argv) {
         "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
         "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
         "  --sheet-size S          正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
-        "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5）；\n"
+        "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
+        "                          负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
         "                          X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用\n"
-        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop）\n"
+        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop；\n"
+        "                          只有 1000 km 及以上的东坐标带有带号）\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
     PutFormatHelp(TFormatUse::PlaneGrid);

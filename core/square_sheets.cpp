@@ -58,8 +58,15 @@ TSquareSheetSize SquareSheetSizeOf(int ScaleIndex) {
 
 std::string SquareSheetName(double EastingM, double NorthingM, int ScaleIndex, bool KeepZonePrefix) {
   const TSquareSheetSize size = SquareSheetSizeOf(ScaleIndex);
-  const double easting = KeepZonePrefix ? EastingM : EastingM - std::floor(EastingM / 1'000'000) * 1'000'000;
-  return Kilometres(NorthingM, size.Decimals) + "-" + Kilometres(easting, size.Decimals);
+  // Only an easting of 1,000 km and more holds a prefix to drop; a smaller
+  // or negative one is kept as it is.
+  const double easting = KeepZonePrefix || EastingM < 1'000'000
+                             ? EastingM
+                             : EastingM - std::floor(EastingM / 1'000'000) * 1'000'000;
+  const std::string east = Kilometres(easting, size.Decimals);
+  // A negative easting stands in brackets, so that the hyphen between the two
+  // is never next to its minus sign: "-1.0-(-1.0)".
+  return Kilometres(NorthingM, size.Decimals) + "-" + (east.front() == '-' ? "(" + east + ")" : east);
 }
 
 void StreamSquareSheets(const TPlaneRange& Range, int ScaleIndex, bool KeepZonePrefix,

@@ -27,8 +27,10 @@ TSquareSheetSize SquareSheetSizeOf(int ScaleIndex);
 bool HasSquareSheets(int ScaleIndex);
 
 // The number of the sheet whose south-west corner is (EastingM, NorthingM)
-// (metres). Without KeepZonePrefix the millions of the easting (the zone
-// prefix) are left out: 39,617,500 m becomes 617.5 km.
+// (metres). Without KeepZonePrefix the millions of an easting of 1,000 km or
+// more (the zone prefix) are left out: 39,617,500 m becomes 617.5 km; smaller
+// and negative eastings keep their value. A negative easting is written in
+// brackets: "3598.0-(-1.0)"; a negative northing leads with its minus sign.
 std::string SquareSheetName(double EastingM, double NorthingM, int ScaleIndex, bool KeepZonePrefix);
 
 // Every sheet that covers Range (X easting, Y northing, metres), the edges

@@ -39,6 +39,13 @@ TEST(SquareSheets, NamesAtEveryScale) {
       {9, 617500, 3598000, true, "3598.0-617.5"},       // nothing to keep
       {10, 500000, 0, false, "0.00-500.00"},
       {10, 500000, -250, false, "-0.25-500.00"},  // south of the equator
+      // West of the false origin: no prefix to drop, the minus in brackets.
+      {8, -1000, -1000, false, "-1.0-(-1.0)"},
+      {8, -1000, -1000, true, "-1.0-(-1.0)"},
+      {8, -1000, 3598000, false, "3598.0-(-1.0)"},
+      {8, 0, -1000, false, "-1.0-0.0"},
+      {8, 999000, 3598000, false, "3598.0-999.0"},
+      {10, -250, 0, false, "0.00-(-0.25)"},
   };
   for (const Case& c : cases) EXPECT_EQ(SquareSheetName(c.Easting, c.Northing, c.Scale, c.Keep), c.Name) << c.Name;
   EXPECT_EQ(SquareSheetSizeOf(7).SideM, 2000);
