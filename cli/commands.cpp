@@ -479,11 +479,16 @@ int RunGrid(const TArgv& Argv) {
                                                    {"--naming", true},
                                                    {"--pattern", true},
                                                    {"--sheet-size", true},
+                                                   {"--sheet-shape", true},
+                                                   {"--numbering", true},
+                                                   {"--survey-code", true},
                                                    {"--zone-prefix", true}}));
   if (WantsHelp(args)) {
     std::fputs(
         "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
-        "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--zone-prefix keep|drop] [选项]\n"
+        "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--sheet-shape 50x50|40x50]\n"
+        "                        [--numbering sw-km|serial|row-column|base-5000] [--survey-code XX]\n"
+        "                        [--zone-prefix keep|drop] [选项]\n"
         "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
         "  --range MINX,MINY,MAXX,MAXY  坐标范围\n"
         "  --step X,Y              图幅在 X、Y 方向的大小\n"
@@ -494,7 +499,14 @@ int RunGrid(const TArgv& Argv) {
         "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
         "                          负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
         "                          X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用\n"
-        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop；\n"
+        "  --sheet-shape 50x50|40x50  1:2000、1:1000、1:500 的图幅：50×50 cm 正方形（默认）或\n"
+        "                          40×50 cm 矩形（南北 40 cm、东西 50 cm）；1:5000 只有 40×40 cm\n"
+        "  --numbering sw-km|serial|row-column|base-5000  编号方式：西南角坐标公里数（默认）、\n"
+        "                          流水编号（从左到右、从上到下，测区代号-序号）、行列编号（行号 A、B…\n"
+        "                          从上到下，列号 1、2…从左到右，先行后列，如 B-3）、以 1:5000 图号\n"
+        "                          加 Ⅰ～Ⅳ（如 3596-616-Ⅱ-Ⅲ，只用于正方形图幅）\n"
+        "  --survey-code XX        流水编号前的测区代号（只用于 --numbering serial）\n"
+        "  --zone-prefix keep|drop 按坐标编号时保留或去掉东坐标的带号（默认 drop；\n"
         "                          只有 1000 km 及以上的东坐标带有带号）\n"
         "  --max-sheets N          图幅数上限（默认 100000000）\n",
         stdout);
@@ -509,7 +521,8 @@ int RunGrid(const TArgv& Argv) {
     WriteSquareGrid(args, o, range);
     return 0;
   }
-  if (args.Has("--zone-prefix")) throw TUsageError("--zone-prefix 只用于 --sheet-size");
+  for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
+    if (args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
   const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
   if (auto v = args.Get("--start")) {

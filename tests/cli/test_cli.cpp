@@ -207,6 +207,57 @@ TEST(CliGrid, SquareSheetsOfTheLargeScales) {
   }
 }
 
+TEST(CliGrid, UrbanShapesAndNumberings) {
+  const std::vector<std::string> range = {"grid", "--range", "617000,3597000,617700,3597400", "--sheet-size"};
+  struct Case {
+    std::vector<std::string> Extra;
+    std::vector<std::string> Names;
+  };
+  const std::vector<Case> cases = {
+      {{"1:500", "--sheet-shape", "40x50"},
+       {"3597.00-617.00", "3597.00-617.25", "3597.00-617.50", "3597.20-617.00", "3597.20-617.25", "3597.20-617.50"}},
+      {{"1:500", "--sheet-shape", "40x50", "--numbering", "serial", "--survey-code", "测A"},
+       {"测A-4", "测A-5", "测A-6", "测A-1", "测A-2", "测A-3"}},
+      {{"1:500", "--sheet-shape", "40x50", "--numbering", "row-column"}, {"B-1", "B-2", "B-3", "A-1", "A-2", "A-3"}},
+      {{"1:2000", "--numbering", "base-5000"}, {"3596-616-Ⅱ"}},
+      {{"1:5000", "--sheet-shape", "40x40", "--numbering", "base-5000"}, {"3596-616"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = range;
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(FirstColumn(r.Out), c.Names) << c.Extra[0];
+  }
+  const TRun rect = RunCli({"grid", "--range", "617000,3597000,617000,3597000", "--sheet-size", "1:1000",
+                            "--sheet-shape", "40x50"});
+  // Rows of 400 m laid from the equator: 3,597,000 lies in the row from
+  // 3,596,800.
+  EXPECT_EQ(Lines(rect.Out).at(1), "3596.8-617.0,617000,3596800,617500,3597200");
+  struct Bad {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Bad> bad = {
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:5000", "--sheet-shape", "40x50"}, 1, "1:5000 只有 40×40 cm"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--sheet-shape", "40x40"}, 1, "应为 50x50 或 40x50"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--sheet-shape", "40x50", "--numbering", "base-5000"},
+       1, "矩形图幅不能按 1:5000 图号编号"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--numbering", "abc"}, 1, "应为 sw-km、serial"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--survey-code", "X"}, 2, "只用于 --numbering serial"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--numbering", "serial", "--survey-code", "a,b"}, 1,
+       "含有控制字符或逗号"},
+      {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--numbering", "serial"}, 2, "只用于 --sheet-size"},
+  };
+  for (const Bad& c : bad) {
+    const TRun b = RunCli(c.Args);
+    EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
+    EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;
+    EXPECT_EQ(b.Out, "") << c.Message;
+  }
+}
+
 TEST(CliSheets, MillionSheetsInListOrderBothForms) {
   const TRun old = RunCli({"sheets", "--scale", "1:1000000", "--standard", "old", "--lower-left", "110,35",
                            "--upper-right", "125,45"});
