@@ -210,7 +210,7 @@ class TToDegrees {
  public:
   TToDegrees(TDatum Datum, bool Plane, double CentralMeridian, double FalseEasting)
       : Datum_(Datum), Plane_(Plane), Cm_(CentralMeridian), Fe_(FalseEasting),
-        OurFe_(Plane ? 500'000 + ZoneNumberOf(CentralMeridian, true) * 1'000'000 : 0) {}
+        OurFe_(Plane ? varnolix::FalseEasting(CentralMeridian, true) : 0) {}
   bool Plane() const { return Plane_; }
   TLonLat operator()(double X, double Y) const {
     if (!Plane_) return {X, Y};
