@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 #ifdef __EMSCRIPTEN__
@@ -24,6 +25,24 @@ EM_JS(int, varnolix_shortest_exponential, (double magnitude, char* out, int size
 namespace varnolix::portable {
 
 namespace {
+
+// printf and strtod follow the locale's decimal separator; numbers here are
+// always written and read with the full stop, so each call runs in the "C"
+// locale of its own thread whatever the program's locale is.
+class TCLocaleScope {
+ public:
+  TCLocaleScope() : Previous(uselocale(CLocale())) {}
+  ~TCLocaleScope() { uselocale(Previous); }
+  TCLocaleScope(const TCLocaleScope&) = delete;
+  TCLocaleScope& operator=(const TCLocaleScope&) = delete;
+
+ private:
+  static locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+  }
+  locale_t Previous;
+};
 
 // A finite non-zero magnitude as its significant digits and the decimal
 // exponent of the first one: Digits[0].Digits[1..] × 10^Exponent.
@@ -194,10 +213,12 @@ bool StartsWithNoCase(const char* First, const char* Last, const char* Word) {
 }  // namespace
 
 std::to_chars_result ToChars(char* First, char* Last, double Value) {
+  const TCLocaleScope c;
   return Shortest(First, Last, Value, TShortestForm::Plain);
 }
 
 std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format) {
+  const TCLocaleScope c;
   switch (Format) {
     case std::chars_format::fixed:
       return Shortest(First, Last, Value, TShortestForm::Fixed);
@@ -209,6 +230,7 @@ std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_f
 }
 
 std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format, int Precision) {
+  const TCLocaleScope c;
   if (Precision < 0) Precision = 6;
   const char* directive = Format == std::chars_format::fixed        ? "%.*f"
                           : Format == std::chars_format::scientific ? "%.*e"
@@ -263,7 +285,7 @@ std::from_chars_result FromChars(const char* First, const char* Last, double& Va
   }
   if (needsExponent && !hasExponent) return {First, std::errc::invalid_argument};
   const std::string text(negative ? digits - 1 : digits, p);
-  errno = 0;
+  const TCLocaleScope c;
   const double value = std::strtod(text.c_str(), nullptr);
   if (std::isinf(value) || (value == 0 && nonzero)) return {p, std::errc::result_out_of_range};
   Value = value;
