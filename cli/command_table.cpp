@@ -195,7 +195,8 @@ std::vector<TCommand> BuildCommands() {
                       Entry({"--pattern", "TEXT", "编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）", Text, {}}),
                       Entry({"--sheet-size", "S",
                              "正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
-                             "范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5）；\n"
+                             "范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
+                             "负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
                              "X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用",
                              Choices, {"1:5000", "1:2000", "1:1000", "1:500"}}),
                       Entry({"--sheet-shape", "50x50|40x50",
@@ -209,7 +210,8 @@ std::vector<TCommand> BuildCommands() {
                              "加 Ⅰ～Ⅳ（如 3596-616-Ⅱ-Ⅲ，只用于正方形图幅）",
                              Choices, {"sw-km", "serial", "row-column", "base-5000"}}),
                       Entry({"--survey-code", "XX", "流水编号前的测区代号（只用于 --numbering serial）", Text, {}}),
-                      Entry({"--zone-prefix", "keep|drop", "按坐标编号时保留或去掉东坐标的带号（默认 drop）",
+                      Entry({"--zone-prefix", "keep|drop", "按坐标编号时保留或去掉东坐标的带号（默认 drop；\n"
+                             "只有 1000 km 及以上的东坐标带有带号）",
                              Choices, {"keep", "drop"}}),
                       Entry(MaxSheets())},
                      FormatEntries(TFormatUse::PlaneGrid), OutputEntries()}),
@@ -248,8 +250,9 @@ std::vector<TCommand> BuildCommands() {
                RunProject});
   c.push_back({"unproject", "高斯-克吕格平面坐标反算经纬度",
                "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
-               "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度。没有带号的 X 自动加上带号。\n"
-               "没有给出点时，从标准输入每行读一个点。\n",
+               "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度，是 project 的精确反算。\n"
+               "X 小于 1000000 米时没有带号；否则须带有 project 对同一中央经度和分带写出的带号，\n"
+               "别的带号被拒绝。输出算出的十进制度。没有给出点时，从标准输入每行读一个点。\n",
                ProjectionEntries(),
                {},
                RunUnproject});

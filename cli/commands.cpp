@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -277,6 +278,26 @@ const std::string& PointLabel(std::string_view Line) {
 
 }  // namespace
 
+namespace {
+
+// Refuses an easting that would not read back as the distance it is: one
+// 1,000 km or more from the meridian, and one west of the meridian of zone 1
+// that falls below 1,000,000 m, where it would be read as having no prefix.
+void CheckReadableEasting(double Easting, const TProjectionSettings& P, const std::string& What) {
+  if (P.CentralMeridian == 0) return;
+  const double distance = Easting - FalseEasting(P.CentralMeridian, P.IsThreeDegree);
+  bool readable = false;
+  try {
+    readable = std::fabs(DistanceFromMeridian(Easting, P.IsThreeDegree, P.CentralMeridian) - distance) < 1e-3;
+  } catch (const TInputError&) {
+  }
+  if (!readable)
+    throw TBadInput(What + "：离中央经线 " + FormatShortest(P.CentralMeridian) + "° " + FormatShortest(std::round(distance)) +
+                    " 米，东坐标读不回带号（须在中央经线两侧 1000 公里以内）");
+}
+
+}  // namespace
+
 int RunProject(const TArgs& Args) {
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
   TProgress progress(o.Progress, "点", Args.Positionals().size());
@@ -289,6 +310,7 @@ int RunProject(const TArgs& Args) {
     const TPlanePoint xy =
         GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
     CheckPlaneResult(xy, what);
+    CheckReadableEasting(xy.X, o.Projection, what);
     Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     Csv.EndLine();
   });
@@ -306,14 +328,19 @@ int RunUnproject(const TArgs& Args) {
       x = p[0];
       y = p[1];
     }
-    const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    TGeoPoint g =
-        GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const std::string& what = PointLabel(Line);
+    TLonLatDeg g;
+    try {
+      g = GaussInverseDegrees(o.Projection.Datum, y, x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    } catch (const TInputError& e) {
+      throw TBadInput(what + "：" + e.what());
+    }
     // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
     // beyond 180°: the same places, given west of 0°.
-    if (const double lon = DMSToDegrees(g.Lon); lon > 180 && lon <= 540) g.Lon = DegreesToDMS(lon - 360);
-    CheckGeoResult(g, PointLabel(Line));
-    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
+    CheckGeoResult(g.LonDeg, g.LatDeg, what);
+    // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
+    Csv.Number(x).Number(y).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();
   });
   return 0;
