@@ -20,8 +20,8 @@
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
 
 namespace varnolix::cli {
 
