@@ -17,5 +17,7 @@ int RunParse(const TArgv& Argv);
 int RunProject(const TArgv& Argv);
 int RunUnproject(const TArgv& Argv);
 int RunNeighbours(const TArgv& Argv);
+int RunFrames(const TArgv& Argv);
+int RunControlPoints(const TArgv& Argv);
 
 }  // namespace varnolix::cli

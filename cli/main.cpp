@@ -29,6 +29,8 @@ const char* const kHelp =
     "  project    经纬度投影为高斯-克吕格平面坐标\n"
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
     "  neighbours 图幅周围的八个图幅（接图表）\n"
+    "  frames     图廓整饰：内外图廓、方里网、接图表和注记，DXF 或 SVG\n"
+    "  control-points 图廓角点和方里网交点的经纬度与平面坐标，供扫描图配准\n"
     "  solve      由公共点求七参数或四参数（坐标转换参数）\n"
     "  transform  用七参数或四参数把点转换到另一个坐标系\n"
     "\n"
@@ -73,6 +75,8 @@ int Run(int argc, char** argv) {
     if (command == "project") return RunProject(rest);
     if (command == "unproject") return RunUnproject(rest);
     if (command == "neighbours") return RunNeighbours(rest);
+    if (command == "frames") return RunFrames(rest);
+    if (command == "control-points") return RunControlPoints(rest);
     if (command == "solve") return RunSolve(rest);
     if (command == "transform") return RunTransform(rest);
     throw TUsageError("未知命令 " + command);
