@@ -22,11 +22,11 @@
 #include "core/numtext.h"
 #include "core/projection.h"
 #include "core/square_sheets.h"
-#include "io/frame_layout.h"
-#include "io/frame_writers.h"
-#include "io/output_file.h"
-#include "io/text_reader.h"
-#include "io/transform_param_file.h"
+#include "io/maps/frame_layout.h"
+#include "io/formats/frame_writers.h"
+#include "io/output/output_file.h"
+#include "io/text/text_reader.h"
+#include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
 
@@ -45,22 +45,6 @@ struct TSheetSet {
   std::optional<TUrbanScheme> Scheme;         // --sheet-size given
   std::set<std::string> GridNames;            // --from-grid: every number of the grid
 };
-
-std::vector<TOptionDefinition> SheetSourceOptions() {
-  return {{"--input", true},       {"--from-grid", false},  {"--range", true},   {"--sheet-size", true},
-          {"--sheet-shape", true}, {"--numbering", true},   {"--survey-code", true}, {"--zone-prefix", true},
-          {"--datum", true},       {"--zone", true},        {"--central-meridian", true},
-          {"--help", false},       {"-h", false}};
-}
-
-const char* const kSheetSourceHelp =
-    "图幅：命令行上的图幅号、--input FILE 的各行（每行一个图幅号），或 --from-grid 与 grid 的选项\n"
-    "（--range、--sheet-size、--sheet-shape、--numbering、--survey-code、--zone-prefix）给出的图幅。\n"
-    "标准图幅号（两种标准、各种比例尺）直接可用；城市大比例尺图幅的西南角坐标编号（如 3597.20-617.25）\n"
-    "要同时给出 --sheet-size（和 --sheet-shape）；流水、行列和 1:5000 图号编号的图幅用 --from-grid。\n"
-    "  --datum D               坐标系：bj54、xa80 或 cgcs2000（默认 bj54）\n"
-    "  --zone 3|6              3度或6度分带（默认 3）\n"
-    "  --central-meridian DEG  中央经度（默认取图幅中心所在带的中央经线，东坐标不加带号）\n";
 
 std::optional<TUrbanScheme> ReadScheme(const TArgs& Args) {
   if (!Args.Has("--sheet-size")) {
@@ -254,31 +238,7 @@ std::string SheetFileName(const std::string& Number, std::string_view Extension)
 
 }  // namespace
 
-int RunFrames(const TArgv& Argv) {
-  std::vector<TOptionDefinition> definitions = SheetSourceOptions();
-  definitions.insert(definitions.end(), {{"-o", true}, {"--per-sheet", true}, {"--format", true}, {"--names", true},
-                                         {"--note", true}, {"--overwrite", false}});
-  const TArgs args(Argv, definitions);
-  if (args.Has("--help") || args.Has("-h")) {
-    std::fputs(
-        "用法：varnolix-cli frames 图幅号 ... | --input FILE | --from-grid --range … --sheet-size S …\n"
-        "                         (-o OUT.dxf | -o OUT.svg | --per-sheet DIR) [选项]\n"
-        "为每个图幅做图廓整饰：内图廓（经纬线按图上 0.1 mm 加密）、外图廓、方里网及其注记、\n"
-        "图廓角点经纬度、图名、图号、接图表（八个邻幅）、比例尺和附注。\n"
-        "DXF 为 R12、以带内平面坐标（米）绘制，图层 内图廓、外图廓、方里网、注记、接图表，文字为 GBK；\n"
-        "SVG 为实际纸张大小（毫米），一个文件一幅。\n",
-        stdout);
-    std::fputs(kSheetSourceHelp, stdout);
-    std::fputs(
-        "  -o FILE                 输出文件：.dxf（所有图幅在一张图中）或 .svg（只一幅）\n"
-        "  --per-sheet DIR         每幅一个文件，放入文件夹 DIR，文件名为图幅号\n"
-        "  --format dxf|svg        输出格式（默认由 -o 的扩展名定，--per-sheet 默认 dxf）\n"
-        "  --names FILE            图名文件，每行 图幅号,图名（GBK 或带 BOM 的 UTF-8）\n"
-        "  --note TEXT             图廓下的附注，可给多次，每次一行；默认为坐标系、1985国家高程基准和分带\n"
-        "  --overwrite             DIR 中已有其他文件时照样写入（同名的图幅文件被替换）\n",
-        stdout);
-    return 0;
-  }
+int RunFrames(const TArgs& args) {
   const TProjectionSettings projection = ReadProjectionSettings(args);
   const bool perSheet = args.Has("--per-sheet");
   if (perSheet == args.Has("-o")) throw TUsageError("要给出 -o FILE 或 --per-sheet DIR 之一");
@@ -385,29 +345,7 @@ int RunFrames(const TArgv& Argv) {
 
 // ---- control-points ---------------------------------------------------------
 
-int RunControlPoints(const TArgv& Argv) {
-  std::vector<TOptionDefinition> definitions = SheetSourceOptions();
-  definitions.insert(definitions.end(),
-                     {{"-o", true}, {"--format", true}, {"--params", true}, {"--dpi", true}, {"--encoding", true}});
-  const TArgs args(Argv, definitions);
-  if (args.Has("--help") || args.Has("-h")) {
-    std::fputs(
-        "用法：varnolix-cli control-points 图幅号 ... | --input FILE | --from-grid … [选项]\n"
-        "每个图幅的四个图廓角点和图内每个方里网交点的经纬度和平面坐标，用于扫描图的配准。\n"
-        "CSV 的列为：图幅号,点名,经度,纬度,X,Y（点名 西北角、东北角、东南角、西南角，交点为 北坐标-东坐标 的公里数）；\n"
-        "给出 --params 时再加转换后的坐标。\n",
-        stdout);
-    std::fputs(kSheetSourceHelp, stdout);
-    std::fputs(
-        "  --params FILE           solve -o 保存的参数文件：七参数加 目标经度,目标纬度,目标X,目标Y，四参数加 目标X,目标Y\n"
-        "  --format csv|points     CSV（默认），或 GDAL/QGIS 配准用的 .points 表（mapX,mapY,pixelX,pixelY,enable）：\n"
-        "                          mapX、mapY 为平面坐标，pixelX、pixelY 为按 --dpi 扫描时点在图纸上离内图廓\n"
-        "                          西北角的像素位置（向下为负），供配准时调整\n"
-        "  --dpi N                 .points 表的扫描分辨率（默认 300）\n"
-        "  -o FILE                 输出文件（默认标准输出；.points 扩展名即 points 格式）\n",
-        stdout);
-    return 0;
-  }
+int RunControlPoints(const TArgs& args) {
   const TProjectionSettings projection = ReadProjectionSettings(args);
   const std::string output = args.Get("-o").value_or("-");
   if (output.empty()) throw TBadInput("-o：文件名为空");

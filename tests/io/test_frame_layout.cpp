@@ -14,8 +14,8 @@
 #include "core/numtext.h"
 #include "core/projection.h"
 #include "external_reader.h"
-#include "io/frame_layout.h"
-#include "io/frame_writers.h"
+#include "io/maps/frame_layout.h"
+#include "io/formats/frame_writers.h"
 #include "io_test_support.h"
 
 using namespace varnolix;
