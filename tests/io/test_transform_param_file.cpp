@@ -14,6 +14,23 @@ using namespace varnolix;
 using varnolix::test::Slurp;
 using varnolix::test::TTempDir;
 
+namespace {
+
+// Lines of "p.txt" refused naming Line (0: only the file) and saying Says.
+void ExpectRefused(const std::vector<std::string>& Lines, std::size_t Line, const char* Says) {
+  try {
+    ParseTransformParameterLines(Lines, "p.txt");
+    ADD_FAILURE() << "accepted";
+  } catch (const TFileFormatError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(e.Line(), Line);
+    EXPECT_NE(what.find(Line ? FileLinePrefix("p.txt", Line) : "p.txt"), std::string::npos) << what;
+    EXPECT_NE(what.find(Says), std::string::npos) << what;
+  }
+}
+
+}  // namespace
+
 TEST(TransformParameterFile, RoundTripsEveryModelBitForBit) {
   TTempDir dir;
   TTransformParameters seven;
@@ -93,15 +110,7 @@ TEST(TransformParameterFile, FaultsAreNamedWithFileAndLine) {
     std::vector<std::string> lines = good;
     if (c.Replace == lines.size()) lines.push_back(c.Text);
     else lines[c.Replace] = c.Text;
-    try {
-      ParseTransformParameterLines(lines, "p.txt");
-      ADD_FAILURE() << "accepted";
-    } catch (const TFileFormatError& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(e.Line(), c.Line);
-      EXPECT_NE(what.find(c.Line ? FileLinePrefix("p.txt", c.Line) : "p.txt"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.Says), std::string::npos) << what;
-    }
+    ExpectRefused(lines, c.Line, c.Says);
   }
 }
 
@@ -133,15 +142,7 @@ TEST(TransformParameterFile, ParametersThatLeaveTheEarthAreRefusedByKey) {
     SCOPED_TRACE(c.Text);
     std::vector<std::string> lines = c.Seven ? seven : four;
     lines[c.Replace] = c.Text;
-    try {
-      ParseTransformParameterLines(lines, "p.txt");
-      ADD_FAILURE() << "accepted";
-    } catch (const TFileFormatError& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(e.Line(), c.Line);
-      EXPECT_NE(what.find(c.Line ? FileLinePrefix("p.txt", c.Line) : "p.txt"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.Says), std::string::npos) << what;
-    }
+    ExpectRefused(lines, c.Line, c.Says);
   }
   // Real parameters, a zone prefix as translation among them, stay readable.
   EXPECT_NO_THROW(ParseTransformParameterLines(seven, "p.txt"));
