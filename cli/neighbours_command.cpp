@@ -8,7 +8,7 @@
 #include "cli/encodings.h"
 #include "cli/output.h"
 #include "core/neighbours.h"
-#include "io/output_file.h"
+#include "io/output/output_file.h"
 
 namespace varnolix::cli {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/angles.h"
-#include "io/crs.h"
-#include "io/number_format.h"
+#include "io/gis/crs.h"
+#include "io/text/number_format.h"
 
 namespace varnolix::cli {
 

@@ -11,8 +11,8 @@
 
 #include "core/datum.h"
 #include "core/records.h"
-#include "io/byte_buffer.h"
-#include "io/output_file.h"
+#include "io/output/byte_buffer.h"
+#include "io/output/output_file.h"
 
 namespace varnolix::cli {
 

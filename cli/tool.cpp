@@ -10,8 +10,8 @@
 #include "cli/args.h"
 #include "cli/command_table.h"
 #include "core/errors.h"
-#include "io/output_file.h"
-#include "io/temp_files.h"
+#include "io/output/output_file.h"
+#include "io/output/temp_files.h"
 #include "varnolix_version.h"
 
 namespace varnolix::cli {

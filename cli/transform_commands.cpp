@@ -12,11 +12,11 @@
 #include "cli/point_stream.h"
 #include "cli/progress.h"
 #include "core/varnolix.h"
-#include "io/common_point_file.h"
-#include "io/output_file.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
-#include "io/transform_param_file.h"
+#include "io/inputs/common_point_file.h"
+#include "io/output/output_file.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
+#include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
 

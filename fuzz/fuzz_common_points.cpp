@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "io/common_point_file.h"
-#include "io/text_file.h"
+#include "io/inputs/common_point_file.h"
+#include "io/text/text_file.h"
 
 using namespace varnolix;
 using namespace varnolix::fuzz;

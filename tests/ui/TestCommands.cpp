@@ -17,7 +17,7 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 #include "core/angles.h"
-#include "io/workbook_export.h"
+#include "io/formats/workbook_export.h"
 
 using namespace varnolix;
 
