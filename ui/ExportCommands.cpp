@@ -1,5 +1,6 @@
 #include "ui/ExportCommands.h"
 
+#include <QFile>
 #include <new>
 
 #include "io/formats/mif.h"
@@ -39,7 +40,10 @@ ExportCommands::ExportCommands(TDialogs& Dialogs, ResultStore& Results, FileChoo
 void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
   using K = TResultSource::TKind;
   if (Source.Kind == K::None || (Source.Kind == K::Custom && Form == TMifForm::Geodetic)) return;
-  const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(kMifFilter, QStringLiteral("mif"));
+  const std::optional<FileChooser::TSaveChoice> Choice =
+      Files_.chooseSave(kMifFilter, QStringLiteral("mif"), [](const QString& Mif) {
+        return QStringList{Mif, QFile::decodeName(QByteArray::fromStdString(MidFileName(LocalPath(Mif))))};
+      });
   if (!Choice) return;
   try {
     const std::string Path = LocalPath(Choice->FileName);

@@ -1,4 +1,5 @@
 // The GIS, CAD and index-map exports of ExportCommands.
+#include <QFile>
 #include <new>
 
 #include "core/scales.h"
@@ -91,7 +92,15 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
     return;
   }
   const TGisFile File = FileOf(Format);
-  const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(File.Filter, File.Ext);
+  const std::optional<TGdalFormat> Dataset = GdalFormatOf(Format);
+  const std::optional<FileChooser::TSaveChoice> Choice =
+      Files_.chooseSave(File.Filter, File.Ext, [&Dataset](const QString& Name) {
+        if (!Dataset) return QStringList{Name};
+        QStringList Files;
+        for (const std::string& F : DatasetFiles(*Dataset, LocalPath(Name)))
+          Files << QFile::decodeName(QByteArray::fromStdString(F));
+        return Files;
+      });
   if (!Choice) return;
   try {
     const std::string Path = LocalPath(Choice->FileName);

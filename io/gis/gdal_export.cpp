@@ -463,4 +463,12 @@ void TGdalSheetWriter::Add(const TCustomMapUnion& S) {
 
 void TGdalSheetWriter::Commit() { Impl_->Commit(); }
 
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
+  if (Format != TGdalFormat::Shapefile) return {Path};
+  const fs::path Target(Path);
+  std::vector<std::string> Files;
+  for (const char* Ext : kShapefileParts) Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  return Files;
+}
+
 }  // namespace varnolix

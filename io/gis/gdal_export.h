@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 #include "io/gis/crs.h"
@@ -31,6 +32,11 @@
 namespace varnolix {
 
 enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml };
+
+// The files that writing a dataset of Format at Path replaces: for a
+// Shapefile every file of the set beside the .shp (the indexes other programs
+// keep there included, which go with the set), otherwise Path itself.
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path);
 
 struct TGdalExportOptions {
   TGdalFormat Format = TGdalFormat::GeoPackage;

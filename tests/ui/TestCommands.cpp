@@ -621,6 +621,7 @@ class TestCommands : public QObject {
     TWindow E;
     E.SetPage(4);
     E.Dialogs->SaveAnswers.push_back(Saved(File));
+    E.Dialogs->QuestionAnswers.push_back(true);  // replaces the file saved above
     E.Button(QStringLiteral("RzBitBtn2"))->click();
     QCOMPARE(ReadBytes(File), QByteArray("1\r\n"));
   }
@@ -804,6 +805,7 @@ class TestCommands : public QObject {
     for (const int Page : {0, 2}) {
       W.SetPage(Page);
       W.Dialogs->SaveAnswers.push_back(Saved(Mif));
+      W.Dialogs->QuestionAnswers.push_back(true);  // replace the earlier pair
       Action(W, QStringLiteral("N2"))->trigger();
       QCOMPARE(W.Dialogs->Errors.size(), 1);
       QVERIFY2(W.Dialogs->Errors[0].contains(Mif), qPrintable(W.Dialogs->Errors[0]));
@@ -814,6 +816,7 @@ class TestCommands : public QObject {
     // The geodetic form of an empty result is the header alone.
     W.SetPage(0);
     W.Dialogs->SaveAnswers.push_back(Saved(Mif));
+    W.Dialogs->QuestionAnswers.push_back(true);
     Action(W, QStringLiteral("N1"))->trigger();
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QVERIFY(ReadBytes(Mif).startsWith("Version 450\r\n"));
@@ -829,6 +832,7 @@ class TestCommands : public QObject {
     const QString Xls = Dir.filePath(QStringLiteral("big.xls"));
     WriteBytes(Xls, "earlier xls");
     W.Dialogs->SaveAnswers.push_back(Saved(Xls));
+    W.Dialogs->QuestionAnswers.push_back(true);
     Action(W, QStringLiteral("Excel1"))->trigger();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("65,534")), qPrintable(W.Dialogs->Errors[0]));

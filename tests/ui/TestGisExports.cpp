@@ -286,6 +286,17 @@ class TestGisExports : public QObject {
     QImage Read(Png);
     QVERIFY(!Read.isNull());
     QCOMPARE(Read.width(), static_cast<int>(std::ceil(Frame.PageWidth() * 300 / 25.4)));
+    // The file says 300 dpi (its pHYs chunk: 11,811 dots per metre, unit
+    // metre), read by a reader of our own making from the PNG chunks.
+    const char* kReadDpi =
+        "import struct,sys\n"
+        "b=open(sys.argv[1],'rb').read(); i=8\n"
+        "while i<len(b):\n"
+        "  n,t=struct.unpack('>I4s',b[i:i+8])\n"
+        "  if t==b'pHYs': x,y,u=struct.unpack('>IIB',b[i+8:i+17]); print(x,y,u)\n"
+        "  i+=12+n\n";
+    const TRun Dpi = Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReadDpi), Png});
+    QCOMPARE(Dpi.Out.trimmed(), QStringLiteral("11811 11811 1"));
     const QString Svg = Dir.filePath(QStringLiteral("map.svg"));
     W.Dialogs->SaveAnswers.push_back(Saved(Svg));
     D.saveSvg();
