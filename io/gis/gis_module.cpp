@@ -26,7 +26,7 @@ std::string ProgramFolder() {
 }
 
 TGisModule* Open() {
-  static const TGisHost host{&MakeRegisteredTempFile, &RegisterTempFile, &UnregisterTempFile};
+  static const TGisHost host{TempFileState()};
   const std::string folder = ProgramFolder();
   // Fixed places only, never a search path: the module runs as part of the
   // program.

@@ -23,6 +23,7 @@
 #include "core/records.h"
 #include "io/gis/area_file.h"
 #include "io/gis/gdal_export.h"
+#include "io/output/temp_files.h"
 
 namespace varnolix {
 
@@ -42,12 +43,10 @@ class IAreaClipper {
   virtual std::vector<TLonLatPolygon> Clip(double West, double South, double East, double North) const = 0;
 };
 
-// What the program lends the module: its list of temporary files, which its
-// signal handlers clean up (temp_files.h).
+// What the program lends the module: its list of temporary files and signal
+// holds, which its signal handlers look at (temp_files.h).
 struct TGisHost {
-  int (*MakeRegisteredTempFile)(std::string& Pattern);
-  void (*RegisterTempFile)(const std::string& Path);
-  void (*UnregisterTempFile)(const std::string& Path);
+  TTempFileState* TempFiles = nullptr;
 };
 
 class TGisModule {

@@ -1,16 +1,11 @@
-// The entry of the GIS module, and the program's list of temporary files as
-// the module's code reaches it.
+// The entry of the GIS module.
 #include "io/gis/gdal/gdal_module.h"
-
-#include <cerrno>
 
 #include "io/output/temp_files.h"
 
 namespace varnolix {
 
 namespace {
-
-const TGisHost* Host = nullptr;
 
 class TGdalModule final : public TGisModule {
  public:
@@ -26,29 +21,13 @@ class TGdalModule final : public TGisModule {
 
 }  // namespace
 
-// The temporary files the module makes are listed in the program, whose
-// signal handlers remove them: the module's own definitions of the functions
-// of temp_files.h forward there (the module links no copy of the list).
-int MakeRegisteredTempFile(std::string& Pattern) {
-  if (!Host) {
-    errno = EINVAL;
-    return -1;
-  }
-  return Host->MakeRegisteredTempFile(Pattern);
-}
-void RegisterTempFile(const std::string& Path) {
-  if (Host) Host->RegisterTempFile(Path);
-}
-void UnregisterTempFile(const std::string& Path) {
-  if (Host) Host->UnregisterTempFile(Path);
-}
-
 }  // namespace varnolix
 
 extern "C" __attribute__((visibility("default"))) varnolix::TGisModule* VarnolixGisModule(
     int Interface, const varnolix::TGisHost* Host) {
-  if (Interface != varnolix::kGisModuleInterface || !Host) return nullptr;
-  varnolix::Host = Host;
+  if (Interface != varnolix::kGisModuleInterface || !Host || !Host->TempFiles) return nullptr;
+  // The temporary files the module makes go on the program's list.
+  varnolix::UseTempFileState(Host->TempFiles);
   static varnolix::TGdalModule module;
   return &module;
 }
