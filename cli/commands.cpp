@@ -13,6 +13,7 @@
 #include "cli/grid_stream.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/plane_options.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
 #include "cli/progress.h"
@@ -360,9 +361,12 @@ int RunParse(const TArgv& Argv) {
 
 namespace {
 
-const std::vector<TOptionDefinition> kProjectionOptions =
-    With(OutputOptionDefinitions(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                               {"-o", true}, {"--threads", true}, {"--help", false}, {"-h", false}});
+const std::vector<TOptionDefinition> kProjectionOptions = With(
+    With(With(OutputOptionDefinitions(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
+                                          {"-o", true}, {"--threads", true}, {"--help", false}, {"-h", false}}),
+         {{"--axis", true}}),
+    {{"--local", true}, {"--local-meridian", true}, {"--local-height", true}, {"--local-scale", true},
+     {"--false-northing", true}, {"--false-easting", true}});
 
 const char* const kProjectionHelp =
     "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
@@ -394,21 +398,37 @@ int RunProject(const TArgv& Argv) {
         "角度可写成十进制度或 度:分:秒。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    std::fputs("  --axis ne|en            输出的平面坐标顺序：en 东坐标在前（默认，列名 X,Y），\n"
+               "                          ne 北坐标 X 在前（测量习惯，列名 X(北),Y(东)）\n",
+               stdout);
+    std::fputs(kLocalHelp, stdout);
     PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
+  const std::optional<TLocalSystem> local = LocalSystemOptions(args, o.Projection.Datum, args.Has("--datum"));
+  const TAxisOrder order = AxisOption(args).value_or(TAxisOrder::EastNorth);
   TProgress progress(o.Progress, "点", args.Positionals().size());
-  StreamLines(o, args.Positionals(), "经度,纬度,X,Y", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  StreamLines(o, args.Positionals(), "经度,纬度," + PlaneColumns(order), progress,
+              [&](std::string_view Line, TCsvWriter& Csv) {
     double lon = 0, lat = 0;
     const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
                                                        : ParseGeoPoint(std::string(Line), "点");
     const std::string& what = PointLabel(Line);
     CheckLonLat(p, what);
-    const TPlanePoint xy =
-        GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    TPlanePoint xy;
+    if (local) {
+      try {
+        xy = LocalForward(*local, DMSToDegrees(p.Lon), DMSToDegrees(p.Lat));
+      } catch (const TInputError& e) {
+        throw TBadInput(what + "：" + e.what());
+      }
+    } else {
+      xy = GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    }
     CheckPlaneResult(xy, what);
-    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
+    const auto [first, second] = InAxisOrder(order, xy);
+    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(first).Number(second);
     Csv.EndLine();
   });
   return 0;
@@ -418,24 +438,53 @@ int RunUnproject(const TArgv& Argv) {
   const TArgs args(Argv, kProjectionOptions);
   if (WantsHelp(args)) {
     std::fputs(
-        "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
-        "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度。没有带号的 X 自动加上带号。\n"
-        "没有给出点时，从标准输入每行读一个点。\n",
+        "用法：varnolix-cli unproject --central-meridian DEG [选项] [点 ...]\n"
+        "把高斯-克吕格平面坐标（米）反算为经纬度。点为两个数：东坐标,北坐标 或 北坐标 X,东坐标 Y\n"
+        "（测量习惯），顺序见 --axis。没有带号的东坐标自动加上带号。没有给出点时，从标准输入每行读一个点。\n"
+        "输出 X,Y,经度,纬度，X、Y 与输入同序。\n",
         stdout);
     std::fputs(kProjectionHelp, stdout);
+    std::fputs(kAxisHelp, stdout);
+    std::fputs(kLocalHelp, stdout);
     PutOutputHelp();
     return 0;
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
-  if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
+  const std::optional<TLocalSystem> local = LocalSystemOptions(args, o.Projection.Datum, args.Has("--datum"));
+  if (!local && !(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
+  TStreamAxis axis(AxisOption(args), {local ? 0 : o.Projection.CentralMeridian, o.Projection.IsThreeDegree});
   TProgress progress(o.Progress, "点", args.Positionals().size());
-  StreamLines(o, args.Positionals(), "X,Y,经度,纬度", progress, [&](std::string_view Line, TCsvWriter& Csv) {
-    double x = 0, y = 0;
-    if (!ParsePlainPair(Line, x, y)) {
+  const auto header = [&](const std::vector<std::string_view>& Sample) {
+    axis.Decide(Sample);
+    return PlaneColumns(axis.Order()) + ",经度,纬度";
+  };
+  StreamLines(o, args.Positionals(), header, progress, [&](std::string_view Line, TCsvWriter& Csv) {
+    double first = 0, second = 0;
+    if (!ParsePlainPair(Line, first, second)) {
       const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
-      x = p[0];
-      y = p[1];
+      first = p[0];
+      second = p[1];
     }
+    TPlanePoint en;
+    try {
+      en = axis.EastNorth(first, second);
+    } catch (const TBadInput& e) {
+      throw TBadInput(PointLabel(Line) + "：" + e.what());
+    }
+    if (local) {
+      TGeodeticPosition g;
+      try {
+        g = LocalInverse(*local, en);
+      } catch (const TInputError& e) {
+        throw TBadInput(PointLabel(Line) + "：" + e.what());
+      }
+      const TGeoPoint gp{{g.LonDeg, 0, 0}, {g.LatDeg, 0, 0}};
+      CheckGeoResult(gp, PointLabel(Line));
+      Csv.Number(first).Number(second).Number(g.LonDeg).Number(g.LatDeg);
+      Csv.EndLine();
+      return;
+    }
+    const double x = en.X, y = en.Y;
     const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
     TGeoPoint g =
         GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
@@ -443,7 +492,7 @@ int RunUnproject(const TArgv& Argv) {
     // beyond 180°: the same places, given west of 0°.
     if (const double lon = DMSToDegrees(g.Lon); lon > 180 && lon <= 540) g.Lon = DegreesToDMS(lon - 360);
     CheckGeoResult(g, PointLabel(Line));
-    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    Csv.Number(first).Number(second).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
     Csv.EndLine();
   });
   return 0;

@@ -17,5 +17,6 @@ int RunParse(const TArgv& Argv);
 int RunProject(const TArgv& Argv);
 int RunUnproject(const TArgv& Argv);
 int RunNeighbours(const TArgv& Argv);
+int RunRezone(const TArgv& Argv);
 
 }  // namespace varnolix::cli

@@ -28,6 +28,7 @@ const char* const kHelp =
     "  parse      图幅号的标准和经纬度范围\n"
     "  project    经纬度投影为高斯-克吕格平面坐标\n"
     "  unproject  高斯-克吕格平面坐标反算经纬度\n"
+    "  rezone     换带：平面坐标换到另一个投影带或地方坐标系\n"
     "  neighbours 图幅周围的八个图幅（接图表）\n"
     "  solve      由公共点求七参数或四参数（坐标转换参数）\n"
     "  transform  用七参数或四参数把点转换到另一个坐标系\n"
@@ -72,6 +73,7 @@ int Run(int argc, char** argv) {
     if (command == "parse") return RunParse(rest);
     if (command == "project") return RunProject(rest);
     if (command == "unproject") return RunUnproject(rest);
+    if (command == "rezone") return RunRezone(rest);
     if (command == "neighbours") return RunNeighbours(rest);
     if (command == "solve") return RunSolve(rest);
     if (command == "transform") return RunTransform(rest);

@@ -50,7 +50,7 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
     ASSERT_EQ(project.Status, 0) << project.Err;
     const std::string line = Lines(project.Out).at(1);
     const std::string xy = line.substr(line.find(',', line.find(',') + 1) + 1);
-    const TRun back = RunCli({"unproject", "--datum", datum, "--central-meridian", "357", xy});
+    const TRun back = RunCli({"unproject", "--datum", datum, "--central-meridian", "357", "--axis", "en", xy});
     ASSERT_EQ(back.Status, 0) << datum << ": " << back.Err;
     EXPECT_NEAR(Field(Lines(back.Out).at(1), 2), -3.5, 1e-7) << datum;
     EXPECT_NEAR(Field(Lines(back.Out).at(1), 3), 30, 1e-7) << datum;
