@@ -5,12 +5,11 @@
 #include "core/angles.h"
 #include "core/errors.h"
 #include "core/numtext.h"
-#include "io/local_system_file.h"
-#include "io/number_format.h"
+#include "core/projection.h"
+#include "io/inputs/local_system_file.h"
+#include "io/text/number_format.h"
 
 namespace varnolix::cli {
-
-std::vector<TOptionDefinition> AxisOptionDefinitions() { return {{"--axis", true}}; }
 
 std::optional<TAxisOrder> AxisOption(const TArgs& Args) {
   const auto v = Args.Get("--axis");
@@ -19,28 +18,6 @@ std::optional<TAxisOrder> AxisOption(const TArgs& Args) {
   if (!o) throw TBadInput("--axis：'" + *v + "' 应为 ne（北坐标在前）或 en（东坐标在前）");
   return o;
 }
-
-const char* const kAxisHelp =
-    "  --axis ne|en            平面坐标的顺序：ne 北坐标 X 在前、东坐标 Y 在后（测量习惯），\n"
-    "                          en 东坐标在前、北坐标在后（GIS 习惯）。不给时按数值判定（北坐标 1800000～6000000，\n"
-    "                          东坐标小于 1000000 或为带号合于中央经度的 8 位数），并在标准错误上说明；\n"
-    "                          无法判定时拒绝并要求 --axis。输出的平面坐标与输入同序：\n"
-    "                          en 的列名为 X,Y（X 东），ne 的列名为 X(北),Y(东)\n";
-
-std::vector<TOptionDefinition> LocalOptionDefinitions() {
-  return {{"--local", true},         {"--local-meridian", true}, {"--local-height", true},
-          {"--local-scale", true},   {"--false-northing", true}, {"--false-easting", true}};
-}
-
-const char* const kLocalHelp =
-    "  --local FILE            地方（独立）坐标系文件：key = value 文本（GBK 或 UTF-8），\n"
-    "                          datum、central-meridian、height（投影面高程，米）或 scale-factor、\n"
-    "                          false-northing、false-easting（米）、name；代替 --zone 和 --central-meridian\n"
-    "  --local-meridian DEG    或直接给出地方坐标系：中央经线（度或 度:分:秒）\n"
-    "  --local-height M        投影面高程（米），比例因子为 (R+H)/R，R 为椭球平均半径 (2a+b)/3\n"
-    "  --local-scale K         或直接给出中央经线上的比例因子（默认 1）\n"
-    "  --false-northing M      北坐标加常数（米，默认 0）\n"
-    "  --false-easting M       东坐标加常数（米，默认 500000）\n";
 
 namespace {
 
@@ -102,6 +79,20 @@ TAxisOrder ResolveAxisOrder(std::optional<TAxisOrder> Given, const std::vector<s
   if (d.Status == S::Mixed)
     throw TBadInput("坐标顺序不一致：" + Label(d.NorthEastIndex) + " 是北坐标在前，" + Label(d.EastNorthIndex) +
                     " 是东坐标在前；同一输入中的点应同序（整理后重试，或用 --axis ne|en 指明）");
+  if (d.Status == S::Undecided && Zone.CentralMeridian != 0) {
+    // A pair that the zones of China would decide but this meridian does
+    // not: its easting has another zone's prefix, which is the fault.
+    for (std::size_t i = 0; i < Pairs.size(); ++i) {
+      const auto o = AxisOrderOfPair(Pairs[i].first, Pairs[i].second, {0, Zone.IsThreeDegree});
+      if (!o) continue;
+      const double easting = EastNorthOf(*o, Pairs[i].first, Pairs[i].second).X;
+      try {
+        DistanceFromMeridian(easting, Zone.IsThreeDegree, Zone.CentralMeridian);
+      } catch (const TInputError& e) {
+        throw TBadInput(Label(i) + "：" + e.what());
+      }
+    }
+  }
   if (d.Status == S::Undecided)
     throw TBadInput(
         "无法由数值判定平面坐标的顺序（北坐标应在 1800000 到 6000000 米之间，东坐标小于 1000000 米或为带号合于"

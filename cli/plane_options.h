@@ -17,17 +17,12 @@
 
 namespace varnolix::cli {
 
-// --axis.
-std::vector<TOptionDefinition> AxisOptionDefinitions();
+// --axis ne|en.
 std::optional<TAxisOrder> AxisOption(const TArgs& Args);
-extern const char* const kAxisHelp;
 
-// The local-system options: --local FILE, --local-meridian DEG, --local-height M,
-// --local-scale K, --false-northing M, --false-easting M.
-std::vector<TOptionDefinition> LocalOptionDefinitions();
-extern const char* const kLocalHelp;
-
-// The local system of the options; nothing when none of them is given. Datum
+// The local system of the options --local FILE, --local-meridian DEG,
+// --local-height M, --local-scale K, --false-northing M, --false-easting M;
+// nothing when none of them is given. Datum
 // is the datum of the command (--datum); a file naming another one is refused
 // when DatumGiven, else its datum is taken.
 std::optional<TLocalSystem> LocalSystemOptions(const TArgs& Args, TDatum Datum, bool DatumGiven);

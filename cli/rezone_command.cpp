@@ -14,32 +14,13 @@
 #include "cli/point_stream.h"
 #include "cli/progress.h"
 #include "core/varnolix.h"
-#include "io/number_format.h"
-#include "io/output_file.h"
-#include "io/text_file.h"
+#include "io/text/number_format.h"
+#include "io/output/output_file.h"
+#include "io/text/text_file.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-const char* const kRezoneHelp =
-    "用法：varnolix-cli rezone --datum D --from-zone 3|6 --from-central-meridian L\n"
-    "                          --to-zone 3|6 [--to-central-meridian L] [选项] [X,Y ...]\n"
-    "换带：把平面坐标从一个投影带（或地方坐标系）换到同一坐标系的另一个带：3° 与 6° 互换、\n"
-    "换到相邻带或任一中央经线。先按源带精确反算经纬度，再按目标带正算。带号的读写与 project、\n"
-    "unproject 相同：源坐标没有带号时自动加上；给出 --to-central-meridian 时输出带号，\n"
-    "不给时各点换到所在的目标带（不加带号）。点来自参数、--input 文件（每行一个点，GBK 或 UTF-8，\n"
-    "# 开头的行和空行跳过，首行可为表头）或标准输入。输出 X,Y,X',Y'，与输入同序。\n"
-    "  --datum D               坐标系：bj54（默认）、xa80 或 cgcs2000\n"
-    "  --from-zone 3|6         源带宽（默认 3）\n"
-    "  --from-central-meridian L  源中央经度（必须给出）\n"
-    "  --from-local FILE       或：源为地方坐标系文件（见 unproject --local）\n"
-    "  --to-zone 3|6           目标带宽（默认同源带宽）\n"
-    "  --to-central-meridian L 目标中央经度（默认各点所在的目标带，不加带号）\n"
-    "  --to-local FILE         或：目标为地方坐标系文件\n"
-    "  --input FILE            从文件读点\n"
-    "  -o FILE                 输出文件（默认标准输出），CSV\n"
-    "  --threads N             线程数（默认全部处理器核心）\n";
 
 bool ZoneWidth(const TArgs& Args, const char* Name, bool Default) {
   const auto v = Args.Get(Name);
@@ -58,31 +39,7 @@ std::optional<double> Meridian(const TArgs& Args, const char* Name) {
 
 }  // namespace
 
-int RunRezone(const TArgv& Argv) {
-  std::vector<TOptionDefinition> definitions = OutputOptionDefinitions();
-  definitions.insert(definitions.end(), {{"--datum", true},
-                                         {"--from-zone", true},
-                                         {"--from-central-meridian", true},
-                                         {"--from-local", true},
-                                         {"--to-zone", true},
-                                         {"--to-central-meridian", true},
-                                         {"--to-local", true},
-                                         {"--input", true},
-                                         {"--axis", true},
-                                         {"-o", true},
-                                         {"--threads", true},
-                                         {"--help", false},
-                                         {"-h", false}});
-  const TArgs args(Argv, definitions);
-  if (args.Has("--help") || args.Has("-h")) {
-    std::fputs(kRezoneHelp, stdout);
-    std::fputs(kAxisHelp, stdout);
-    std::fputs("  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk\n"
-               "  --progress              总是显示进度行（在标准错误上）\n"
-               "  --no-progress           不显示进度行\n",
-               stdout);
-    return 0;
-  }
+int RunRezone(const TArgs& args) {
   TDatum datum = TDatum::Beijing1954;
   if (auto v = args.Get("--datum")) {
     const auto d = DatumOfKey(*v);

@@ -14,29 +14,15 @@
 #include "cli/point_stream.h"
 #include "cli/progress.h"
 #include "core/varnolix.h"
-#include "io/common_point_file.h"
-#include "io/output_file.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
-#include "io/transform_param_file.h"
+#include "io/inputs/common_point_file.h"
+#include "io/output/output_file.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
+#include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-const char* const kDatumHelp =
-    "坐标系 DATUM：bj54（北京54）、xa80（西安80）、cgcs2000（2000国家大地坐标系，也可写 2000）；\n"
-    "wgs84 在这里按 CGCS2000 处理（两者相差在分米级以内，低于由旧坐标系公共点求得的参数所能分辨的程度）。\n";
-
-const char* const kModelHelp =
-    "七参数（布尔沙-沃尔夫）在地心直角坐标之间：X' = T + (1 + s)(I + R)X，R 为小角度旋转矩阵；\n"
-    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒），尺度 s（ppm）。旋转约定默认 position_vector\n"
-    "  （EPSG 9606，点绕轴逆时针转为正）；coordinate_frame（EPSG 9607）的三个旋转符号相反。\n"
-    "四参数（平面相似变换）在高斯-克吕格平面坐标之间：X 东坐标、Y 北坐标，\n"
-    "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
-    "  平移 dx、dy（米），旋转 a（秒，逆时针为正），尺度 s（ppm）。参数只适用于求解时的投影带和中央经度。\n";
-
-bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
 
 TDatum DatumOption(const std::string& Name, const std::string& Value) {
   const std::optional<TDatum> d = TransformDatumOfKey(Value);
@@ -162,48 +148,7 @@ std::optional<TScaleUnit> ScaleUnitOption(const TArgs& Args) {
 
 }  // namespace
 
-int RunSolve(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--model", true},
-                          {"--from", true},
-                          {"--to", true},
-                          {"--points", true},
-                          {"--plane", false},
-                          {"--convention", true},
-                          {"--zone", true},
-                          {"--central-meridian", true},
-                          {"--axis", true},
-                          {"--rotation-unit", true},
-                          {"--scale-unit", true},
-                          {"-o", true},
-                          {"--help", false},
-                          {"-h", false}});
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli solve --model seven|four --from DATUM --to DATUM --points FILE [选项]\n"
-        "由两个坐标系中都已知的公共点，按最小二乘求七参数或四参数，列出各点残差和单位权中误差，\n"
-        "并指出残差超过 3 倍单位权中误差的点。七参数至少 3 个点，四参数至少 2 个点；\n"
-        "点数不足、点位重合、七参数的点在一条直线上时拒绝求解并说明原因。\n"
-        "  --model seven|four      七参数或四参数\n"
-        "  --from DATUM            源坐标系\n"
-        "  --to DATUM              目标坐标系\n"
-        "  --points FILE           公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
-        "                          逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
-        "                          两个数（米，顺序见 --axis）；可在每个坐标后加大地高（全部点都有或都没有）；\n"
-        "                          # 开头的行和空行跳过，首行可为表头\n"
-        "  --plane                 公共点是平面坐标（默认经纬度）\n"
-        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
-        "  --zone 3|6              3度或6度分带（默认 3）\n"
-        "  --central-meridian DEG  中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
-        "                          （默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）\n"
-        "  -o FILE                 把参数保存为参数文件，供 transform --params 使用\n"
-        "  --rotation-unit U       参数文件中旋转的单位：sec 秒（默认）或 rad 弧度（报告总是用秒）\n"
-        "  --scale-unit U          参数文件中尺度的单位：ppm（默认）或 factor 比例因子\n",
-        stdout);
-    std::fputs(kAxisHelp, stdout);
-    std::fputs(kDatumHelp, stdout);
-    std::fputs(kModelHelp, stdout);
-    return 0;
-  }
+int RunSolve(const TArgs& args) {
   if (!args.Positionals().empty()) throw TUsageError("多余的参数 " + args.Positionals().front());
   const std::string model = args.Require("--model");
   if (model != "seven" && model != "four") throw TBadInput("--model：'" + model + "' 应为 seven 或 four");
@@ -577,65 +522,7 @@ int CheckParameters(const TArgs& Args, const TTransformJob& Job, const std::stri
 
 }  // namespace
 
-int RunTransform(const TArgv& Argv) {
-  std::vector<TOptionDefinition> definitions = OutputOptionDefinitions();
-  definitions.insert(definitions.end(), {{"--from", true},
-                          {"--to", true},
-                          {"--seven", true},
-                          {"--three", true},
-                          {"--four", true},
-                          {"--params", true},
-                          {"--then", true},
-                          {"--check", true},
-                          {"--convention", true},
-                          {"--rotation-unit", true},
-                          {"--scale-unit", true},
-                          {"--plane", false},
-                          {"--axis", true},
-                          {"--zone", true},
-                          {"--central-meridian", true},
-                          {"-o", true},
-                          {"--threads", true},
-                          {"--help", false},
-                          {"-h", false}});
-  const TArgs args(Argv, definitions);
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --three … | --four … | --params FILE)\n"
-        "                             [--then FILE] [选项] [点 ...]\n"
-        "      varnolix-cli transform … --check FILE\n"
-        "把点从一个坐标系转换到另一个坐标系。没有给出点时，从标准输入每行读一个点。\n"
-        "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为平面坐标两个数\n"
-        "（东坐标含带号、北坐标，米，顺序见 --axis）[,大地高]。七参数、三参数输出目标坐标系的经纬度、\n"
-        "大地高和高斯-克吕格坐标；四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n"
-        "  --from DATUM            源坐标系（用 --params 时可省，省略即取参数文件中的）\n"
-        "  --to DATUM              目标坐标系（同上）\n"
-        "  --seven DX,DY,DZ,RX,RY,RZ,S  七参数：米、旋转（--rotation-unit）、尺度（--scale-unit）\n"
-        "  --three DX,DY,DZ        三参数：只有平移（米）\n"
-        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
-        "  --four DX,DY,A,S        四参数：米、旋转（逆时针为正，--rotation-unit）、尺度（--scale-unit）\n"
-        "  --rotation-unit U       --seven、--four 的旋转单位：sec 秒（默认）或 rad 弧度\n"
-        "  --scale-unit U          --seven、--four 的尺度单位：ppm（默认）或 factor 比例因子（如 1.0000045）\n"
-        "  --params FILE           solve -o 保存的参数文件（或按同样格式写的文件）\n"
-        "  --then FILE             再接一组参数（参数文件）：如先用七参数转到 2000 国家大地坐标系，\n"
-        "                          再用四参数转到城市坐标系；后一组的源坐标系须是前一组的目标坐标系\n"
-        "  --check FILE            不转换，而用已知点检查参数：公共点文件（格式同 solve --points），\n"
-        "                          按两种旋转约定分别转换源坐标并与目标坐标比较，报告各自的残差和符合的约定；\n"
-        "                          参数给出的约定与已知点不符时退出状态为 1\n"
-        "  --plane                 输入点是平面坐标（七参数需要 --central-meridian）\n"
-        "  --zone 3|6              3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）\n"
-        "  --central-meridian DEG  中央经度（默认 0，即各点所在带的中央经线，不加带号）\n"
-        "  -o FILE                 输出文件（默认标准输出），CSV\n"
-        "  --threads N             大量的点由 N 个线程计算（默认全部核心），结果与单线程相同\n"
-        "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk\n"
-        "  --progress              总是显示进度行（在标准错误上）\n"
-        "  --no-progress           不显示进度行\n",
-        stdout);
-    std::fputs(kAxisHelp, stdout);
-    std::fputs(kDatumHelp, stdout);
-    std::fputs(kModelHelp, stdout);
-    return 0;
-  }
+int RunTransform(const TArgs& args) {
   const int given = args.Has("--seven") + args.Has("--three") + args.Has("--four") + args.Has("--params");
   if (given == 0) throw TUsageError("需要 --seven、--three、--four 或 --params 之一");
   if (given > 1) throw TUsageError("--seven、--three、--four 和 --params 只能给出一个");

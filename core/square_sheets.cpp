@@ -58,10 +58,24 @@ TSquareSheetSize SquareSheetSizeOf(int ScaleIndex) {
   throw TInputError("比例尺 " + name + " 没有正方形分幅（只有 1:5000、1:2000、1:1000、1:500）");
 }
 
+namespace {
+
+std::string SouthWestName(double EastingM, double NorthingM, int Decimals, bool KeepZonePrefix) {
+  // Only an easting of 1,000 km and more holds a prefix to drop; a smaller
+  // or negative one is kept as it is.
+  const double easting = KeepZonePrefix || EastingM < 1'000'000
+                             ? EastingM
+                             : EastingM - std::floor(EastingM / 1'000'000) * 1'000'000;
+  const std::string east = Kilometres(easting, Decimals);
+  // A negative easting stands in brackets, so that the hyphen between the two
+  // is never next to its minus sign: "-1.0-(-1.0)".
+  return Kilometres(NorthingM, Decimals) + "-" + (east.front() == '-' ? "(" + east + ")" : east);
+}
+
+}  // namespace
+
 std::string SquareSheetName(double EastingM, double NorthingM, int ScaleIndex, bool KeepZonePrefix) {
-  const TSquareSheetSize size = SquareSheetSizeOf(ScaleIndex);
-  const double easting = KeepZonePrefix ? EastingM : EastingM - std::floor(EastingM / 1'000'000) * 1'000'000;
-  return Kilometres(NorthingM, size.Decimals) + "-" + Kilometres(easting, size.Decimals);
+  return SouthWestName(EastingM, NorthingM, SquareSheetSizeOf(ScaleIndex).Decimals, KeepZonePrefix);
 }
 
 void StreamSquareSheets(const TPlaneRange& Range, int ScaleIndex, bool KeepZonePrefix,
@@ -199,12 +213,9 @@ void StreamUrbanSheets(const TPlaneRange& Range, const TUrbanScheme& Scheme,
         continue;
       }
       switch (Scheme.Numbering) {
-        case TSheetNumbering::SouthWestKm: {
-          const double easting =
-              Scheme.KeepZonePrefix ? s.MinX : s.MinX - std::floor(s.MinX / 1'000'000) * 1'000'000;
-          s.Name = Kilometres(s.MinY, size.Decimals) + "-" + Kilometres(easting, size.Decimals);
+        case TSheetNumbering::SouthWestKm:
+          s.Name = SouthWestName(s.MinX, s.MinY, size.Decimals, Scheme.KeepZonePrefix);
           break;
-        }
         case TSheetNumbering::Serial:
           s.Name = Scheme.SurveyCode.empty() ? std::to_string(nextSerial)
                                              : Scheme.SurveyCode + "-" + std::to_string(nextSerial);
@@ -240,6 +251,12 @@ std::optional<TCustomMapUnion> ParseSouthWestNumber(std::string_view Number, con
   // The dash between the two numbers is the first one after a leading minus.
   const std::size_t dash = Number.find('-', 1);
   if (Number.empty() || dash == std::string_view::npos) return std::nullopt;
+  // A negative easting is written in brackets: "3598.0-(-1.0)".
+  std::string_view east = Number.substr(dash + 1);
+  if (east.size() >= 2 && east.front() == '(' && east.back() == ')') {
+    east = east.substr(1, east.size() - 2);
+    if (east.empty() || east.front() != '-') return std::nullopt;
+  }
   const auto read = [](std::string_view Text, double& Km) {
     if (Text.empty() || Text.front() == '+') return false;
     const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Km);
@@ -247,7 +264,7 @@ std::optional<TCustomMapUnion> ParseSouthWestNumber(std::string_view Number, con
            Text.find_first_of("eEnNiI") == std::string_view::npos;
   };
   double northKm = 0, eastKm = 0;
-  if (!read(Number.substr(0, dash), northKm) || !read(Number.substr(dash + 1), eastKm)) return std::nullopt;
+  if (!read(Number.substr(0, dash), northKm) || !read(east, eastKm)) return std::nullopt;
   if (std::fabs(northKm) > kMaxAbsM / 1000 || std::fabs(eastKm) > kMaxAbsM / 1000) return std::nullopt;
   // Sheet corners are whole metres.
   TCustomMapUnion s;

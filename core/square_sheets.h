@@ -31,8 +31,10 @@ TSquareSheetSize SquareSheetSizeOf(int ScaleIndex);
 bool HasSquareSheets(int ScaleIndex);
 
 // The number of the sheet whose south-west corner is (EastingM, NorthingM)
-// (metres). Without KeepZonePrefix the millions of the easting (the zone
-// prefix) are left out: 39,617,500 m becomes 617.5 km.
+// (metres). Without KeepZonePrefix the millions of an easting of 1,000 km or
+// more (the zone prefix) are left out: 39,617,500 m becomes 617.5 km; smaller
+// and negative eastings keep their value. A negative easting is written in
+// brackets: "3598.0-(-1.0)"; a negative northing leads with its minus sign.
 std::string SquareSheetName(double EastingM, double NorthingM, int ScaleIndex, bool KeepZonePrefix);
 
 // Every sheet that covers Range (X easting, Y northing, metres), the edges
@@ -110,7 +112,8 @@ TCustomMapUnions CreateUrbanSheets(const TPlaneRange& Range, const TUrbanScheme&
                                    std::uint64_t MaxSheets = kDefaultMaxSheets, const TSheetFilter& Keep = {});
 
 // The extent of a south-west-kilometre number of Scheme ("3598.0-617.5",
-// "3598.0-39617.5"), or nullopt when Number does not read as one. The easting
+// "3598.0-39617.5", "-1.0-(-1.0)"; a negative easting also without its
+// brackets, "-1.0--1.0"), or nullopt when Number does not read as one. The easting
 // is as the number holds it (without the zone prefix when it has none).
 std::optional<TCustomMapUnion> ParseSouthWestNumber(std::string_view Number, const TUrbanScheme& Scheme);
 

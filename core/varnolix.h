@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/angles.h"
+#include "core/area.h"
 #include "core/axis_order.h"
 #include "core/customgrid.h"
 #include "core/datum.h"

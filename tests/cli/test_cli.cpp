@@ -60,6 +60,67 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
   EXPECT_NE(none.Err.find("中央经度必须是大于0的值！"), std::string::npos) << none.Err;
 }
 
+// The X of "经度,纬度,X,Y" and the rest of the line, as unproject takes it back.
+std::string PlaneOf(const TRun& Project) {
+  const std::string line = Lines(Project.Out).at(1);
+  return line.substr(line.find(',', line.find(',') + 1) + 1);
+}
+
+// What project writes, unproject takes back to the same point, for meridians
+// that are multiples of 3, of none, and local ones, and for points more than
+// 500 km west of the meridian; the degrees are the computed ones, not the
+// display's 0.001" carry.
+TEST(CliUnproject, ReadsBackWhatProjectWrites) {
+  struct Case {
+    std::string Datum, Zone, Meridian, Lon, Lat;
+  };
+  const std::vector<Case> cases = {
+      {"cgcs2000", "3", "117", "110", "36"},     // 631 km west: 38,868,356
+      {"bj54", "3", "119", "119.2", "30"},       // prefix 40, zone number 39
+      {"xa80", "3", "116.5", "116.1", "39.9"},   // prefix 39, zone number 38
+      {"bj54", "3", "116.35", "116.4", "39.9"},  // 116°21′
+      {"bj54", "6", "117", "116.4", "56"},       // where the footpoint series alone is 58 m off
+      {"bj54", "3", "111", "111.5", "0.5"},      // and near the equator
+      {"cgcs2000", "3", "117", "117.3", "8.9499999038"},  // 8°56′59.99965″: no carry to 8.95
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Datum + " " + c.Meridian + " " + c.Lon + "," + c.Lat);
+    const TRun p = RunCli({"project", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian,
+                           c.Lon + "," + c.Lat});
+    ASSERT_EQ(p.Status, 0) << p.Err;
+    const TRun u =
+        RunCli({"unproject", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian, "--axis", "en",
+                PlaneOf(p)});
+    ASSERT_EQ(u.Status, 0) << u.Err;
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 2), std::stod(c.Lon), 1e-9);
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 3), std::stod(c.Lat), 1e-9);
+  }
+}
+
+// An easting with the prefix of another zone is refused with both prefixes
+// named, not read as a distance; project refuses what it could not read back.
+TEST(CliUnproject, RefusesAnotherZonesPrefix) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{"unproject", "--datum", "cgcs2000", "--central-meridian", "117", "20500000,4000000"},
+       "点 '20500000,4000000'：东坐标 20500000 的带号是 20，不是中央经线 117° 的带号 39"},
+      {{"unproject", "--datum", "xa80", "--central-meridian", "117", "45000000,4000000"}, "带号是 45"},
+      {{"unproject", "--central-meridian", "119", "39456000,3320000"}, "带号是 39，不是中央经线 119° 的带号 40"},
+      // and project writes no easting that would read back as another one
+      {{"project", "--central-meridian", "117", "100,36"}, "点 '100,36'：离中央经线 117° -1"},
+      {{"project", "--central-meridian", "3", "--", "-3.5,30"}, "东坐标读不回带号"},
+  };
+  for (const Case& c : cases) {
+    const TRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Status, 1) << c.Message;
+    EXPECT_EQ(r.Out, "") << c.Message;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
 // CGCS2000 under both of its names, forward and back, and in the sheet corners.
 TEST(CliCgcs2000, ProjectsUnprojectsAndCornersUnderBothNames) {
   for (const std::string name : {"cgcs2000", "2000"}) {

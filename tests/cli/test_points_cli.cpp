@@ -72,7 +72,7 @@ TEST(CliAxis, RefusesWhatTheMagnitudesDoNotDecideAndMixedOrders) {
   };
   const std::vector<Case> cases = {
       {{"500000,600000"}, "", "请用 --axis ne"},
-      {{"4433844.663,38756202.250"}, "", "请用 --axis ne"},  // a prefix that does not fit the meridian
+      {{"4433844.663,38756202.250"}, "", "带号是 38，不是中央经线 117° 的带号 20"},  // a prefix that does not fit
       {{"4433844.663,20756202.25", "756202.250,4433844.663"}, "", "坐标顺序不一致"},
       {{}, "4433844.663,20756202.25\n756202.250,4433844.663\n", "坐标顺序不一致"},
       {{"--axis", "up", "4433844.663,756202.25"}, "", "--axis：'up' 应为 ne"},

@@ -39,6 +39,13 @@ TEST(SquareSheets, NamesAtEveryScale) {
       {9, 617500, 3598000, true, "3598.0-617.5"},       // nothing to keep
       {10, 500000, 0, false, "0.00-500.00"},
       {10, 500000, -250, false, "-0.25-500.00"},  // south of the equator
+      // West of the false origin: no prefix to drop, the minus in brackets.
+      {8, -1000, -1000, false, "-1.0-(-1.0)"},
+      {8, -1000, -1000, true, "-1.0-(-1.0)"},
+      {8, -1000, 3598000, false, "3598.0-(-1.0)"},
+      {8, 0, -1000, false, "-1.0-0.0"},
+      {8, 999000, 3598000, false, "3598.0-999.0"},
+      {10, -250, 0, false, "0.00-(-0.25)"},
   };
   for (const Case& c : cases) EXPECT_EQ(SquareSheetName(c.Easting, c.Northing, c.Scale, c.Keep), c.Name) << c.Name;
   EXPECT_EQ(SquareSheetSizeOf(7).SideM, 2000);
@@ -229,6 +236,25 @@ TEST(UrbanSheets, SerialNumbersCountOnlyTheKeptSheets) {
   EXPECT_EQ(names.back(), "A-3");
 }
 
+// West of the false origin every scheme numbered by the south-west corner
+// names its sheets as SquareSheetName does, and the names read back.
+TEST(UrbanSheets, SouthWestNamesWestOfTheOriginReadBack) {
+  for (const bool keep : {false, true}) {
+    TUrbanScheme scheme = Scheme(8, kSquare, TSheetNumbering::SouthWestKm);
+    scheme.KeepZonePrefix = keep;
+    std::vector<std::string> names;
+    StreamUrbanSheets({-1000, -600, 100, 100}, scheme, [&](const TCustomMapUnion& s) {
+      names.push_back(s.Name);
+      EXPECT_EQ(s.Name, SquareSheetName(s.MinX, s.MinY, 8, keep));
+      const auto back = ParseSouthWestNumber(s.Name, scheme);
+      ASSERT_TRUE(back) << s.Name;
+      EXPECT_EQ(back->MinX, s.MinX) << s.Name;
+      EXPECT_EQ(back->MinY, s.MinY) << s.Name;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"-1.0-(-1.0)", "-1.0-0.0", "0.0-(-1.0)", "0.0-0.0"}));
+  }
+}
+
 TEST(UrbanSheets, RowLettersGoOnPastZ) {
   const std::pair<std::uint64_t, const char*> cases[] = {{0, "A"},   {25, "Z"},   {26, "AA"},
                                                          {51, "AZ"}, {701, "ZZ"}, {702, "AAA"}};
@@ -245,13 +271,16 @@ TEST(UrbanSheets, SouthWestNumbersReadBack) {
       {Scheme(10, kRect, TSheetNumbering::SouthWestKm), "3597.20-617.25", 617250, 3597200, 617500, 3597400},
       {Scheme(8, kSquare, TSheetNumbering::SouthWestKm), "3598.0-39617.0", 39617000, 3598000, 39618000, 3599000},
       {Scheme(10, kSquare, TSheetNumbering::SouthWestKm), "-0.25-500.00", 500000, -250, 500250, 0},
+      // West of the false origin, as the names write it and as they were written before.
+      {Scheme(8, kSquare, TSheetNumbering::SouthWestKm), "-1.0-(-1.0)", -1000, -1000, 0, 0},
+      {Scheme(8, kSquare, TSheetNumbering::SouthWestKm), "-1.0--1.0", -1000, -1000, 0, 0},
   };
   for (const Case& c : cases) {
     const auto s = ParseSouthWestNumber(c.Number, c.Scheme);
     ASSERT_TRUE(s) << c.Number;
     EXPECT_EQ(*s, (TCustomMapUnion{c.Number, c.MinX, c.MinY, c.MaxX, c.MaxY}));
   }
-  for (const char* notOne : {"", "3597.20", "J50G003040", "3597.2-x", "1e3-617", "+3597.2-617"})
+  for (const char* notOne : {"", "3597.20", "J50G003040", "3597.2-x", "1e3-617", "+3597.2-617", "3597.2-(617.25)", "3597.2-()"})
     EXPECT_FALSE(ParseSouthWestNumber(notOne, Scheme(10, kRect, TSheetNumbering::SouthWestKm))) << notOne;
   // A number in the right shape off the sheet corners names the sheet size.
   EXPECT_THROW(ParseSouthWestNumber("3597.30-617.25", Scheme(10, kRect, TSheetNumbering::SouthWestKm)),
