@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/numtext.h"
 #include "io/text/number_format.h"
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 
 namespace varnolix {
