@@ -16,5 +16,7 @@ int RunProject(const TArgs& Args);
 int RunUnproject(const TArgs& Args);
 int RunNeighbours(const TArgs& Args);
 int RunRezone(const TArgs& Args);
+int RunFrames(const TArgs& Args);
+int RunControlPoints(const TArgs& Args);
 
 }  // namespace varnolix::cli
