@@ -197,6 +197,9 @@ TTransformParameters ParseTransformParameterLines(const std::vector<std::string>
     if (scaleUnit == values.end() && v != 1 && std::fabs(v - 1) < 0.001)
       fail(values["scale"], "文件没有给出尺度的单位，这个值像是比例因子而不是 ppm；请加一行 scale-unit = factor "
                             "（或 scale-unit = ppm 确认是 ppm）");
+    // In ppm the value is the parameter; how far it may go the check of the
+    // whole transformation below says.
+    if (p.ScaleUnit == TScaleUnit::Ppm) return v;
     try {
       return ScaleToPpm(v, p.ScaleUnit);
     } catch (const TInputError& e) {
