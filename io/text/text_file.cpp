@@ -211,25 +211,6 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
   return bytes;
 }
 
-std::string ReadFileBytes(const std::string& Path) {
-  struct TCloser {
-    void operator()(std::FILE* F) const { std::fclose(F); }
-  };
-  std::unique_ptr<std::FILE, TCloser> file(std::fopen(Path.c_str(), "rb"));
-  if (!file) throw TIoError("无法打开文件 " + Path + "：" + ErrnoText(errno));
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, file.get());
-    bytes.append(buf, n);
-    if (bytes.size() > kMaxTextInputBytes)
-      throw TIoError("文件 " + Path + " 大于 1 GiB（" + std::to_string(kMaxTextInputBytes) + " 字节），不予读取");
-    if (n < sizeof buf) break;
-  }
-  if (std::ferror(file.get())) throw TIoError("无法读取文件 " + Path + "：" + ErrnoText(errno));
-  return bytes;
-}
-
 std::vector<std::string> ReadTextLines(const std::string& Path) {
   const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw TIoError("无法打开文件 " + Path + "：" + ErrnoText(errno));
@@ -242,14 +223,6 @@ std::vector<std::string> ReadTextLines(const std::string& Path) {
   std::string line;
   while (reader.Next(line)) lines.push_back(std::move(line));
   return lines;
-}
-
-void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines) {
-  // Encode first: a line that GBK cannot hold must not leave a half file.
-  const std::string bytes = EncodeTextLines(Lines, Path);
-  TOutputFile file(Path);
-  file.Write(bytes);
-  file.Commit();
 }
 
 }  // namespace varnolix
