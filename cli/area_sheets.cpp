@@ -164,7 +164,7 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
   ForEachCovered(coverage, [&](const TStandardMapUnion& S, const TCoveredSheet&) { result[0].push_back(S); });
   if (O.Format == "geojson") {
     TOutputFile out(O.Output);
-    out.Write(kGeoJsonOpening);
+    out.Write(GeoJsonOpening(O.Projection.Datum));
     TGeoJsonWriter json(out);
     for (const TStandardMapUnion& S : result[0])
       json.Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
