@@ -83,6 +83,10 @@ TGdalSheetWriter::TGdalSheetWriter(const std::string& FileName, TRecords Records
 TGdalSheetWriter::~TGdalSheetWriter() = default;
 
 void TGdalSheetWriter::Add(const TStandardMapUnion& Sheet) { Impl_->Writer->Add(Sheet); }
+void TGdalSheetWriter::Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea,
+                           double PartArea, const std::vector<TLonLatPolygon>* Part) {
+  Impl_->Writer->Add(Sheet, Place, SheetArea, PartArea, Part);
+}
 void TGdalSheetWriter::Add(const TCustomMapUnion& Sheet) { Impl_->Writer->Add(Sheet); }
 void TGdalSheetWriter::Commit() { Impl_->Writer->Commit(); }
 

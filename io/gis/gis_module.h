@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -32,6 +33,8 @@ class IGisSheetWriter {
  public:
   virtual ~IGisSheetWriter() = default;
   virtual void Add(const TStandardMapUnion& Sheet) = 0;
+  virtual void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
+                   const std::vector<TLonLatPolygon>* Part) = 0;
   virtual void Add(const TCustomMapUnion& Sheet) = 0;
   virtual void Commit() = 0;
 };
