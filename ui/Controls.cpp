@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QAccessible>
@@ -249,6 +250,18 @@ void SpinField::stepBy(int Steps) {
   selectAll();
 }
 
+void SpinField::keyPressEvent(QKeyEvent* Event) {
+  // The field's own menu from the keyboard: the menu key or Shift+F10.
+  const bool MenuKey = Event->key() == Qt::Key_Menu ||
+                       (Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier);
+  if (PopupMenu_ && MenuKey) {
+    PopupMenu_->popup(mapToGlobal(QPoint(0, height())));
+    Event->accept();
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(Event);
+}
+
 void SpinField::contextMenuEvent(QContextMenuEvent* Event) {
   if (PopupMenu_) {
     PopupMenu_->popup(Event->globalPos());
@@ -382,7 +395,9 @@ ToolButton::ToolButton(QWidget* Parent) : QToolButton(Parent) {
   setFixedSize(23, 22);
   setAutoRaise(true);
   setIconSize(QSize(16, 16));
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab (and Space to press it), but not taken by a click, so
+  // that the list beside it keeps the focus.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 // ---- PageControl -------------------------------------------------------

@@ -101,8 +101,9 @@ class SpinField : public QAbstractSpinBox {
 
   void stepBy(int Steps) override;
 
-  // The right-button menu of the field; none by default, then the field has
-  // the toolkit's own edit menu.
+  // The right-button menu of the field, also opened by the menu key and
+  // Shift+F10; none by default, then the field has the toolkit's own edit
+  // menu.
   void SetPopupMenu(QMenu* Menu) { PopupMenu_ = Menu; }
   QMenu* PopupMenu() const { return PopupMenu_; }
 
@@ -112,6 +113,7 @@ class SpinField : public QAbstractSpinBox {
  protected:
   StepEnabled stepEnabled() const override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   bool event(QEvent* Event) override;
 
@@ -179,7 +181,8 @@ QWidget* FirstInvalidField(const QWidget* Root);
 // Why Field refuses a command: "坐标范围 最小Y：“3598123.45”不是整数".
 QString FieldRefusal(const QWidget* Field);
 
-// A small flat icon button (23 x 22 pixels) whose hint is its tool tip.
+// A small flat icon button (23 x 22 pixels) whose hint is its tool tip; it is
+// in the Tab order.
 class ToolButton : public QToolButton {
   Q_OBJECT
 

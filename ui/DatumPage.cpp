@@ -129,6 +129,16 @@ void DatumPage::generate() {
   const double OmitX = Ui_->OmitX->value();
   const double OmitY = Ui_->OmitY->value();
   const double Count = StandardGridShape(Rect, Scale, NewStandard).Sheets();
+  if (Count == 0) {
+    // An empty rectangle (the fields' 0,0 to 0,0 as the window opens) is no
+    // request for sheets: said, and the list and stored result kept.
+    const auto Angle = [](const TDMS& A) {
+      return QStringLiteral("%1°%2′%3″").arg(A.Deg).arg(A.Min).arg(A.Sec);
+    };
+    dialogs().Error(QStringLiteral("范围内没有图幅：右上角的经度和纬度都须大于左下角的（现在左下角 %1, %2，右上角 %3, %4）")
+                        .arg(Angle(Rect.MinLon), Angle(Rect.MinLat), Angle(Rect.MaxLon), Angle(Rect.MaxLat)));
+    return;
+  }
   if (!acceptResultSize(Count)) return;
   std::optional<TStandardResult> Result;
   const bool Finished =

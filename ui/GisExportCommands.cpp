@@ -78,6 +78,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
   if (Source.Kind == K::None) return;
   const bool Custom = Source.Kind == K::Custom;
   if (Custom && (Format == G::Kml || Format == G::DxfDegrees)) return;  // no degrees form
+  if (Format != G::Svg && refuseEmpty(Source)) return;  // the index map says it in its own words
   if (Format == G::Kml && Source.Datum != TDatum::Cgcs2000) {
     Dialogs_.Error(QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能从2000国家大地坐标系的结果直接导出（两者相差厘米级）；") +
                    QString::fromUtf8(DatumInfo(Source.Datum).Name.data()) +

@@ -56,6 +56,7 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
   connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &MainWindow::save);
   connect(Ui_->RzBitBtn3, &QPushButton::clicked, this, &QWidget::close);
   connect(Ui_->RzPageControl1, &QTabWidget::currentChanged, this, &MainWindow::updateCommandBar);
+  updateCommandBar();
 
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
@@ -89,6 +90,9 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 void MainWindow::addPage(WindowPage* Page) {
   Ui_->RzPageControl1->addTab(Page, Page->caption());
   Pages_.push_back(Page);
+  connect(Page, &WindowPage::exportedResultChanged, this, [this, Page] {
+    if (Page == currentPage()) updateCommandBar();
+  });
 }
 
 WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->RzPageControl1->currentWidget()); }
@@ -97,14 +101,14 @@ void MainWindow::buildMenus() {
   // The export menu of "导出".
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件"));
+  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件(&M)"));
   MIF1->setObjectName(QStringLiteral("MIF1"));
   MIF1->menuAction()->setObjectName(QStringLiteral("MIF1Action"));
-  N1 = MIF1->addAction(QStringLiteral("大地坐标"));
+  N1 = MIF1->addAction(QStringLiteral("大地坐标(&D)"));
   N1->setObjectName(QStringLiteral("N1"));
-  N2 = MIF1->addAction(QStringLiteral("平面坐标"));
+  N2 = MIF1->addAction(QStringLiteral("平面坐标(&P)"));
   N2->setObjectName(QStringLiteral("N2"));
-  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件"));
+  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件(&X)"));
   Excel1->setObjectName(QStringLiteral("Excel1"));
   Ui_->RzMenuButton1->setMenu(PopupMenu1);
   connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
@@ -115,9 +119,9 @@ void MainWindow::buildMenus() {
   // The coordinate tool menu of the longitude-degree fields.
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒"));
+  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒(&D)"));
   N3->setObjectName(QStringLiteral("N3"));
-  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒"));
+  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒(&X)"));
   N4->setObjectName(QStringLiteral("N4"));
   connect(N3, &QAction::triggered, this, &MainWindow::degreesToDms);
   connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
@@ -190,13 +194,21 @@ void MainWindow::updateCommandBar() {
   const WindowPage* Page = currentPage();
   if (!Page) return;
   const QString Caption = Page->generateCaption();
-  if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption);
+  // Alt+G on every page, whatever the caption.
+  if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption + QStringLiteral("(&G)"));
   Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
   Ui_->RzBitBtn2->setEnabled(Page->canSave());
   if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
     N1->setEnabled(*Geodetic);
     for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
   }
+  // KML holds WGS 84 degrees, which only a CGCS2000 result gives directly.
+  const TResultSource Source = Page->exportedResult();
+  const bool KmlPossible = Source.Kind == TResultSource::TKind::Standard && Source.Datum == TDatum::Cgcs2000;
+  Kml1->setEnabled(N1->isEnabled() && KmlPossible);
+  Kml1->setToolTip(KmlPossible ? QString()
+                               : QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能导出2000国家大地坐标系的结果；"
+                                                "请在2000国家大地坐标系页或选“2000坐标系”的页上生成"));
   Ui_->RzMenuButton1->setEnabled(Page->canExport());
 }
 

@@ -103,6 +103,7 @@ class MainWindow : public QWidget {
   // write degrees (off where the page has no geodetic export).
   std::vector<QAction*> GisActions_;
   std::vector<QAction*> DegreesOnly_;
+  QAction* Kml1 = nullptr;  // off where the result is not of CGCS2000
   QAction* Preview1 = nullptr;
   QMenu* PopupMenu2 = nullptr;
   QAction* N3 = nullptr;

@@ -34,6 +34,10 @@ namespace varnolix {
 
 enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml };
 
+// The files that make up a Shapefile beside its .shp, the indexes that other
+// programs put beside it included: all go and come together.
+inline constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
+
 // The files that writing a dataset of Format at Path replaces: for a
 // Shapefile every file of the set beside the .shp (the indexes other programs
 // keep there included, which go with the set), otherwise Path itself.

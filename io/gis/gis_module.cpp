@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
+#include "io/gis/gdal_export.h"
 #include "io/output/temp_files.h"
 
 namespace varnolix {
@@ -103,6 +105,15 @@ TAreaClipper::~TAreaClipper() = default;
 
 std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double East, double North) const {
   return Impl_->Clipper->Clip(West, South, East, North);
+}
+
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
+  if (Format != TGdalFormat::Shapefile) return {Path};
+  const std::filesystem::path Target(Path);
+  std::vector<std::string> Files;
+  for (const char* Ext : kShapefileParts)
+    Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  return Files;
 }
 
 }  // namespace varnolix

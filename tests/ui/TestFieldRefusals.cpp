@@ -89,6 +89,24 @@ class TestFieldRefusals : public QObject {
     }
   }
 
+  // The fields as the window opens (0,0 to 0,0) ask for no sheets: said,
+  // and the list and stored result of a generate before stay.
+  void AnEmptyRectangleSaysWhyThereAreNoSheets() {
+    TWindow W;
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    QVERIFY2(W.Dialogs->Errors[0].startsWith(QStringLiteral("范围内没有图幅：右上角的经度和纬度都须大于左下角的")),
+             qPrintable(W.Dialogs->Errors[0]));
+    W.SetRect(true, {Dms(116), Dms(39), Dms(116, 30), Dms(39, 20)});
+    W.Generate();
+    const QStringList Before = W.Texts(1);
+    QVERIFY(!Before.isEmpty());
+    W.SetRect(true, {Dms(116, 30), Dms(39), Dms(116), Dms(39, 20)});  // corners swapped
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors.size(), 2);
+    QCOMPARE(W.Texts(1), Before);
+  }
+
   // Each refusal names the field and the text; the lists, the stored
   // results and the files stay as they were, and the field keeps the text
   // and the focus.

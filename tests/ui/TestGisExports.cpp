@@ -2,6 +2,7 @@
 // by a reader we did not write (GDAL's ogrinfo, ezdxf, Python's XML parser);
 // the 预览 picture; the 接图表 of the sheet information.
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -209,9 +210,17 @@ class TestGisExports : public QObject {
     TWindow W;
     GenerateOn(W, 0);
     W.GenerateGrid(1000, 800, 500, 400);
-    // KML of an old datum: the reason, and no file dialog.
+    // KML of an old datum: the entry is off and says why; the command
+    // itself refuses with the reason, and asks for no file.
     W.SetTab(0);
-    W.Get<QAction>(QStringLiteral("Kml1"))->trigger();
+    auto* Kml = W.Get<QAction>(QStringLiteral("Kml1"));
+    QVERIFY(!Kml->isEnabled());
+    QVERIFY(Kml->toolTip().contains(QStringLiteral("WGS 84")));
+    QVERIFY(Kml->menu() == nullptr && W.Get<QMenu>(QStringLiteral("PopupMenu1"))->toolTipsVisible());
+    W.SetTab(2);
+    QVERIFY(W.Get<QAction>(QStringLiteral("Kml1"))->isEnabled());
+    W.SetTab(0);
+    QMetaObject::invokeMethod(W.Form.get(), "exportGis", Q_ARG(int, 3));
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("WGS 84")));

@@ -8,12 +8,24 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "TestMain.h"
 #include "WindowFixture.h"
 
 using namespace varnolix;
+
+namespace {
+
+// A caption without its Alt mnemonic ("生成图幅号(&G)" is "生成图幅号"); the
+// mnemonics themselves are the keyboard tests' concern.
+QString Caption(QString Text) {
+  static const QRegularExpression Mnemonic(QStringLiteral("\\(&.\\)$"));
+  return Text.remove(Mnemonic);
+}
+
+}  // namespace
 
 class TestLayout : public QObject {
   Q_OBJECT
@@ -291,7 +303,7 @@ class TestLayout : public QObject {
                                      {"RzMenuButton1", "导出", {446, 3, 81, 25}},
                                      {"RzBitBtn3", "退出", {534, 3, 81, 25}}};
     for (const Case& C : Cases) {
-      QCOMPARE(W.Button(C.Name)->text(), C.Caption);
+      QCOMPARE(Caption(W.Button(C.Name)->text()), C.Caption);
       QCOMPARE(W.Button(C.Name)->geometry(), C.Geometry);
       QVERIFY(W.Button(C.Name)->isEnabled());
       QCOMPARE(W.Button(C.Name)->parentWidget()->geometry(), QRect(0, 377, 628, 41));
@@ -320,7 +332,7 @@ class TestLayout : public QObject {
     for (const Step& S : Steps) {
       W.SetPage(S.Page);
       const QByteArray Where = QByteArray("page ") + QByteArray::number(S.Page);
-      QVERIFY2(W.Button("RzBitBtn1")->text() == S.Caption, Where);
+      QVERIFY2(Caption(W.Button("RzBitBtn1")->text()) == S.Caption, Where);
       QVERIFY2(W.Button("RzBitBtn1")->isEnabled() == S.Generate, Where);
       QVERIFY2(W.Button("RzBitBtn2")->isEnabled() == S.Save, Where);
       QVERIFY2(N1->isEnabled() == S.Geodetic, Where);
@@ -338,17 +350,17 @@ class TestLayout : public QObject {
     // The two entries of old, then the GIS, CAD and picture entries and the
     // preview, each group after a separator.
     QCOMPARE(Items.size(), 12);
-    QCOMPARE(Items[0]->text(), QStringLiteral("导出MIF文件"));
+    QCOMPARE(Caption(Items[0]->text()), QStringLiteral("导出MIF文件"));
     QMenu* Mif = Items[0]->menu();
     QVERIFY(Mif);
     QCOMPARE(Mif->objectName(), QStringLiteral("MIF1"));
     QCOMPARE(Mif->actions().size(), 2);
     QCOMPARE(Mif->actions()[0]->objectName(), QStringLiteral("N1"));
-    QCOMPARE(Mif->actions()[0]->text(), QStringLiteral("大地坐标"));
+    QCOMPARE(Caption(Mif->actions()[0]->text()), QStringLiteral("大地坐标"));
     QCOMPARE(Mif->actions()[1]->objectName(), QStringLiteral("N2"));
-    QCOMPARE(Mif->actions()[1]->text(), QStringLiteral("平面坐标"));
+    QCOMPARE(Caption(Mif->actions()[1]->text()), QStringLiteral("平面坐标"));
     QCOMPARE(Items[1]->objectName(), QStringLiteral("Excel1"));
-    QCOMPARE(Items[1]->text(), QStringLiteral("导出XLS文件"));
+    QCOMPARE(Caption(Items[1]->text()), QStringLiteral("导出XLS文件"));
     const QStringList Names = {"", "Shapefile1", "GeoPackage1", "FlatGeobuf1", "Kml1", "DxfDegrees1",
                                "DxfPlane1", "Svg1", "", "Preview1"};
     const QStringList Texts = {"", "导出Shapefile文件", "导出GeoPackage文件", "导出FlatGeobuf文件", "导出KML文件",
@@ -358,7 +370,7 @@ class TestLayout : public QObject {
       QCOMPARE(A->isSeparator(), Names[i].isEmpty());
       if (A->isSeparator()) continue;
       QCOMPARE(A->objectName(), Names[i]);
-      QCOMPARE(A->text(), Texts[i]);
+      QCOMPARE(Caption(A->text()), Texts[i]);
     }
   }
 
@@ -367,9 +379,9 @@ class TestLayout : public QObject {
     auto* Menu = W.Get<QMenu>(QStringLiteral("PopupMenu2"));
     QCOMPARE(Menu->actions().size(), 2);
     QCOMPARE(Menu->actions()[0]->objectName(), QStringLiteral("N3"));
-    QCOMPARE(Menu->actions()[0]->text(), QStringLiteral("度-->度分秒"));
+    QCOMPARE(Caption(Menu->actions()[0]->text()), QStringLiteral("度-->度分秒"));
     QCOMPARE(Menu->actions()[1]->objectName(), QStringLiteral("N4"));
-    QCOMPARE(Menu->actions()[1]->text(), QStringLiteral("XY-->度分秒"));
+    QCOMPARE(Caption(Menu->actions()[1]->text()), QStringLiteral("XY-->度分秒"));
     const std::vector<int> WithMenu = {1, 7, 14, 20, 32};
     for (int N = 1; N <= 39; ++N) {
       if (N == 27) continue;

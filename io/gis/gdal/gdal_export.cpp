@@ -38,9 +38,6 @@ constexpr std::size_t kMaxDbfText = 254;
 // A GeoPackage commits its inserts in transactions of this many features.
 constexpr std::size_t kFeaturesPerTransaction = 100'000;
 
-// The files that make up a Shapefile beside its .shp, the indexes that other
-// programs put beside it included: all go and come together.
-constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
 
 const char* DriverName(TGdalFormat F) {
   switch (F) {
@@ -546,14 +543,6 @@ void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
 std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName, TGdalSheetWriter::TRecords Records,
                                                     const TGdalExportOptions& Options) {
   return std::make_unique<TGdalDatasetWriter>(FileName, Records, Options);
-}
-
-std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
-  if (Format != TGdalFormat::Shapefile) return {Path};
-  const fs::path Target(Path);
-  std::vector<std::string> Files;
-  for (const char* Ext : kShapefileParts) Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
-  return Files;
 }
 
 }  // namespace varnolix
