@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -51,6 +52,11 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
   buildMenus();
   setIcons();
+  // The command bar's captions carry their Alt letter ("保存(&S)"); their
+  // accessible names are the captions alone.
+  for (QAbstractButton* B : {static_cast<QAbstractButton*>(Ui_->RzBitBtn2), static_cast<QAbstractButton*>(Ui_->RzMenuButton1),
+                             static_cast<QAbstractButton*>(Ui_->RzBitBtn3)})
+    B->setAccessibleName(QString(B->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
 
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &MainWindow::generate);
   connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &MainWindow::save);
@@ -194,8 +200,12 @@ void MainWindow::updateCommandBar() {
   const WindowPage* Page = currentPage();
   if (!Page) return;
   const QString Caption = Page->generateCaption();
-  // Alt+G on every page, whatever the caption.
-  if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption + QStringLiteral("(&G)"));
+  // Alt+G on every page, whatever the caption; screen readers read the
+  // caption and say the key themselves.
+  if (!Caption.isEmpty()) {
+    Ui_->RzBitBtn1->setText(Caption + QStringLiteral("(&G)"));
+    Ui_->RzBitBtn1->setAccessibleName(Caption);
+  }
   Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
   Ui_->RzBitBtn2->setEnabled(Page->canSave());
   if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {

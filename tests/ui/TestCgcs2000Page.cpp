@@ -127,7 +127,7 @@ class TestCgcs2000Page : public QObject {
     // The command bar of a datum page, and the coordinate tool menu on both
     // longitude-degree fields.
     W.SetCgcs2000Page();
-    QCOMPARE(W.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("生成图幅号"));
+    QCOMPARE(W.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("生成图幅号(&G)"));
     QVERIFY(W.Button(QStringLiteral("RzBitBtn2"))->isEnabled());
     QVERIFY(W.Button(QStringLiteral("RzMenuButton1"))->isEnabled());
     QVERIFY(W.Get<QAction>(QStringLiteral("N1"))->isEnabled());

@@ -47,7 +47,7 @@ class TestSettings : public QObject {
     R.Form->keepInputsIn(&Settings);
     QCOMPARE(R.Get<QTabWidget>(QStringLiteral("RzPageControl1"))->currentWidget()->objectName(),
              QStringLiteral("TabSheet5"));
-    QCOMPARE(R.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("查询图幅号"));
+    QCOMPARE(R.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("查询图幅号(&G)"));
     QCOMPARE(R.Spin(3)->value(), 25.5);
     QCOMPARE(R.Spin(4)->value(), 39.0);
     QCOMPARE(R.Spin(7)->value(), 116.0);
