@@ -298,7 +298,7 @@ void PutName(TNameBuffer& B, int ScaleIndex, bool NewStandard, const TAxisPlace&
 
 struct TRowEdge {
   TDMS Dms;
-  TLatitudeTerms Terms;
+  TLatitudeTerms Terms;  // of the tabulated series
 };
 
 struct TColumnEdge {
@@ -306,6 +306,7 @@ struct TColumnEdge {
   TDMS Dms;
   double LonDeg;
   double L0;
+  TGaussKruger::TColumn Kruger;  // of CGCS2000
 };
 
 }  // namespace
@@ -315,6 +316,7 @@ struct TStandardGrid::TPlan {
   bool Tabulated = true;  // the datum's series splits into latitude terms
   double FalseEasting = 0;
   std::vector<TRowEdge> RowEdges;        // rows + 1 parallels from the north
+  std::vector<TGaussKruger::TRow> KrugerRows;  // their terms for CGCS2000
   std::vector<TAxisPlace> RowPlaces;     // rows
   std::vector<TColumnEdge> ColumnEdges;  // columns + 1 meridians from the west
   std::vector<TAxisPlace> ColumnPlaces;  // columns
@@ -335,8 +337,8 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   if (Columns_ == 0 || Rows_ == 0) return;
 
   const TUnit u = g.Level.Unit;
-  // The tabulated series split into latitude terms, computed once per
-  // parallel; the exact projection of CGCS2000 takes each vertex whole.
+  // Both projections split into latitude terms, computed once per parallel;
+  // CGCS2000's also into the terms of each meridian, computed once per column.
   p.Tabulated = HasTabulatedSeries(Settings.Datum);
   const TEllipsoid* series = p.Tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
   p.FalseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
@@ -347,7 +349,11 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   for (std::size_t r = 0; r <= Rows_; ++r) {
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
     const double latDeg = DMSToDegrees(dms);
-    p.RowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
+    p.RowEdges[r].Dms = dms;
+    if (series)
+      p.RowEdges[r].Terms = LatitudeTermsOf(*series, latDeg);
+    else
+      p.KrugerRows.push_back(Cgcs2000Projection().RowOf(latDeg));
   }
   p.RowPlaces.resize(Rows_);
   for (std::size_t r = 0; r < Rows_; ++r) {
@@ -363,6 +369,7 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
     e.Dms = ToDMS(u, e.Value);
     e.LonDeg = DMSToDegrees(e.Dms);
     e.L0 = ProjectionMeridian(e.LonDeg, Settings.IsThreeDegree, Settings.CentralMeridian);
+    if (!series) e.Kruger = TGaussKruger::ColumnOf(LongitudeDifference(e.LonDeg, e.L0));
   }
   p.ColumnPlaces.resize(Columns_);
   for (std::size_t c = 0; c < Columns_; ++c) {
@@ -388,8 +395,7 @@ void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Si
       for (std::size_t r = r0; r <= r1; ++r)
         out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
     } else {
-      for (std::size_t r = r0; r <= r1; ++r)
-        out[r] = ProjectCgcs2000(p.RowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, p.FalseEasting);
+      Cgcs2000Projection().Forward(&p.KrugerRows[r0], r1 - r0 + 1, e.Kruger, p.FalseEasting, &out[r0]);
     }
   };
   TNameBuffer name;
