@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/records.h"
-#include "io/mif.h"
-#include "io/number_format.h"
+#include "io/formats/mif.h"
+#include "io/text/number_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "io/workbook_export.h"
+#include "io/formats/workbook_export.h"
 
 using namespace varnolix;
 

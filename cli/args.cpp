@@ -12,26 +12,7 @@
 
 namespace varnolix::cli {
 
-namespace {
-
-[[noreturn]] void ListOptions(const std::vector<TOptionDefinition>& Definitions) {
-  TOptionListing listing;
-  std::vector<std::string_view> seen;
-  for (const TOptionDefinition& s : Definitions) {
-    if (std::find(seen.begin(), seen.end(), s.Name) != seen.end()) continue;
-    seen.push_back(s.Name);
-    listing.Text += std::string(s.Name) + (s.TakesValue ? " value\n" : " flag\n");
-  }
-  throw listing;
-}
-
-}  // namespace
-
-TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionDefinition>& Definitions) {
-  for (const std::string& a : Argv) {
-    if (a == "--") break;
-    if (a == "--list-options") ListOptions(Definitions);
-  }
+TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOption>& Options) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < Argv.size(); ++i) {
     const std::string& a = Argv[i];
@@ -52,11 +33,11 @@ TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionDefi
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    const TOptionDefinition* option = nullptr;
-    for (const TOptionDefinition& s : Definitions)
-      if (s.Name == name) option = &s;
+    const TOption* option = nullptr;
+    for (const TOption& o : Options)
+      if (o.Name == name) option = &o;
     if (!option) throw TUsageError("未知选项 " + name);
-    if (!option->TakesValue) {
+    if (!option->TakesValue()) {
       if (inlineValue) throw TUsageError("选项 " + name + " 不带值");
       Values_[name] = "";
       continue;
@@ -206,17 +187,6 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
   if (s.InOldStandard) return;
   throw TUsageError("--scale " + std::string(s.Ratio) + " 只有新图幅号标准才有：" + std::string(Use) +
                     "最大到 1:5000");
-}
-
-std::vector<TOptionDefinition> SheetOptionDefinitions() {
-  return {{"--scale", true},  {"--standard", true}, {"--datum", true},       {"--zone", true},
-          {"--central-meridian", true}, {"--omit", true}, {"--format", true}, {"-o", true},
-          {"--max-sheets", true}, {"--threads", true}, {"--help", false}, {"-h", false},
-          {"--encoding", true}, {"--geometry", true}, {"--params", true}, {"--progress", false}, {"--no-progress", false}};
-}
-
-std::vector<TOptionDefinition> OutputOptionDefinitions() {
-  return {{"--encoding", true}, {"--progress", false}, {"--no-progress", false}};
 }
 
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {

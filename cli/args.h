@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/formats.h"
+#include "cli/options.h"
 #include "cli/progress.h"
 #include "core/records.h"
 #include "core/sheets.h"
@@ -26,25 +27,11 @@ class TBadInput : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thrown by TArgs for the hidden option --list-options: Text names every option
-// of the command, one a line, "NAME value" or "NAME flag". The caller prints it
-// and exits 0. The bash completion and the manual-page test read this list, so
-// it is always the tool's own.
-struct TOptionListing {
-  std::string Text;
-};
-
-struct TOptionDefinition {
-  std::string_view Name;  // "--scale", "-o"
-  bool TakesValue;
-};
-
 class TArgs {
  public:
   // Reads Argv against the command's options; "--name value" and
-  // "--name=value" both work, "--" ends the options. Throws TOptionListing
-  // when Argv holds --list-options.
-  TArgs(const std::vector<std::string>& Argv, const std::vector<TOptionDefinition>& Definitions);
+  // "--name=value" both work, "--" ends the options.
+  TArgs(const std::vector<std::string>& Argv, const std::vector<TOption>& Options);
 
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
   std::optional<std::string> Get(std::string_view Name) const;
@@ -100,11 +87,6 @@ struct TSheetOptions {
   std::optional<std::string> Params;    // --params FILE: seven parameters to CGCS2000 (kml)
 };
 
-// The options of every command that writes a result: --encoding, --progress,
-// --no-progress.
-std::vector<TOptionDefinition> OutputOptionDefinitions();
-
-std::vector<TOptionDefinition> SheetOptionDefinitions();
 // Reads the shared options of a command that writes results of Use; the format
 // comes from --format or from the -o extension (ResolveFormat).
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);

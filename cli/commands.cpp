@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -19,65 +20,20 @@
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-const char* const kSharedHelp =
-    "  --scale S               比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）；\n"
-    "                          新标准还有 1:2000、1:1000、1:500（序号 8 到 10）\n"
-    "  --standard new|old      新或旧图幅号标准（默认 new）\n"
-    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
-    "  --zone 3|6              3度或6度分带（默认 3）\n"
-    "  --central-meridian DEG  中央经度（默认 0，即按各点所在的带）\n"
-    "  --omit X,Y              省略坐标大数（默认 0,0）\n"
-    "  --max-sheets N          图幅数上限（默认 100000000）\n"
-    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
-    "角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n";
-
-const char* const kOutputHelp =
-    "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种；\n"
-    "                          shp 的属性表：gbk（默认，附 .cpg）或 utf-8\n"
-    "  --geometry G            shp、gpkg、fgb 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
-    "                          平面坐标，须给出 --central-meridian；坐标系为该带的投影坐标系）\n"
-    "  --params FILE           kml：从北京54、西安80 换算到 2000国家大地坐标系的七参数文件（solve -o 保存的）。\n"
-    "                          kml 是 WGS 84 经纬度；2000国家大地坐标系与 WGS 84 相差厘米级，直接写出，\n"
-    "                          北京54、西安80 相差可达百米，须给出 --params\n"
-    "  --progress              总是显示进度行（在标准错误上）\n"
-    "  --no-progress           不显示进度行（默认只在标准错误是终端、工作量大时显示）\n";
 
 // CSV in the encoding of --encoding; the other streamed formats are UTF-8.
 void ApplyEncoding(TOutputFile& Out, const TSheetOptions& O) {
   if (O.Format == "csv") Out.SetEncoding(CsvEncoding(O.Encoding));
 }
 
-// The options of a command's --help that every writing command shares.
-void PutOutputHelp() { std::fputs(kOutputHelp, stdout); }
-
-// The --format and -o lines of a command's help, from the format table.
-void PutFormatHelp(TFormatUse Use) {
-  std::string needsFile;
-  for (const TFormatInfo& f : OutputFormats())
-    if (f.NeedsFile && std::find(f.Uses.begin(), f.Uses.end(), Use) != f.Uses.end())
-      needsFile += (needsFile.empty() ? "" : "、") + std::string(f.Name);
-  const std::string text = "  --format F              " + FormatList(Use) +
-                           "（默认按 -o 文件的扩展名，否则 csv；与扩展名不符是用法错误）\n"
-                           "  -o FILE                 输出文件（默认标准输出；" + needsFile + " 必须给出）\n";
-  std::fputs(text.c_str(), stdout);
-}
-
-bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
-
 void NoPositionals(const TArgs& Args) {
   if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
-}
-
-std::vector<TOptionDefinition> With(std::vector<TOptionDefinition> Definitions, std::initializer_list<TOptionDefinition> More) {
-  Definitions.insert(Definitions.end(), More);
-  return Definitions;
 }
 
 // Lines of standard input, without their line ends; blank lines are skipped.
@@ -156,24 +112,11 @@ void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, st
 
 }  // namespace
 
-int RunSheets(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--lower-left", true}, {"--upper-right", true}}));
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
-        "列出覆盖经纬度范围的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n"
-        "  --lower-left LON,LAT    左下角经纬度\n"
-        "  --upper-right LON,LAT   右上角经纬度\n",
-        stdout);
-    PutFormatHelp(TFormatUse::StandardSheets);
-    PutOutputHelp();
-    std::fputs(kSharedHelp, stdout);
-    return 0;
-  }
-  NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
-  const TGeoPoint ll = ParseGeoPoint(args.Require("--lower-left"), "--lower-left");
-  const TGeoPoint ur = ParseGeoPoint(args.Require("--upper-right"), "--upper-right");
+int RunSheets(const TArgs& Args) {
+  NoPositionals(Args);
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
+  const TGeoPoint ll = ParseGeoPoint(Args.Require("--lower-left"), "--lower-left");
+  const TGeoPoint ur = ParseGeoPoint(Args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
   // Laying the grid out checks it whole (limit, range, numbering) before
   // anything is written.
@@ -188,37 +131,23 @@ int RunSheets(const TArgv& Argv) {
   return 0;
 }
 
-int RunConvert(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--to", true}, {"--input", true}}));
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
-        "把图幅号转换为另一种标准在 --scale 比例尺下的图幅号（默认 1:10000）。\n"
-        "没有给出图幅号时，读取 --input 文件（GBK 文本，每行一个图幅号）或标准输入的各行。\n"
-        "  --to new|old            旧-->新 或 新-->旧\n"
-        "  --input FILE            图幅号文件\n",
-        stdout);
-    PutFormatHelp(TFormatUse::StandardSheets);
-    PutOutputHelp();
-    std::fputs(kSharedHelp, stdout);
-    return 0;
-  }
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
-  const std::string to = args.Require("--to");
+int RunConvert(const TArgs& Args) {
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
+  const std::string to = Args.Require("--to");
   if (to != "new" && to != "old") throw TBadInput("--to：'" + to + "' 应为 new 或 old");
   const auto direction = to == "new" ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   if (direction == TConversionDirection::NewToOld) RequireNewStandardScale(o.ScaleIndex, "旧图幅号（--to old）");
   // The lines of a file are named in messages by the file and the line.
   std::vector<std::string> sources;
   std::vector<std::string> where;  // the message prefix of each source
-  if (auto file = args.Get("--input")) {
-    NoPositionals(args);
+  if (auto file = Args.Get("--input")) {
+    NoPositionals(Args);
     for (TSourceLine& line : ReadNonBlankLines(*file)) {
       where.push_back(FileLinePrefix(*file, line.Number));
       sources.push_back(std::move(line.Text));
     }
   } else {
-    sources = ArgumentsOrStdin(args);
+    sources = ArgumentsOrStdin(Args);
     where.assign(sources.size(), std::string());
   }
   // Every source is checked before anything is written.
@@ -267,29 +196,16 @@ int RunConvert(const TArgv& Argv) {
   return 0;
 }
 
-int RunLocate(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--input", true}}));
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli locate [选项] [LON,LAT ...]\n"
-        "找出每个点所在的图幅。没有给出点时，读取 --input 点文件（首行 1 为度.分秒、2 为十进制度）\n"
-        "或标准输入的各行（每行 LON,LAT）。\n"
-        "  --input FILE            点文件\n",
-        stdout);
-    PutFormatHelp(TFormatUse::StandardSheets);
-    PutOutputHelp();
-    std::fputs(kSharedHelp, stdout);
-    return 0;
-  }
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::StandardSheets);
+int RunLocate(const TArgs& Args) {
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
   std::vector<TGeoPoint> points;
   std::vector<std::string> names;  // of each point in messages
-  if (auto file = args.Get("--input")) {
-    NoPositionals(args);
+  if (auto file = Args.Get("--input")) {
+    NoPositionals(Args);
     points = ReadPointFile(*file);
     for (std::size_t i = 0; i < points.size(); ++i) names.push_back(*file + " 的第 " + std::to_string(i + 1) + " 个点");
   } else {
-    for (const std::string& p : ArgumentsOrStdin(args)) {
+    for (const std::string& p : ArgumentsOrStdin(Args)) {
       points.push_back(ParseGeoPoint(p, "点"));
       names.push_back("点 '" + p + "'");
     }
@@ -311,35 +227,25 @@ int RunLocate(const TArgv& Argv) {
   return 0;
 }
 
-int RunParse(const TArgv& Argv) {
-  const TArgs args(Argv, With(OutputOptionDefinitions(), {{"--help", false}, {"-h", false}, {"-o", true}}));
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
-        "给出每个图幅号的标准（old 或 new）和经纬度范围。\n"
-        "  -o FILE                 输出文件（默认标准输出）\n",
-        stdout);
-    PutOutputHelp();
-    return 0;
-  }
-  const std::string encoding = args.Get("--encoding").value_or("");
-  if (args.Has("--encoding")) CheckEncoding("csv", encoding);
-  ReadProgressMode(args);
-  if (args.Positionals().empty()) throw TUsageError("缺少图幅号");
+int RunParse(const TArgs& Args) {
+  const std::string encoding = Args.Get("--encoding").value_or("");
+  if (Args.Has("--encoding")) CheckEncoding("csv", encoding);
+  ReadProgressMode(Args);
+  if (Args.Positionals().empty()) throw TUsageError("缺少图幅号");
   struct TParsed {
     std::string Name;
     TNumberStandard Standard;
     TGeoRect Rect;
   };
   std::vector<TParsed> parsed;
-  for (const std::string& n : args.Positionals()) {
+  for (const std::string& n : Args.Positionals()) {
     const TNumberStandard k = NumberStandardOf(n);
     if (k == TNumberStandard::None) throw TBadInput(n + "不是标准图幅号！");
     parsed.push_back({n, k, k == TNumberStandard::Old ? ParseOldNumber(n) : ParseNewNumber(n)});
     CheckNumberExtent(n, parsed.back().Rect);
     CheckNumberIsTheSheetsOwn(n, k == TNumberStandard::New, parsed.back().Rect);
   }
-  const std::string output = args.Get("-o").value_or("-");
+  const std::string output = Args.Get("-o").value_or("-");
   ResolveFormat(std::nullopt, output, TFormatUse::Table);
   TOutputFile out(output);
   out.SetEncoding(CsvEncoding(encoding));
@@ -360,18 +266,6 @@ int RunParse(const TArgv& Argv) {
 
 namespace {
 
-const std::vector<TOptionDefinition> kProjectionOptions =
-    With(OutputOptionDefinitions(), {{"--datum", true}, {"--zone", true}, {"--central-meridian", true},
-                               {"-o", true}, {"--threads", true}, {"--help", false}, {"-h", false}});
-
-const char* const kProjectionHelp =
-    "  --datum D               坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54\n"
-    "  --zone 3|6              3度或6度分带（默认 3）\n"
-    "  --central-meridian DEG  中央经度\n"
-    "  -o FILE                 输出文件（默认标准输出）\n"
-    "  --threads N             线程数（默认全部处理器核心；1 为单线程）\n"
-    "从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n";
-
 // "点 '116.5,39.9'", the name of a point in messages, in a buffer of the
 // calling thread, which keeps the per-point cost free of allocations.
 const std::string& PointLabel(std::string_view Line) {
@@ -384,22 +278,30 @@ const std::string& PointLabel(std::string_view Line) {
 
 }  // namespace
 
-int RunProject(const TArgv& Argv) {
-  const TArgs args(Argv, kProjectionOptions);
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli project [选项] [LON,LAT ...]\n"
-        "把经纬度投影为高斯-克吕格平面坐标（X 为东坐标，含假东和带号；Y 为北坐标）。\n"
-        "没有给出点时，从标准输入每行读一个点。中央经度为 0（默认）时，各点投影到所在带的中央经线，不加带号。\n"
-        "角度可写成十进制度或 度:分:秒。\n",
-        stdout);
-    std::fputs(kProjectionHelp, stdout);
-    PutOutputHelp();
-    return 0;
+namespace {
+
+// Refuses an easting that would not read back as the distance it is: one
+// 1,000 km or more from the meridian, and one west of the meridian of zone 1
+// that falls below 1,000,000 m, where it would be read as having no prefix.
+void CheckReadableEasting(double Easting, const TProjectionSettings& P, const std::string& What) {
+  if (P.CentralMeridian == 0) return;
+  const double distance = Easting - FalseEasting(P.CentralMeridian, P.IsThreeDegree);
+  bool readable = false;
+  try {
+    readable = std::fabs(DistanceFromMeridian(Easting, P.IsThreeDegree, P.CentralMeridian) - distance) < 1e-3;
+  } catch (const TInputError&) {
   }
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
-  TProgress progress(o.Progress, "点", args.Positionals().size());
-  StreamLines(o, args.Positionals(), "经度,纬度,X,Y", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  if (!readable)
+    throw TBadInput(What + "：离中央经线 " + FormatShortest(P.CentralMeridian) + "° " + FormatShortest(std::round(distance)) +
+                    " 米，东坐标读不回带号（须在中央经线两侧 1000 公里以内）");
+}
+
+}  // namespace
+
+int RunProject(const TArgs& Args) {
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
+  TProgress progress(o.Progress, "点", Args.Positionals().size());
+  StreamLines(o, Args.Positionals(), "经度,纬度,X,Y", progress, [&](std::string_view Line, TCsvWriter& Csv) {
     double lon = 0, lat = 0;
     const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
                                                        : ParseGeoPoint(std::string(Line), "点");
@@ -408,96 +310,65 @@ int RunProject(const TArgv& Argv) {
     const TPlanePoint xy =
         GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
     CheckPlaneResult(xy, what);
+    CheckReadableEasting(xy.X, o.Projection, what);
     Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
     Csv.EndLine();
   });
   return 0;
 }
 
-int RunUnproject(const TArgv& Argv) {
-  const TArgs args(Argv, kProjectionOptions);
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
-        "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度。没有带号的 X 自动加上带号。\n"
-        "没有给出点时，从标准输入每行读一个点。\n",
-        stdout);
-    std::fputs(kProjectionHelp, stdout);
-    PutOutputHelp();
-    return 0;
-  }
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
+int RunUnproject(const TArgs& Args) {
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
   if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
-  TProgress progress(o.Progress, "点", args.Positionals().size());
-  StreamLines(o, args.Positionals(), "X,Y,经度,纬度", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  TProgress progress(o.Progress, "点", Args.Positionals().size());
+  StreamLines(o, Args.Positionals(), "X,Y,经度,纬度", progress, [&](std::string_view Line, TCsvWriter& Csv) {
     double x = 0, y = 0;
     if (!ParsePlainPair(Line, x, y)) {
       const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
       x = p[0];
       y = p[1];
     }
-    const double easting = EastingWithZonePrefix(x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    TGeoPoint g =
-        GaussInverse(o.Projection.Datum, y, easting, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    const std::string& what = PointLabel(Line);
+    TLonLatDeg g;
+    try {
+      g = GaussInverseDegrees(o.Projection.Datum, y, x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+    } catch (const TInputError& e) {
+      throw TBadInput(what + "：" + e.what());
+    }
     // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
     // beyond 180°: the same places, given west of 0°.
-    if (const double lon = DMSToDegrees(g.Lon); lon > 180 && lon <= 540) g.Lon = DegreesToDMS(lon - 360);
-    CheckGeoResult(g, PointLabel(Line));
-    Csv.Number(x).Number(y).Number(DMSToDegrees(g.Lon)).Number(DMSToDegrees(g.Lat));
+    if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
+    CheckGeoResult(g.LonDeg, g.LatDeg, what);
+    // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
+    Csv.Number(x).Number(y).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();
   });
   return 0;
 }
 
-int RunGrid(const TArgv& Argv) {
-  const TArgs args(Argv, With(SheetOptionDefinitions(), {{"--range", true},
-                                                   {"--step", true},
-                                                   {"--start", true},
-                                                   {"--naming", true},
-                                                   {"--pattern", true},
-                                                   {"--sheet-size", true},
-                                                   {"--zone-prefix", true}}));
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
-        "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--zone-prefix keep|drop] [选项]\n"
-        "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
-        "  --range MINX,MINY,MAXX,MAXY  坐标范围\n"
-        "  --step X,Y              图幅在 X、Y 方向的大小\n"
-        "  --start ROW,COL         起始行号、列号（默认 1,1，只用于 rowcol）\n"
-        "  --naming rowcol|coords  按行列号或按坐标命名（默认 rowcol）\n"
-        "  --pattern TEXT          编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）\n"
-        "  --sheet-size S          正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
-        "                          范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5）；\n"
-        "                          X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用\n"
-        "  --zone-prefix keep|drop 正方形分幅的编号保留或去掉东坐标的带号（默认 drop）\n"
-        "  --max-sheets N          图幅数上限（默认 100000000）\n",
-        stdout);
-    PutFormatHelp(TFormatUse::PlaneGrid);
-    PutOutputHelp();
+int RunGrid(const TArgs& Args) {
+  NoPositionals(Args);
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::PlaneGrid);
+  const auto range = ParseNumbers(Args.Require("--range"), 4, "--range");
+  if (Args.Has("--sheet-size")) {
+    WriteSquareGrid(Args, o, range);
     return 0;
   }
-  NoPositionals(args);
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::PlaneGrid);
-  const auto range = ParseNumbers(args.Require("--range"), 4, "--range");
-  if (args.Has("--sheet-size")) {
-    WriteSquareGrid(args, o, range);
-    return 0;
-  }
-  if (args.Has("--zone-prefix")) throw TUsageError("--zone-prefix 只用于 --sheet-size");
-  const auto step = ParseNumbers(args.Require("--step"), 2, "--step");
+  for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
+    if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
+  const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
   long long startRow = 1, startCol = 1;
-  if (auto v = args.Get("--start")) {
+  if (auto v = Args.Get("--start")) {
     const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
     startRow = rc[0];
     startCol = rc[1];
     if (startRow < 0 || startRow > 1'000'000'000 || startCol < 0 || startCol > 1'000'000'000)
       throw TBadInput("--start：行号和列号应为 0 到 1000000000");
   }
-  const std::string naming = args.Get("--naming").value_or("rowcol");
+  const std::string naming = Args.Get("--naming").value_or("rowcol");
   if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
   const bool byRowCol = naming == "rowcol";
-  const std::string pattern = args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  const std::string pattern = Args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
   TProgress progress(o.Progress, "幅");
   if (IsStreamedCustomFormat(o)) {
     WriteCustomGridStreamed(o, progress, [&](TCustomSheetSink& Sink) {

@@ -1,21 +1,19 @@
-// The commands of varnolix-cli. Each returns the exit status and throws
-// TUsageError or TBadInput (or a core or io error) for the caller to report.
+// The commands of varnolix-cli. Each reads the options that the command table
+// gave it, returns the exit status and throws TUsageError or TBadInput (or a
+// core or io error) for the caller to report.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace varnolix::cli {
 
-using TArgv = std::vector<std::string>;
+class TArgs;
 
-int RunSheets(const TArgv& Argv);
-int RunGrid(const TArgv& Argv);
-int RunConvert(const TArgv& Argv);
-int RunLocate(const TArgv& Argv);
-int RunParse(const TArgv& Argv);
-int RunProject(const TArgv& Argv);
-int RunUnproject(const TArgv& Argv);
-int RunNeighbours(const TArgv& Argv);
+int RunSheets(const TArgs& Args);
+int RunGrid(const TArgs& Args);
+int RunConvert(const TArgs& Args);
+int RunLocate(const TArgs& Args);
+int RunParse(const TArgs& Args);
+int RunProject(const TArgs& Args);
+int RunUnproject(const TArgs& Args);
+int RunNeighbours(const TArgs& Args);
 
 }  // namespace varnolix::cli

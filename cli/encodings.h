@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/text_encoding.h"
+#include "io/text/text_encoding.h"
 
 namespace varnolix::cli {
 

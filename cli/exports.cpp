@@ -1,9 +1,9 @@
 #include "cli/exports.h"
 
-#include "io/mif.h"
-#include "io/point_file.h"
-#include "io/sheet_number_file.h"
-#include "io/workbook_export.h"
+#include "io/formats/mif.h"
+#include "io/inputs/point_file.h"
+#include "io/inputs/sheet_number_file.h"
+#include "io/formats/workbook_export.h"
 
 namespace varnolix::cli {
 

@@ -7,11 +7,11 @@
 #include "core/datum.h"
 #include "core/datum_transform.h"
 #include "core/scales.h"
-#include "io/dxf.h"
-#include "io/gdal_export.h"
-#include "io/index_map.h"
-#include "io/svg_index_map.h"
-#include "io/transform_param_file.h"
+#include "io/formats/dxf.h"
+#include "io/gis/gdal_export.h"
+#include "io/maps/index_map.h"
+#include "io/maps/svg_index_map.h"
+#include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
 

@@ -6,7 +6,7 @@
 
 #include "cli/encodings.h"
 #include "cli/output.h"
-#include "io/workbook_export.h"
+#include "io/formats/workbook_export.h"
 
 namespace varnolix::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/output.h"
 
 #include "core/angles.h"
-#include "io/number_format.h"
+#include "io/text/number_format.h"
 
 namespace varnolix::cli {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/records.h"
-#include "io/byte_buffer.h"
-#include "io/output_file.h"
+#include "io/output/byte_buffer.h"
+#include "io/output/output_file.h"
 
 namespace varnolix::cli {
 

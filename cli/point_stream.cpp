@@ -6,9 +6,9 @@
 
 #include "cli/encodings.h"
 #include "cli/sheet_stream.h"
-#include "io/line_blocks.h"
-#include "io/number_format.h"
-#include "io/ordered_pool.h"
+#include "io/text/line_blocks.h"
+#include "io/text/number_format.h"
+#include "io/output/ordered_pool.h"
 
 namespace varnolix::cli {
 

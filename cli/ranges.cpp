@@ -58,8 +58,7 @@ void CheckPlaneResult(const TPlanePoint& Point, std::string_view What) {
     throw TBadInput(std::string(What) + "：投影结果不是有限数");
 }
 
-void CheckGeoResult(const TGeoPoint& Point, std::string_view What) {
-  const double lon = DMSToDegrees(Point.Lon), lat = DMSToDegrees(Point.Lat);
+void CheckGeoResult(double lon, double lat, std::string_view What) {
   if (!std::isfinite(lon) || !std::isfinite(lat))
     throw TBadInput(std::string(What) + "：反算结果不是有限数，平面坐标超出投影的范围");
   if (!(lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90))

@@ -19,8 +19,8 @@ void CheckLonLat(const TGeoPoint& Point, std::string_view What);
 
 // Throws unless Point is a finite projection result.
 void CheckPlaneResult(const TPlanePoint& Point, std::string_view What);
-// Throws unless Point is a finite inverse result on the earth.
-void CheckGeoResult(const TGeoPoint& Point, std::string_view What);
+// Throws unless the degrees are a finite inverse result on the earth.
+void CheckGeoResult(double LonDeg, double LatDeg, std::string_view What);
 
 // The rectangle of a sheet command, checked, with its longitudes west of 0°
 // moved outward to the sheet grid: the grid walk widens only east longitudes,

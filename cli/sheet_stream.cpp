@@ -7,9 +7,9 @@
 #include "cli/encodings.h"
 #include "core/angles.h"
 #include "core/datum.h"
-#include "io/mif.h"
-#include "io/workbook_export.h"
-#include "io/ordered_pool.h"
+#include "io/formats/mif.h"
+#include "io/formats/workbook_export.h"
+#include "io/output/ordered_pool.h"
 
 namespace varnolix::cli {
 

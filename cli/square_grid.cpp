@@ -14,6 +14,41 @@ constexpr const char* kHeader = "图幅号,最小X,最小Y,最大X,最大Y\n";
 
 }  // namespace
 
+TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePrefix) {
+  TUrbanScheme scheme;
+  scheme.ScaleIndex = ScaleIndex;
+  scheme.KeepZonePrefix = KeepZonePrefix;
+  const std::string shape = Args.Get("--sheet-shape").value_or(ScaleIndex == 7 ? "40x40" : "50x50");
+  if (shape == "40x50") {
+    scheme.Shape = TSheetShape::Rectangle;
+  } else if (shape != (ScaleIndex == 7 ? "40x40" : "50x50")) {
+    throw TBadInput("--sheet-shape：'" + shape + "' 应为 50x50 或 40x50（1:5000 只有 40x40）");
+  }
+  const std::string numbering = Args.Get("--numbering").value_or("sw-km");
+  if (numbering == "sw-km") {
+    scheme.Numbering = TSheetNumbering::SouthWestKm;
+  } else if (numbering == "serial") {
+    scheme.Numbering = TSheetNumbering::Serial;
+  } else if (numbering == "row-column") {
+    scheme.Numbering = TSheetNumbering::RowColumn;
+  } else if (numbering == "base-5000") {
+    scheme.Numbering = TSheetNumbering::Base5000;
+  } else {
+    throw TBadInput("--numbering：'" + numbering + "' 应为 sw-km、serial、row-column 或 base-5000");
+  }
+  if (auto code = Args.Get("--survey-code")) {
+    if (scheme.Numbering != TSheetNumbering::Serial) throw TUsageError("--survey-code 只用于 --numbering serial");
+    if (code->empty()) throw TBadInput("--survey-code：测区代号为空");
+    scheme.SurveyCode = *code;
+  }
+  try {
+    UrbanSheetSizeOf(scheme);
+  } catch (const TInputError& e) {
+    throw TBadInput(e.what());
+  }
+  return scheme;
+}
+
 void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
   for (const char* other : {"--step", "--start", "--naming", "--pattern"})
     if (Args.Has(other))
@@ -31,9 +66,9 @@ void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vecto
   const std::string prefix = Args.Get("--zone-prefix").value_or("drop");
   if (prefix != "keep" && prefix != "drop") throw TBadInput("--zone-prefix：'" + prefix + "' 应为 keep 或 drop");
   const TPlaneRange range{Range[0], Range[1], Range[2], Range[3]};
-  const bool keep = prefix == "keep";
+  const TUrbanScheme scheme = ReadUrbanScheme(Args, scale, prefix == "keep");
   if (O.Format != "csv") {
-    ExportCustom(O, CreateSquareSheets(range, scale, keep, O.MaxSheets));
+    ExportCustom(O, CreateUrbanSheets(range, scheme, O.MaxSheets));
     return;
   }
   // The walk checks the range and the count before its first sheet, and the
@@ -41,8 +76,8 @@ void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vecto
   TOutputFile out(O.Output);
   TCsvWriter csv(out);
   bool started = false;
-  StreamSquareSheets(
-      range, scale, keep,
+  StreamUrbanSheets(
+      range, scheme,
       [&](const TCustomMapUnion& s) {
         if (!started) out.Write(kHeader);
         started = true;

@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "core/square_sheets.h"
 
 namespace varnolix::cli {
+
+// The sheet shape and numbering of --sheet-shape, --numbering and
+// --survey-code at ScaleIndex; throws TBadInput for a scheme that does not
+// exist, TUsageError for a survey code without serial numbers.
+TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePrefix);
 
 // Writes the square sheets at the --sheet-size scale over Range (easting X and
 // northing Y, metres), numbered by their south-west corners; --zone-prefix

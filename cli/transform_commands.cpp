@@ -12,29 +12,15 @@
 #include "cli/point_stream.h"
 #include "cli/progress.h"
 #include "core/varnolix.h"
-#include "io/common_point_file.h"
-#include "io/output_file.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
-#include "io/transform_param_file.h"
+#include "io/inputs/common_point_file.h"
+#include "io/output/output_file.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
+#include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-const char* const kDatumHelp =
-    "坐标系 DATUM：bj54（北京54）、xa80（西安80）、cgcs2000（2000国家大地坐标系，也可写 2000）；\n"
-    "wgs84 在这里按 CGCS2000 处理（两者相差在分米级以内，低于由旧坐标系公共点求得的参数所能分辨的程度）。\n";
-
-const char* const kModelHelp =
-    "七参数（布尔沙-沃尔夫）在地心直角坐标之间：X' = T + (1 + s)(I + R)X，R 为小角度旋转矩阵；\n"
-    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒），尺度 s（ppm）。旋转约定默认 position_vector\n"
-    "  （EPSG 9606，点绕轴逆时针转为正）；coordinate_frame（EPSG 9607）的三个旋转符号相反。\n"
-    "四参数（平面相似变换）在高斯-克吕格平面坐标之间：X 东坐标、Y 北坐标，\n"
-    "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
-    "  平移 dx、dy（米），旋转 a（秒，逆时针为正），尺度 s（ppm）。参数只适用于求解时的投影带和中央经度。\n";
-
-bool WantsHelp(const TArgs& Args) { return Args.Has("--help") || Args.Has("-h"); }
 
 TDatum DatumOption(const std::string& Name, const std::string& Value) {
   const std::optional<TDatum> d = TransformDatumOfKey(Value);
@@ -119,54 +105,19 @@ std::string QualityReport(const TSolutionQuality& Q, const std::vector<TCommonPo
 
 }  // namespace
 
-int RunSolve(const TArgv& Argv) {
-  const TArgs args(Argv, {{"--model", true},
-                          {"--from", true},
-                          {"--to", true},
-                          {"--points", true},
-                          {"--plane", false},
-                          {"--convention", true},
-                          {"--zone", true},
-                          {"--central-meridian", true},
-                          {"-o", true},
-                          {"--help", false},
-                          {"-h", false}});
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli solve --model seven|four --from DATUM --to DATUM --points FILE [选项]\n"
-        "由两个坐标系中都已知的公共点，按最小二乘求七参数或四参数，列出各点残差和单位权中误差，\n"
-        "并指出残差超过 3 倍单位权中误差的点。七参数至少 3 个点，四参数至少 2 个点；\n"
-        "点数不足、点位重合、七参数的点在一条直线上时拒绝求解并说明原因。\n"
-        "  --model seven|four      七参数或四参数\n"
-        "  --from DATUM            源坐标系\n"
-        "  --to DATUM              目标坐标系\n"
-        "  --points FILE           公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
-        "                          逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
-        "                          X（东）,Y（北）米；可在每个坐标后加大地高（全部点都有或都没有）；\n"
-        "                          # 开头的行和空行跳过，首行可为表头\n"
-        "  --plane                 公共点是平面坐标（默认经纬度）\n"
-        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
-        "  --zone 3|6              3度或6度分带（默认 3）\n"
-        "  --central-meridian DEG  中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
-        "                          （默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）\n"
-        "  -o FILE                 把参数保存为参数文件，供 transform --params 使用\n",
-        stdout);
-    std::fputs(kDatumHelp, stdout);
-    std::fputs(kModelHelp, stdout);
-    return 0;
-  }
-  if (!args.Positionals().empty()) throw TUsageError("多余的参数 " + args.Positionals().front());
-  const std::string model = args.Require("--model");
+int RunSolve(const TArgs& Args) {
+  if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
+  const std::string model = Args.Require("--model");
   if (model != "seven" && model != "four") throw TBadInput("--model：'" + model + "' 应为 seven 或 four");
   const bool seven = model == "seven";
-  const TDatum from = DatumOption("--from", args.Require("--from"));
-  const TDatum to = DatumOption("--to", args.Require("--to"));
-  const std::string file = args.Require("--points");
-  const bool plane = args.Has("--plane");
-  const std::optional<TRotationConvention> convention = ConventionOption(args);
+  const TDatum from = DatumOption("--from", Args.Require("--from"));
+  const TDatum to = DatumOption("--to", Args.Require("--to"));
+  const std::string file = Args.Require("--points");
+  const bool plane = Args.Has("--plane");
+  const std::optional<TRotationConvention> convention = ConventionOption(Args);
   if (convention && !seven) throw TUsageError("--convention 只用于七参数");
-  const TZoneOptions zone = ZoneOptions(args);
-  std::optional<std::string> output = args.Get("-o");
+  const TZoneOptions zone = ZoneOptions(Args);
+  std::optional<std::string> output = Args.Get("-o");
   if (output && output->empty()) throw TBadInput("-o：文件名为空");
   if (seven && plane && !(zone.CentralMeridian > 0))
     throw TBadInput("由平面坐标求七参数需要 --central-meridian（中央经度必须是大于0的值！）");
@@ -354,61 +305,20 @@ struct TTransformJob {
 
 }  // namespace
 
-int RunTransform(const TArgv& Argv) {
-  std::vector<TOptionDefinition> definitions = OutputOptionDefinitions();
-  definitions.insert(definitions.end(), {{"--from", true},
-                          {"--to", true},
-                          {"--seven", true},
-                          {"--four", true},
-                          {"--params", true},
-                          {"--convention", true},
-                          {"--plane", false},
-                          {"--zone", true},
-                          {"--central-meridian", true},
-                          {"-o", true},
-                          {"--threads", true},
-                          {"--help", false},
-                          {"-h", false}});
-  const TArgs args(Argv, definitions);
-  if (WantsHelp(args)) {
-    std::fputs(
-        "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"
-        "把点从一个坐标系转换到另一个坐标系。没有给出点时，从标准输入每行读一个点。\n"
-        "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为 X,Y[,大地高]\n"
-        "（X 东坐标含带号，Y 北坐标，米）。七参数输出目标坐标系的经纬度、大地高和高斯-克吕格坐标；\n"
-        "四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n"
-        "  --from DATUM            源坐标系（用 --params 时可省，省略即取参数文件中的）\n"
-        "  --to DATUM              目标坐标系（同上）\n"
-        "  --seven DX,DY,DZ,RX,RY,RZ,S  七参数：米、秒、ppm\n"
-        "  --convention C          七参数的旋转约定：position_vector（默认）或 coordinate_frame\n"
-        "  --four DX,DY,A,S        四参数：米、秒（逆时针为正）、ppm\n"
-        "  --params FILE           solve -o 保存的参数文件\n"
-        "  --plane                 输入点是平面坐标（需要 --central-meridian）\n"
-        "  --zone 3|6              3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）\n"
-        "  --central-meridian DEG  中央经度（默认 0，即各点所在带的中央经线，不加带号）\n"
-        "  -o FILE                 输出文件（默认标准输出），CSV\n"
-        "  --threads N             大量的点由 N 个线程计算（默认全部核心），结果与单线程相同\n"
-        "  --encoding E            csv 的编码：utf-8（默认）、utf-8-bom 或 gbk\n"
-        "  --progress              总是显示进度行（在标准错误上）\n"
-        "  --no-progress           不显示进度行\n",
-        stdout);
-    std::fputs(kDatumHelp, stdout);
-    std::fputs(kModelHelp, stdout);
-    return 0;
-  }
-  const int given = args.Has("--seven") + args.Has("--four") + args.Has("--params");
+int RunTransform(const TArgs& Args) {
+  const int given = Args.Has("--seven") + Args.Has("--four") + Args.Has("--params");
   if (given == 0) throw TUsageError("需要 --seven、--four 或 --params 之一");
   if (given > 1) throw TUsageError("--seven、--four 和 --params 只能给出一个");
-  const std::optional<TRotationConvention> convention = ConventionOption(args);
-  if (convention && !args.Has("--seven")) throw TUsageError("--convention 只用于 --seven");
-  TZoneOptions zone = ZoneOptions(args);
+  const std::optional<TRotationConvention> convention = ConventionOption(Args);
+  if (convention && !Args.Has("--seven")) throw TUsageError("--convention 只用于 --seven");
+  TZoneOptions zone = ZoneOptions(Args);
 
   TTransformJob job;
   TTransformParameters& p = job.Params;
-  if (auto file = args.Get("--params")) {
+  if (auto file = Args.Get("--params")) {
     p = ReadTransformParameterFile(*file);
     for (const auto& [name, datum] : {std::pair{"--from", p.From}, std::pair{"--to", p.To}})
-      if (auto v = args.Get(name); v && DatumOption(name, *v) != datum)
+      if (auto v = Args.Get(name); v && DatumOption(name, *v) != datum)
         throw TBadInput(std::string(name) + " " + *v + " 与参数文件 " + *file + " 的" + DatumName(datum) +
                         "不符（参数文件是 " + DatumName(p.From) + " → " + DatumName(p.To) + " 的）");
     if (p.Model == TTransformModel::Four) {
@@ -422,28 +332,28 @@ int RunTransform(const TArgv& Argv) {
       zone.CentralMeridian = p.CentralMeridian;
     }
   } else {
-    p.From = DatumOption("--from", args.Require("--from"));
-    p.To = DatumOption("--to", args.Require("--to"));
-    if (auto v = args.Get("--seven")) {
+    p.From = DatumOption("--from", Args.Require("--from"));
+    p.To = DatumOption("--to", Args.Require("--to"));
+    if (auto v = Args.Get("--seven")) {
       const std::vector<double> n = ParseNumbers(*v, 7, "--seven");
       p.Model = TTransformModel::Seven;
       p.Seven = {n[0], n[1], n[2], n[3], n[4], n[5], n[6], convention.value_or(TRotationConvention::PositionVector)};
     } else {
-      const std::vector<double> n = ParseNumbers(args.Require("--four"), 4, "--four");
+      const std::vector<double> n = ParseNumbers(Args.Require("--four"), 4, "--four");
       p.Model = TTransformModel::Four;
       p.Four = {n[0], n[1], n[2], n[3]};
     }
   }
-  job.PlaneInput = args.Has("--plane");
+  job.PlaneInput = Args.Has("--plane");
   job.IsThreeDegree = zone.IsThreeDegree;
   job.CentralMeridian = zone.CentralMeridian;
   if (job.PlaneInput && p.Model == TTransformModel::Seven && !(job.CentralMeridian > 0))
     throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
-  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
-  TProgress progress(o.Progress, "点", args.Positionals().size());
+  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
+  TProgress progress(o.Progress, "点", Args.Positionals().size());
   // Arguments are all checked before anything is written; standard input
   // streams in blocks, and a bad line stops the command there.
-  StreamLines(o, args.Positionals(), job.Header(), progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  StreamLines(o, Args.Positionals(), job.Header(), progress, [&](std::string_view Line, TCsvWriter& Csv) {
     const std::string where = "点 '" + std::string(Line) + "'";
     job.Write(job.Parse(Line, where), where, Csv);
   });

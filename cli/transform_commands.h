@@ -6,7 +6,7 @@
 
 namespace varnolix::cli {
 
-int RunSolve(const TArgv& Argv);
-int RunTransform(const TArgv& Argv);
+int RunSolve(const TArgs& Args);
+int RunTransform(const TArgs& Args);
 
 }  // namespace varnolix::cli

@@ -54,10 +54,12 @@ double LongitudeDifference(double Longitude, double CentralMeridian) {
   return d;
 }
 
+double ZonePrefixOf(double CentralMeridian, bool IsThreeDegree) {
+  return IsThreeDegree ? Truncate((CentralMeridian + 1.5) / 3) : Truncate((CentralMeridian + 3) / 6);
+}
+
 double FalseEasting(double CentralMeridian, bool IsThreeDegree) {
-  const double prefix =
-      IsThreeDegree ? Truncate((CentralMeridian + 1.5) / 3) : Truncate((CentralMeridian + 3) / 6);
-  return prefix * 1'000'000 + 500'000;
+  return ZonePrefixOf(CentralMeridian, IsThreeDegree) * 1'000'000 + 500'000;
 }
 
 double ZoneNumberOf(double CentralMeridian, bool IsThreeDegree) {

@@ -35,13 +35,19 @@ double CentralMeridianOf(double Longitude, bool IsThreeDegree);
 // beyond (a meridian of 357° for a longitude of -3° is 0° away).
 double LongitudeDifference(double Longitude, double CentralMeridian);
 
+// The zone prefix of the eastings projected onto a central meridian (degrees):
+// 3° zones (L0 + 1.5) / 3 truncated, 6° zones (L0 + 3) / 6 truncated; 0 when
+// no central meridian was given (0). Every easting written and read back uses it.
+double ZonePrefixOf(double CentralMeridian, bool IsThreeDegree);
+
 // Zone prefix * 1,000,000 + 500,000 (metres) for a central meridian (degrees);
 // 500,000 when no central meridian was given (0).
 double FalseEasting(double CentralMeridian, bool IsThreeDegree);
 
-// The zone number that the inverse projection removes from an easting. For 3°
-// zones it is CentralMeridian / 3 truncated, which can be one less than the
-// prefix FalseEasting uses for a meridian that is not a multiple of 3.
+// The zone number of a central meridian as the national tables count it: for
+// 3° zones CentralMeridian / 3 truncated, which can be one less than
+// ZonePrefixOf for a meridian that is not a multiple of 3. Eastings are never
+// read with it: they carry ZonePrefixOf.
 double ZoneNumberOf(double CentralMeridian, bool IsThreeDegree);
 
 }  // namespace varnolix

@@ -37,10 +37,7 @@ TGeodeticPosition TransformBetweenDatums(const TGeodeticPosition& P, TDatum From
 TGeoPoint TransformGeoPoint(const TGeoPoint& P, TDatum From, TDatum To, const TSevenParameters& Params);
 
 // Gauss-Krüger coordinates of Datum back to longitude and latitude (decimal
-// degrees, height 0) such that GaussForward gives them back to 1e-6 m: the
-// inverse series starts, then Newton steps on the forward projection. (The
-// tabulated inverse of Beijing 1954 alone is about 0.04", 1.2 m, low.) An
-// easting without zone prefix gets one as EastingWithZonePrefix says.
+// degrees, height 0): GaussInverseDegrees, the exact inverse of GaussForward.
 // CentralMeridian (degrees) must be above 0; throws TInputError otherwise.
 TGeodeticPosition PlaneToGeodetic(TDatum Datum, const TPlanePoint& P, bool IsThreeDegree, double CentralMeridian);
 

@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/errors.h"
 #include "core/gauss_kruger.h"
+#include "core/numtext.h"
 
 namespace varnolix {
 
@@ -103,15 +104,44 @@ TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double Ce
   return GaussForward(kXian80, Point, IsThreeDegree, CentralMeridian);
 }
 
-double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian) {
-  const double zone = ZoneNumberOf(CentralMeridian, IsThreeDegree) * 1'000'000;
-  return zone >= Easting ? zone + Easting : Easting;
+namespace {
+
+// Metres as they were typed: 45000000, 38868356.03; 1e+308 for what no
+// survey writes.
+std::string MetresText(double M) {
+  if (!(std::fabs(M) < 1e12)) return FormatShortest(M);
+  std::string t = FormatFixed(M, 3);
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t;
 }
 
-TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,
-                       double CentralMeridian) {
-  const double z = ZoneNumberOf(CentralMeridian, IsThreeDegree);
-  const double y = Easting - z * 1'000'000 - 500'000;
+}  // namespace
+
+double DistanceFromMeridian(double Easting, bool IsThreeDegree, double CentralMeridian) {
+  if (!std::isfinite(Easting)) throw TInputError("东坐标不是有限数");
+  // Below 1,000 km an easting has no prefix; from there on it holds this
+  // meridian's prefix, and the remainder after the prefix may be negative (a
+  // point more than 500 km west of the meridian).
+  const double prefix = Easting < kPrefixUnitM ? 0 : ZonePrefixOf(CentralMeridian, IsThreeDegree);
+  const double y = Easting - prefix * kPrefixUnitM - 500'000;
+  if (std::fabs(y) < kMaxDistanceFromMeridianM) return y;
+  const double own = ZonePrefixOf(CentralMeridian, IsThreeDegree);
+  const double held = std::floor(Easting / kPrefixUnitM);
+  const std::string meridian = FormatShortest(CentralMeridian);
+  // 120 zones of 3° (60 of 6°) go round the earth.
+  if (held >= 1 && held <= (IsThreeDegree ? 120 : 60) && held != own)
+    throw TInputError("东坐标 " + MetresText(Easting) + " 的带号是 " + FormatShortest(held) + "，不是中央经线 " +
+                      meridian + "° 的带号 " + FormatShortest(own));
+  throw TInputError("东坐标 " + MetresText(Easting) + " 离中央经线 " + meridian + "° 超过 1000 公里，不在投影带的范围内");
+}
+
+double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian) {
+  return DistanceFromMeridian(Easting, IsThreeDegree, CentralMeridian) + FalseEasting(CentralMeridian, IsThreeDegree);
+}
+
+TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
+  const double y = DistanceEastM;
   const double u = Northing / 1'000'000 - 3;
   // Footpoint latitude (degrees): the series in rising powers of u.
   double bfDeg = E.Footpoint[0];
@@ -137,24 +167,81 @@ TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, boo
                   (90 * n2 - 7.5 * (5 + 3 * t2 + eta2 - 9 * eta2 * t2) * n4 + 0.25 * (61 + 90 * t2 + 45 * t4) * n6);
   const double lDeg =
       (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) / (kPi * cosBf);
-  return {DegreesToDMS(lDeg + CentralMeridian), DegreesToDMS(latDeg)};
+  return {lDeg, latDeg};
+}
+
+namespace {
+
+[[noreturn]] void OutsideTheZone(double Northing, double DistanceEastM) {
+  throw TInputError("平面坐标（离中央经线 " + MetresText(DistanceEastM) + " 米，北坐标 " + MetresText(Northing) +
+                    "）不在投影带的范围内");
+}
+
+// The forward series of E read back by Newton steps: the footpoint series
+// starts, then each step solves the 2 x 2 system of the forward projection's
+// derivatives (taken by differences) until the point projects back to within
+// a micrometre.
+TLonLatDeg RefinedInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
+  TLonLatDeg g = FootpointSeriesInverse(E, Northing, DistanceEastM);
+  const auto forward = [&E](double DeltaLonDeg, double LatDeg) {
+    return ProjectWithTerms(LatitudeTermsOf(E, LatDeg), DeltaLonDeg, 0, 0);
+  };
+  constexpr double h = 1e-6;  // degrees
+  for (int i = 0; i < 20; ++i) {
+    if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg) || std::fabs(g.LatDeg) >= 89)
+      OutsideTheZone(Northing, DistanceEastM);
+    const TPlanePoint p = forward(g.LonDeg, g.LatDeg);
+    const double rx = DistanceEastM - p.X, ry = Northing - p.Y;
+    if (std::fabs(rx) < 1e-6 && std::fabs(ry) < 1e-6) return g;
+    const TPlanePoint pl = forward(g.LonDeg + h, g.LatDeg), pb = forward(g.LonDeg, g.LatDeg + h);
+    const double a = (pl.X - p.X) / h, b = (pb.X - p.X) / h;  // dX/dl, dX/dB
+    const double c = (pl.Y - p.Y) / h, d = (pb.Y - p.Y) / h;  // dY/dl, dY/dB
+    const double det = a * d - b * c;
+    if (!(std::fabs(det) > 0)) OutsideTheZone(Northing, DistanceEastM);
+    g.LonDeg += (d * rx - b * ry) / det;
+    g.LatDeg += (a * ry - c * rx) / det;
+  }
+  // No convergence: the forward series folds back on itself this far out.
+  const TPlanePoint p = forward(g.LonDeg, g.LatDeg);
+  if (!(std::fabs(DistanceEastM - p.X) < 1e-4 && std::fabs(Northing - p.Y) < 1e-4))
+    OutsideTheZone(Northing, DistanceEastM);
+  return g;
+}
+
+}  // namespace
+
+TLonLatDeg GaussInverseDegrees(TDatum Datum, double Northing, double Easting, bool IsThreeDegree,
+                               double CentralMeridian) {
+  if (!(CentralMeridian > 0)) throw TInputError("中央经度必须是大于0的值！");
+  if (!std::isfinite(Northing)) throw TInputError("北坐标不是有限数");
+  // The meridian arc from the equator to a pole is 10,002 km on all three
+  // ellipsoids.
+  if (std::fabs(Northing) > 10'002'200)
+    throw TInputError("北坐标 " + MetresText(Northing) + " 超出赤道到两极的距离（10002 公里），不在地球上");
+  const double y = DistanceFromMeridian(Easting, IsThreeDegree, CentralMeridian);
+  TLonLatDeg g;
+  if (HasTabulatedSeries(Datum)) {
+    g = RefinedInverse(TabulatedSeriesOf(Datum), Northing, y);
+  } else {
+    const TGaussKruger::TLatLon r = Cgcs2000Projection().Reverse(y, Northing);
+    g = {r.DeltaLonDeg, r.LatDeg};
+    if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg)) OutsideTheZone(Northing, y);
+  }
+  g.LonDeg += CentralMeridian;
+  return g;
 }
 
 TGeoPoint GaussInverse(TDatum Datum, double Northing, double Easting, bool IsThreeDegree, double CentralMeridian) {
-  if (HasTabulatedSeries(Datum))
-    return GaussInverse(TabulatedSeriesOf(Datum), Northing, Easting, IsThreeDegree, CentralMeridian);
-  // The same zone number comes off the easting as in the tabulated inverse.
-  const double z = ZoneNumberOf(CentralMeridian, IsThreeDegree);
-  const TGaussKruger::TLatLon g = Cgcs2000Projection().Reverse(Easting - z * 1'000'000 - 500'000, Northing);
-  return {DegreesToDMS(g.DeltaLonDeg + CentralMeridian), DegreesToDMS(g.LatDeg)};
+  const TLonLatDeg g = GaussInverseDegrees(Datum, Northing, Easting, IsThreeDegree, CentralMeridian);
+  return {DegreesToDMS(g.LonDeg), DegreesToDMS(g.LatDeg)};
 }
 
 TGeoPoint GaussInverse54(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian) {
-  return GaussInverse(kBeijing54, Northing, Easting, IsThreeDegree, CentralMeridian);
+  return GaussInverse(TDatum::Beijing1954, Northing, Easting, IsThreeDegree, CentralMeridian);
 }
 
 TGeoPoint GaussInverse80(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian) {
-  return GaussInverse(kXian80, Northing, Easting, IsThreeDegree, CentralMeridian);
+  return GaussInverse(TDatum::Xian1980, Northing, Easting, IsThreeDegree, CentralMeridian);
 }
 
 }  // namespace varnolix

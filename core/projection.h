@@ -5,11 +5,10 @@
 // The forward projection is the classical series to the sixth power of the
 // longitude difference, with the meridian arc of the national tables; within 3°
 // of the central meridian and up to 56° N it agrees with an exact transverse
-// Mercator to better than 2 mm. The inverse projection runs a polynomial
-// footpoint-latitude series (five terms for Beijing 1954, seven for Xi'an 1980)
-// fitted to the latitudes of China (about 18° N to 56° N): there it returns a
-// Xi'an 1980 point to 0.002" and a Beijing 1954 point about 0.04" low; further
-// south it drifts (0.006" at 13° N).
+// Mercator to better than 2 mm. The inverse projection is the exact inverse of
+// that forward series: the footpoint-latitude series of the tables (fitted to
+// the latitudes of China, where it alone is 0.002" off for Xi'an 1980 and
+// about 0.04" for Beijing 1954) starts Newton steps on the forward series.
 #pragma once
 
 #include "core/datum.h"
@@ -75,15 +74,51 @@ TPlanePoint GaussForward(TDatum Datum, const TGeoPoint& Point, bool IsThreeDegre
 TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 TPlanePoint GaussForward80(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 
-// The easting (metres) with its zone prefix: an easting typed without one (at
-// most ZoneNumberOf * 1,000,000) gets ZoneNumberOf * 1,000,000 added; 6° zone
-// 20 turns 756206.416 into 20,756,206.416.
+// Metres per unit of the zone prefix in an easting.
+inline constexpr double kPrefixUnitM = 1'000'000;
+// How far from its central meridian an easting may lie; further out its
+// millions would be read as another zone's prefix.
+inline constexpr double kMaxDistanceFromMeridianM = 1'000'000;
+
+// The distance east of the central meridian (metres, negative to the west) of
+// an easting as the forward projection writes it: an easting below 1,000,000 m
+// has no prefix (only the false easting of 500,000 m); from 1,000,000 m on it
+// holds ZonePrefixOf(CentralMeridian) and the rest may be negative (a point
+// more than 500 km west of the meridian: 38,868,356 m on the meridian 117 in
+// 3° zones is 631,644 m west). Throws TInputError, naming both prefixes, for an
+// easting that holds another zone's prefix, and for one 1,000 km or more from
+// the meridian.
+double DistanceFromMeridian(double Easting, bool IsThreeDegree, double CentralMeridian);
+
+// The easting (metres) with this meridian's zone prefix, whether it was typed
+// with it or without: 6° zone 20 turns 756206.416 into 20,756,206.416.
 double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian);
 
-// Northing and easting (metres; the easting with false easting and zone prefix)
-// back to longitude and latitude. CentralMeridian (degrees) must be above 0.
-TGeoPoint GaussInverse(const TEllipsoid& E, double Northing, double Easting, bool IsThreeDegree,
-                       double CentralMeridian);
+struct TLonLatDeg {
+  double LonDeg = 0;  // east longitude (degrees)
+  double LatDeg = 0;  // north latitude (degrees)
+};
+
+// The footpoint-latitude series of the national tables (five terms for
+// Beijing 1954, seven for Xi'an 1980): northing and distance east of the
+// meridian (metres) to latitude and longitude difference (degrees). It is
+// fitted to the latitudes of China and drifts elsewhere; the inverse below
+// starts from it.
+TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double DistanceEastM);
+
+// Northing and easting (metres; the easting with or without the zone prefix,
+// as DistanceFromMeridian reads it) back to longitude and latitude (degrees,
+// the longitude measured from CentralMeridian, which must be above 0). The
+// exact inverse of GaussForward for every datum: the point it gives projects
+// back to within a micrometre, to 1e-9° within ±4° of the meridian. Beijing
+// 1954 and Xi'an 1980 refine the footpoint series by Newton steps on their
+// forward series; CGCS2000 inverts its exact projection. Throws TInputError for
+// a meridian of 0 or below, a value that is not finite, a foreign prefix, and a
+// point that the projection cannot reach.
+TLonLatDeg GaussInverseDegrees(TDatum Datum, double Northing, double Easting, bool IsThreeDegree,
+                               double CentralMeridian);
+
+// The same as degrees, minutes and seconds (by DegreesToDMS, with its carry).
 TGeoPoint GaussInverse(TDatum Datum, double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
 TGeoPoint GaussInverse54(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);
 TGeoPoint GaussInverse80(double Northing, double Easting, bool IsThreeDegree, double CentralMeridian);

@@ -439,6 +439,10 @@ class TOneSheet final : public TSheetSink {
 
 }  // namespace
 
+double TStandardGrid::WestEdgeDeg(std::size_t Column) const { return Plan_->ColumnEdges.at(Column).LonDeg; }
+
+double TStandardGrid::NorthEdgeDeg(std::size_t Row) const { return Plan_->RowEdges.at(Row).Terms.LatDeg; }
+
 TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
   TOneSheet one;
   Walk(Index, Index + 1, one);

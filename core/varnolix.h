@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/angles.h"
+#include "core/area.h"
+#include "core/axis_order.h"
 #include "core/customgrid.h"
 #include "core/datum.h"
 #include "core/datum_transform.h"
@@ -12,7 +14,9 @@
 #include "core/lookup.h"
 #include "core/neighbours.h"
 #include "core/numtext.h"
+#include "core/parameter_units.h"
 #include "core/parse.h"
+#include "core/plane_system.h"
 #include "core/projection.h"
 #include "core/records.h"
 #include "core/scales.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "io/param_file.h"
-#include "io/point_file.h"
-#include "io/text_file.h"
+#include "io/inputs/param_file.h"
+#include "io/inputs/point_file.h"
+#include "io/text/text_file.h"
 
 using namespace varnolix;
 using namespace varnolix::fuzz;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
 
 using namespace varnolix;
 using namespace varnolix::fuzz;

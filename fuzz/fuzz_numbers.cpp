@@ -5,7 +5,7 @@
 
 #include "core/numtext.h"
 #include "fuzz_support.h"
-#include "io/number_format.h"
+#include "io/text/number_format.h"
 
 using namespace varnolix;
 using namespace varnolix::fuzz;

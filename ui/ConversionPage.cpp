@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/lookup.h"
 #include "core/parse.h"
-#include "io/sheet_number_file.h"
+#include "io/inputs/sheet_number_file.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"

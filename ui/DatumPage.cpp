@@ -2,7 +2,7 @@
 
 #include "core/angles.h"
 #include "core/errors.h"
-#include "io/param_file.h"
+#include "io/inputs/param_file.h"
 #include "ui/Controls.h"
 #include "ui/FileChooser.h"
 #include "ui/LongWork.h"

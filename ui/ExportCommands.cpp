@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "io/mif.h"
-#include "io/workbook_export.h"
+#include "io/formats/mif.h"
+#include "io/formats/workbook_export.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
 #include "ui/LongWork.h"

@@ -2,10 +2,10 @@
 #include <new>
 
 #include "core/scales.h"
-#include "io/crs.h"
-#include "io/dxf.h"
-#include "io/gdal_export.h"
-#include "io/svg_index_map.h"
+#include "io/gis/crs.h"
+#include "io/formats/dxf.h"
+#include "io/gis/gdal_export.h"
+#include "io/maps/svg_index_map.h"
 #include "ui/Dialogs.h"
 #include "ui/ExportCommands.h"
 #include "ui/FileChooser.h"

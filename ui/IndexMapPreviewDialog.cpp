@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <new>
 
-#include "io/svg_index_map.h"
+#include "io/maps/svg_index_map.h"
 #include "ui/DialogPlacement.h"
 #include "ui/Dialogs.h"
 #include "ui/IndexMapPainter.h"

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "io/index_map.h"
+#include "io/maps/index_map.h"
 #include "ui/ResultStore.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "io/index_map.h"
+#include "io/maps/index_map.h"
 #include "ui/ResultStore.h"
 
 namespace varnolix {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/angles.h"
+#include "core/errors.h"
 #include "core/projection.h"
 #include "ui/AboutPage.h"
 #include "ui/Controls.h"
@@ -214,9 +215,13 @@ void MainWindow::planeToDms() {
   const std::optional<std::array<double, 2>> Values =
       Dialogs_->InputPoint(QStringLiteral("输入"), QStringLiteral("X"), QStringLiteral("Y"), {0, 0});
   if (!Values) return;
-  const double Easting = EastingWithZonePrefix((*Values)[0], P->IsThreeDegree, L0);
-  const double Northing = (*Values)[1];
-  const TGeoPoint Point = GaussInverse(P->Datum, Northing, Easting, P->IsThreeDegree, L0);
+  TGeoPoint Point;
+  try {
+    Point = GaussInverse(P->Datum, (*Values)[1], (*Values)[0], P->IsThreeDegree, L0);
+  } catch (const TInputError& E) {
+    Dialogs_->Error(QString::fromStdString(E.what()));
+    return;
+  }
   const std::optional<TAngleFields> G = Page->angleFieldsOf(Focus);
   if (!G) return;
   WriteDMS(G->Lon[0], G->Lon[1], G->Lon[2], Point.Lon);

@@ -3,7 +3,7 @@
 #include "core/angles.h"
 #include "core/errors.h"
 #include "core/lookup.h"
-#include "io/point_file.h"
+#include "io/inputs/point_file.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"

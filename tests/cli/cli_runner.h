@@ -1,13 +1,19 @@
-// Runs varnolix-cli as a user would and captures what it prints.
+// Runs varnolix-cli and captures what it prints: RunCli calls the tool's
+// library in this process, with standard input, output and error on files
+// as a shell would give them; RunProgram starts the real program.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "cli/tool.h"
 
 namespace varnolix::test {
 
@@ -33,10 +39,16 @@ inline std::string ReadWhole(const std::string& Path) {
   return ss.str();
 }
 
-// Runs the tool with Args; Stdin, when given, is fed to its standard input.
-inline TRun RunCli(const std::vector<std::string>& Args, const std::string* Stdin = nullptr) {
+// The names of the files that stand for the standard streams of one run.
+inline std::string RunFileBase() {
   static int serial = 0;
-  const std::string base = testing::TempDir() + "cli_" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+  return testing::TempDir() + "cli_" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+}
+
+// Starts the program with Args; Stdin, when given, is fed to its standard
+// input.
+inline TRun RunProgram(const std::vector<std::string>& Args, const std::string* Stdin = nullptr) {
+  const std::string base = RunFileBase();
   std::string cmd = ShellQuote(VARNOLIX_CLI);
   for (const std::string& a : Args) cmd += " " + ShellQuote(a);
   if (Stdin) {
@@ -49,6 +61,45 @@ inline TRun RunCli(const std::vector<std::string>& Args, const std::string* Stdi
   TRun r;
   const int raw = std::system(cmd.c_str());
   r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.Out = ReadWhole(base + ".out");
+  r.Err = ReadWhole(base + ".err");
+  return r;
+}
+
+// Runs the tool with Args in this process, as RunProgram does: file
+// descriptors 0, 1 and 2 are the input file (or /dev/null) and two fresh
+// files for the time of the run.
+inline TRun RunCli(const std::vector<std::string>& Args, const std::string* Stdin = nullptr) {
+  static const bool prepared = (varnolix::cli::PrepareProcess(), true);
+  (void)prepared;
+  const std::string base = RunFileBase();
+  if (Stdin) std::ofstream(base + ".in", std::ios::binary) << *Stdin;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved[3] = {::dup(0), ::dup(1), ::dup(2)};
+  const int files[3] = {::open(Stdin ? (base + ".in").c_str() : "/dev/null", O_RDONLY | O_CLOEXEC),
+                        ::open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
+                        ::open((base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+  TRun r;
+  if (saved[0] < 0 || saved[1] < 0 || saved[2] < 0 || files[0] < 0 || files[1] < 0 || files[2] < 0) {
+    ADD_FAILURE() << "cannot redirect the standard streams for " << base;
+    return r;
+  }
+  for (int fd = 0; fd < 3; ++fd) {
+    ::dup2(files[fd], fd);
+    ::close(files[fd]);
+  }
+  std::clearerr(stdin);
+  r.Status = varnolix::cli::RunTool(Args);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int fd = 0; fd < 3; ++fd) {
+    ::dup2(saved[fd], fd);
+    ::close(saved[fd]);
+  }
+  std::clearerr(stdin);
+  std::clearerr(stdout);
+  std::clearerr(stderr);
   r.Out = ReadWhole(base + ".out");
   r.Err = ReadWhole(base + ".err");
   return r;

@@ -60,6 +60,66 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
   EXPECT_NE(none.Err.find("中央经度必须是大于0的值！"), std::string::npos) << none.Err;
 }
 
+// The X of "经度,纬度,X,Y" and the rest of the line, as unproject takes it back.
+std::string PlaneOf(const TRun& Project) {
+  const std::string line = Lines(Project.Out).at(1);
+  return line.substr(line.find(',', line.find(',') + 1) + 1);
+}
+
+// What project writes, unproject takes back to the same point, for meridians
+// that are multiples of 3, of none, and local ones, and for points more than
+// 500 km west of the meridian; the degrees are the computed ones, not the
+// display's 0.001" carry.
+TEST(CliUnproject, ReadsBackWhatProjectWrites) {
+  struct Case {
+    std::string Datum, Zone, Meridian, Lon, Lat;
+  };
+  const std::vector<Case> cases = {
+      {"cgcs2000", "3", "117", "110", "36"},     // 631 km west: 38,868,356
+      {"bj54", "3", "119", "119.2", "30"},       // prefix 40, zone number 39
+      {"xa80", "3", "116.5", "116.1", "39.9"},   // prefix 39, zone number 38
+      {"bj54", "3", "116.35", "116.4", "39.9"},  // 116°21′
+      {"bj54", "6", "117", "116.4", "56"},       // where the footpoint series alone is 58 m off
+      {"bj54", "3", "111", "111.5", "0.5"},      // and near the equator
+      {"cgcs2000", "3", "117", "117.3", "8.9499999038"},  // 8°56′59.99965″: no carry to 8.95
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Datum + " " + c.Meridian + " " + c.Lon + "," + c.Lat);
+    const TRun p = RunCli({"project", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian,
+                           c.Lon + "," + c.Lat});
+    ASSERT_EQ(p.Status, 0) << p.Err;
+    const TRun u =
+        RunCli({"unproject", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian, PlaneOf(p)});
+    ASSERT_EQ(u.Status, 0) << u.Err;
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 2), std::stod(c.Lon), 1e-9);
+    EXPECT_NEAR(Field(Lines(u.Out).at(1), 3), std::stod(c.Lat), 1e-9);
+  }
+}
+
+// An easting with the prefix of another zone is refused with both prefixes
+// named, not read as a distance; project refuses what it could not read back.
+TEST(CliUnproject, RefusesAnotherZonesPrefix) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{"unproject", "--datum", "cgcs2000", "--central-meridian", "117", "20500000,4000000"},
+       "点 '20500000,4000000'：东坐标 20500000 的带号是 20，不是中央经线 117° 的带号 39"},
+      {{"unproject", "--datum", "xa80", "--central-meridian", "117", "45000000,4000000"}, "带号是 45"},
+      {{"unproject", "--central-meridian", "119", "39456000,3320000"}, "带号是 39，不是中央经线 119° 的带号 40"},
+      // and project writes no easting that would read back as another one
+      {{"project", "--central-meridian", "117", "100,36"}, "点 '100,36'：离中央经线 117° -1"},
+      {{"project", "--central-meridian", "3", "--", "-3.5,30"}, "东坐标读不回带号"},
+  };
+  for (const Case& c : cases) {
+    const TRun r = RunCli(c.Args);
+    EXPECT_EQ(r.Status, 1) << c.Message;
+    EXPECT_EQ(r.Out, "") << c.Message;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
 // CGCS2000 under both of its names, forward and back, and in the sheet corners.
 TEST(CliCgcs2000, ProjectsUnprojectsAndCornersUnderBothNames) {
   for (const std::string name : {"cgcs2000", "2000"}) {
@@ -140,6 +200,57 @@ TEST(CliGrid, SquareSheetsOfTheLargeScales) {
       {{"grid", "--range", "1,0,0,1", "--sheet-size", "1:500"}, 1, "最大X小于最小X"},
   };
   for (const Case& c : bad) {
+    const TRun b = RunCli(c.Args);
+    EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
+    EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;
+    EXPECT_EQ(b.Out, "") << c.Message;
+  }
+}
+
+TEST(CliGrid, UrbanShapesAndNumberings) {
+  const std::vector<std::string> range = {"grid", "--range", "617000,3597000,617700,3597400", "--sheet-size"};
+  struct Case {
+    std::vector<std::string> Extra;
+    std::vector<std::string> Names;
+  };
+  const std::vector<Case> cases = {
+      {{"1:500", "--sheet-shape", "40x50"},
+       {"3597.00-617.00", "3597.00-617.25", "3597.00-617.50", "3597.20-617.00", "3597.20-617.25", "3597.20-617.50"}},
+      {{"1:500", "--sheet-shape", "40x50", "--numbering", "serial", "--survey-code", "测A"},
+       {"测A-4", "测A-5", "测A-6", "测A-1", "测A-2", "测A-3"}},
+      {{"1:500", "--sheet-shape", "40x50", "--numbering", "row-column"}, {"B-1", "B-2", "B-3", "A-1", "A-2", "A-3"}},
+      {{"1:2000", "--numbering", "base-5000"}, {"3596-616-Ⅱ"}},
+      {{"1:5000", "--sheet-shape", "40x40", "--numbering", "base-5000"}, {"3596-616"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = range;
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(FirstColumn(r.Out), c.Names) << c.Extra[0];
+  }
+  const TRun rect = RunCli({"grid", "--range", "617000,3597000,617000,3597000", "--sheet-size", "1:1000",
+                            "--sheet-shape", "40x50"});
+  // Rows of 400 m laid from the equator: 3,597,000 lies in the row from
+  // 3,596,800.
+  EXPECT_EQ(Lines(rect.Out).at(1), "3596.8-617.0,617000,3596800,617500,3597200");
+  struct Bad {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;
+  };
+  const std::vector<Bad> bad = {
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:5000", "--sheet-shape", "40x50"}, 1, "1:5000 只有 40×40 cm"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--sheet-shape", "40x40"}, 1, "应为 50x50 或 40x50"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--sheet-shape", "40x50", "--numbering", "base-5000"},
+       1, "矩形图幅不能按 1:5000 图号编号"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--numbering", "abc"}, 1, "应为 sw-km、serial"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--survey-code", "X"}, 2, "只用于 --numbering serial"},
+      {{"grid", "--range", "0,0,1,1", "--sheet-size", "1:500", "--numbering", "serial", "--survey-code", "a,b"}, 1,
+       "含有控制字符或逗号"},
+      {{"grid", "--range", "0,0,1,1", "--step", "5,5", "--numbering", "serial"}, 2, "只用于 --sheet-size"},
+  };
+  for (const Bad& c : bad) {
     const TRun b = RunCli(c.Args);
     EXPECT_EQ(b.Status, c.Status) << c.Message << ": " << b.Err;
     EXPECT_NE(b.Err.find(c.Message), std::string::npos) << b.Err;

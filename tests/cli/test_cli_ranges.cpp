@@ -76,7 +76,7 @@ TEST(CliRanges, PointsAndResultsOffTheEarthAreRefused) {
       {{"project", "1160.5,39.9"}, "点 '1160.5,39.9'：经度 1160.5° 超出 -180° 到 180°"},
       {{"project", "116.5,399"}, "点 '116.5,399'：纬度 399° 超出 -90° 到 90°"},
       {{"project", "--", "-180.5,0"}, "经度 -180.5° 超出"},
-      {{"unproject", "--central-meridian", "117", "1e308,4400000"}, "点 '1e308,4400000'：反算结果不是有限数"},
+      {{"unproject", "--central-meridian", "117", "1e308,4400000"}, "点 '1e308,4400000'：东坐标 1e+308 离中央经线 117° 超过 1000 公里"},
       {{"unproject", "--central-meridian", "117", "500000,44000000"}, "不在地球上"},
       {{"sheets", "--lower-left", "1000,30", "--upper-right", "1001,31"}, "--lower-left：经度 1000° 超出"},
       {{"sheets", "--lower-left", "116,30", "--upper-right", "117,91"}, "--upper-right：纬度 91° 超出"},

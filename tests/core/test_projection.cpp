@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/errors.h"
 #include "core/projection.h"
 
 using namespace varnolix;
@@ -89,8 +90,10 @@ TEST(GaussInverse, ReferenceFiguresTo0_0001Seconds) {
   const std::vector<Case> cases = {
       {false, 4433844.663, 20756202.250, false, 117, {120, 0, 0}, {40, 0, 0}},
       {false, 4374135.518, 39456993.165, true, 117, {116, 30, 0}, {39, 30, 0}},
-      {true, 4433921.004, 20756206.416, false, 117, {119, 59, 59.9982}, {39, 59, 59.9591}},
-      {true, 4429607.368, 20500000.000, false, 117, {117, 0, 0}, {39, 59, 59.9596}},
+      // Beijing 1954 too returns the starting point: its shorter footpoint
+      // series alone is about 0.04" low, the Newton steps take that out.
+      {true, 4433921.004, 20756206.416, false, 117, {120, 0, 0}, {40, 0, 0}},
+      {true, 4429607.368, 20500000.000, false, 117, {117, 0, 0}, {40, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Northing << " " << c.Easting);
@@ -105,26 +108,36 @@ TEST(GaussInverse, ReferenceFiguresTo0_0001Seconds) {
 
 TEST(GaussInverse, FootpointSeriesLengthsDiffer) {
   // At 3,000 km the footpoint latitude is F0 itself; on the central meridian the
-  // longitude is the meridian.
-  const TGeoPoint b = GaussInverse54(3'000'000, 20'500'000, false, 117);
-  const TGeoPoint x = GaussInverse80(3'000'000, 20'500'000, false, 117);
-  EXPECT_NEAR(DMSToDegrees(b.Lat), 27.11115372595, 1e-9);
-  EXPECT_NEAR(DMSToDegrees(x.Lat), 27.11162289465, 1e-9);
-  EXPECT_EQ(DMSToDegrees(b.Lon), 117);
-  // 6° zones: 21,500,000 is 1,000 km east of the meridian 117 (zone 20).
-  const TGeoPoint far = GaussInverse80(4'400'000, 21'500'000, false, 117);
-  EXPECT_GT(DMSToDegrees(far.Lon), 127);
+  // longitude difference is 0.
+  const TLonLatDeg b = FootpointSeriesInverse(kBeijing54, 3'000'000, 0);
+  const TLonLatDeg x = FootpointSeriesInverse(kXian80, 3'000'000, 0);
+  EXPECT_NEAR(b.LatDeg, 27.11115372595, 1e-9);
+  EXPECT_NEAR(x.LatDeg, 27.11162289465, 1e-9);
+  EXPECT_EQ(b.LonDeg, 0);
+  // The Beijing 1954 series stops at u^4, the Xi'an 1980 one at u^6: far from
+  // 3,000 km the two part by more than the ellipsoids do.
+  const double south = FootpointSeriesInverse(kBeijing54, 500'000, 0).LatDeg -
+                       FootpointSeriesInverse(kXian80, 500'000, 0).LatDeg;
+  const double middle = b.LatDeg - x.LatDeg;
+  EXPECT_GT(std::fabs(south - middle), 1e-5);
+  // 6° zones: 21,500,000 holds the prefix of zone 21, not that of the meridian
+  // 117 (zone 20), and is refused rather than read as 1,000 km east.
+  EXPECT_THROW(GaussInverse80(4'400'000, 21'500'000, false, 117), TInputError);
 }
 
-// The footpoint series is fitted to the latitudes of China; south of about
-// 18° N it drifts (0.006" at 13° N).
+// The footpoint series, where the inverse starts, is fitted to the latitudes
+// of China; south of about 18° N it drifts (0.006" at 13° N). The inverse
+// itself returns every point of the zone exactly.
 TEST(GaussInverse, Xian80RoundTripOverChina) {
   for (double lat = 18; lat <= 56; lat += 2)
     for (double dl = -1.5; dl <= 1.5; dl += 0.75) {
       const TPlanePoint p = GaussForward80(Point(117 + dl, lat), true, 117);
+      const TLonLatDeg s = FootpointSeriesInverse(kXian80, p.Y, p.X - 39'500'000);
+      EXPECT_NEAR(s.LatDeg, lat, 0.002 / 3600) << lat << " " << dl;
+      EXPECT_NEAR(s.LonDeg + 117, 117 + dl, 0.002 / 3600) << lat << " " << dl;
       const TGeoPoint g = GaussInverse80(p.Y, p.X, true, 117);
-      EXPECT_NEAR(DMSToDegrees(g.Lat), lat, 0.002 / 3600) << lat << " " << dl;
-      EXPECT_NEAR(DMSToDegrees(g.Lon), 117 + dl, 0.002 / 3600) << lat << " " << dl;
+      EXPECT_NEAR(DMSToDegrees(g.Lat), lat, 1e-9) << lat << " " << dl;
+      EXPECT_NEAR(DMSToDegrees(g.Lon), 117 + dl, 1e-9) << lat << " " << dl;
     }
 }
 

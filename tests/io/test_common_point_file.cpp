@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "io/common_point_file.h"
+#include "io/inputs/common_point_file.h"
 #include "io/io_test_support.h"
-#include "io/text_file.h"
+#include "io/text/text_file.h"
 
 using namespace varnolix;
 using varnolix::test::Spit;

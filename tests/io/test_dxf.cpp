@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/angles.h"
-#include "io/dxf.h"
-#include "io/output_file.h"
+#include "io/formats/dxf.h"
+#include "io/output/output_file.h"
 #include "external_reader.h"
 #include "io_test_support.h"
 

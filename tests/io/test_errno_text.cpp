@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "io/output_file.h"
-#include "io/text_file.h"
+#include "io/output/output_file.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

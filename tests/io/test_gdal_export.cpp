@@ -7,8 +7,8 @@
 
 #include "core/angles.h"
 #include "core/sheets.h"
-#include "io/crs.h"
-#include "io/gdal_export.h"
+#include "io/gis/crs.h"
+#include "io/gis/gdal_export.h"
 #include "external_reader.h"
 #include "io_test_support.h"
 

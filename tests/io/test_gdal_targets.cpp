@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/sheets.h"
-#include "io/crs.h"
-#include "io/gdal_export.h"
-#include "io/output_file.h"
-#include "io/temp_files.h"
+#include "io/gis/crs.h"
+#include "io/gis/gdal_export.h"
+#include "io/output/output_file.h"
+#include "io/output/temp_files.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

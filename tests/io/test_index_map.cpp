@@ -7,8 +7,8 @@
 #include "core/angles.h"
 #include "core/errors.h"
 #include "core/sheets.h"
-#include "io/index_map.h"
-#include "io/svg_index_map.h"
+#include "io/maps/index_map.h"
+#include "io/maps/svg_index_map.h"
 #include "external_reader.h"
 #include "io_test_support.h"
 

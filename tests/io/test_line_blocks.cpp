@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "io/line_blocks.h"
-#include "io/output_file.h"
+#include "io/text/line_blocks.h"
+#include "io/output/output_file.h"
 
 using namespace varnolix;
 

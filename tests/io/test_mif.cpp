@@ -8,8 +8,8 @@
 #include <limits>
 #include <regex>
 
-#include "io/mif.h"
-#include "io/text_file.h"
+#include "io/formats/mif.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "core/errors.h"
-#include "io/number_format.h"
+#include "io/text/number_format.h"
 
 using namespace varnolix;
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "io/ordered_pool.h"
+#include "io/output/ordered_pool.h"
 
 using namespace varnolix;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "io/param_file.h"
-#include "io/text_file.h"
+#include "io/inputs/param_file.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

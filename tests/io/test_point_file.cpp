@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "io/point_file.h"
-#include "io/text_file.h"
+#include "io/inputs/point_file.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

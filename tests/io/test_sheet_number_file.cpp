@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "io/sheet_number_file.h"
+#include "io/inputs/sheet_number_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

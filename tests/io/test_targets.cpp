@@ -15,11 +15,11 @@
 #include <atomic>
 #include <vector>
 
-#include "io/mif.h"
-#include "io/output_file.h"
-#include "io/temp_files.h"
-#include "io/text_file.h"
-#include "io/workbook_export.h"
+#include "io/formats/mif.h"
+#include "io/output/output_file.h"
+#include "io/output/temp_files.h"
+#include "io/text/text_file.h"
+#include "io/formats/workbook_export.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "io/text_file.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

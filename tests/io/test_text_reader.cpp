@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "io/param_file.h"
-#include "io/point_file.h"
-#include "io/sheet_number_file.h"
-#include "io/text_file.h"
-#include "io/text_reader.h"
+#include "io/inputs/param_file.h"
+#include "io/inputs/point_file.h"
+#include "io/inputs/sheet_number_file.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

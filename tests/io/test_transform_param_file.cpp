@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "io/io_test_support.h"
-#include "io/text_file.h"
-#include "io/transform_param_file.h"
+#include "io/text/text_file.h"
+#include "io/inputs/transform_param_file.h"
 
 using namespace varnolix;
 using varnolix::test::Slurp;

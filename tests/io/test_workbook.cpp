@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "io/output_file.h"
-#include "io/workbook.h"
-#include "io/workbook_export.h"
-#include "io/xls_writer.h"
+#include "io/output/output_file.h"
+#include "io/formats/workbook.h"
+#include "io/formats/workbook_export.h"
+#include "io/formats/xls_writer.h"
 
 using namespace varnolix;
 

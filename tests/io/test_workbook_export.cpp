@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/angles.h"
-#include "io/output_file.h"
-#include "io/workbook_export.h"
+#include "io/output/output_file.h"
+#include "io/formats/workbook_export.h"
 
 using namespace varnolix;
 namespace fs = std::filesystem;

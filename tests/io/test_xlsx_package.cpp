@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "io/output_file.h"
-#include "io/workbook_export.h"
-#include "io/xlsx_package.h"
+#include "io/output/output_file.h"
+#include "io/formats/workbook_export.h"
+#include "io/formats/xlsx_package.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "io/output_file.h"
-#include "io/workbook.h"
-#include "io/workbook_export.h"
+#include "io/output/output_file.h"
+#include "io/formats/workbook.h"
+#include "io/formats/workbook_export.h"
 #include "io_test_support.h"
 
 using namespace varnolix;

@@ -17,7 +17,7 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 #include "core/angles.h"
-#include "io/workbook_export.h"
+#include "io/formats/workbook_export.h"
 
 using namespace varnolix;
 
@@ -924,7 +924,8 @@ class TestCommands : public QObject {
     }
 
     // Page 0 is Beijing 1954; 6° zones: 756206.416 is taken as 20,756,206.416,
-    // 119°59′59.9982″ 39°59′59.9591″ (seconds shown to three decimals).
+    // the exact inverse of 120° 40° (its footpoint series alone would give
+    // 119°59′59.998″ 39°59′59.959″).
     TWindow W;
     ShowActive(W);
     W.Combo(1)->setCurrentIndex(1);
@@ -932,12 +933,25 @@ class TestCommands : public QObject {
     W.Spin(1)->setFocus();
     W.Dialogs->PointAnswers.push_back(std::array<double, 2>{756206.416, 4433921.004});
     Action(W, QStringLiteral("N4"))->trigger();
-    QCOMPARE(W.Spin(1)->value(), 119.0);
-    QCOMPARE(W.Spin(2)->value(), 59.0);
-    QCOMPARE(W.Spin(3)->value(), 59.998);
-    QCOMPARE(W.Spin(4)->value(), 39.0);
-    QCOMPARE(W.Spin(5)->value(), 59.0);
-    QCOMPARE(W.Spin(6)->value(), 59.959);
+    QCOMPARE(W.Spin(1)->value(), 120.0);
+    QCOMPARE(W.Spin(2)->value(), 0.0);
+    QCOMPARE(W.Spin(3)->value(), 0.0);
+    QCOMPARE(W.Spin(4)->value(), 40.0);
+    QCOMPARE(W.Spin(5)->value(), 0.0);
+    QCOMPARE(W.Spin(6)->value(), 0.0);
+
+    // An easting of another zone (a 6° easting in 3° zones) is refused with
+    // both prefixes; the fields keep what they held.
+    TWindow V;
+    ShowActive(V);
+    V.Spin(13)->setValue(117);
+    V.Spin(1)->setValue(118);
+    V.Spin(1)->setFocus();
+    V.Dialogs->PointAnswers.push_back(std::array<double, 2>{20'500'000, 4'000'000});
+    Action(V, QStringLiteral("N4"))->trigger();
+    QCOMPARE(V.Dialogs->Errors,
+             QStringList({QStringLiteral("东坐标 20500000 的带号是 20，不是中央经线 117° 的带号 39")}));
+    QCOMPARE(V.Spin(1)->value(), 118.0);
   }
 
   void CentralMeridianZeroShowsTheMessageAndNoDialog() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <clocale>
+#include <cstdio>
 
 std::vector<TTestFactory>& TestFactories() {
   static std::vector<TTestFactory> Factories;
@@ -23,10 +24,18 @@ int main(int argc, char** argv) {
     Args.erase(Args.begin() + 1);
   }
   int Failed = 0;
+  int Ran = 0;
   for (const TTestFactory& Make : TestFactories()) {
     std::unique_ptr<QObject> Test = Make();
     if (!Only.isEmpty() && Only != QString::fromLatin1(Test->metaObject()->className())) continue;
+    ++Ran;
     Failed += QTest::qExec(Test.get(), static_cast<int>(Args.size()), Args.data()) != 0 ? 1 : 0;
+  }
+  // A class name that names no class runs nothing, and that is a failure,
+  // not a pass.
+  if (Ran == 0) {
+    std::fprintf(stderr, "test_ui: no test class %s\n", qPrintable(Only));
+    return 1;
   }
   return Failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,437 @@
+#include "cli/command_table.h"
+
+#include <algorithm>
+
+#include "cli/commands.h"
+#include "cli/encodings.h"
+#include "cli/formats.h"
+#include "cli/transform_commands.h"
+#include "core/datum.h"
+#include "core/scales.h"
+
+namespace varnolix::cli {
+
+namespace {
+
+using enum TValueKind;
+
+// ---- the options ------------------------------------------------------------
+// Each option once, with the help text most commands show; a command that
+// says more about it gives its own text (WithHelp).
+
+TOption WithHelp(TOption Option, std::string Help) {
+  Option.Help = std::move(Help);
+  return Option;
+}
+
+TOption Hidden(TOption Option) { return WithHelp(std::move(Option), ""); }
+
+std::vector<std::string> ScaleChoices() {
+  std::vector<std::string> v;
+  for (const TScale& s : kScales) v.emplace_back(s.Ratio);
+  for (const TScale& s : kScales)
+    if (s.Caption != s.Ratio) v.emplace_back(s.Caption);
+  for (int i = 0; i < kScaleCount; ++i) v.push_back(std::to_string(i));
+  return v;
+}
+
+std::vector<std::string> DatumChoices(bool Transform) {
+  std::vector<std::string> v;
+  for (const TDatumInfo& d : kDatums) v.emplace_back(d.Key);
+  v.emplace_back("2000");
+  if (Transform) v.emplace_back("wgs84");
+  return v;
+}
+
+std::vector<std::string> EncodingValues() {
+  std::vector<std::string> v;
+  for (const TEncodingChoice& c : EncodingChoices())
+    for (const std::string_view e : c.Values)
+      if (std::find(v.begin(), v.end(), e) == v.end()) v.emplace_back(e);
+  return v;
+}
+
+const TOption kHelp{"--help", "", "", Flag, {}};
+const TOption kShortHelp{"-h", "", "", Flag, {}};
+
+TOption Scale() {
+  return {"--scale", "S",
+          "比例尺：1:1000000 … 1:5000、1:1万 这样的名称或序号 0 到 7（默认 1:10000）；\n"
+          "新标准还有 1:2000、1:1000、1:500（序号 8 到 10）",
+          Choices, ScaleChoices()};
+}
+TOption Standard() { return {"--standard", "new|old", "新或旧图幅号标准（默认 new）", Choices, {"new", "old"}}; }
+TOption Datum() {
+  return {"--datum", "D",
+          "坐标系：bj54（北京54）、xa80（西安80）或 cgcs2000（2000国家大地坐标系，也可写 2000）；默认 bj54", Choices,
+          DatumChoices(false)};
+}
+TOption Zone() { return {"--zone", "3|6", "3度或6度分带（默认 3）", Choices, {"3", "6"}}; }
+TOption CentralMeridian() { return {"--central-meridian", "DEG", "中央经度（默认 0，即按各点所在的带）", Text, {}}; }
+TOption Omit() { return {"--omit", "X,Y", "省略坐标大数（默认 0,0）", Text, {}}; }
+TOption MaxSheets() { return {"--max-sheets", "N", "图幅数上限（默认 100000000）", Text, {}}; }
+TOption Threads() { return {"--threads", "N", "线程数（默认全部处理器核心；1 为单线程）", Text, {}}; }
+TOption Output() { return {"-o", "FILE", "输出文件（默认标准输出）", File, {}}; }
+TOption Encoding() {
+  return {"--encoding", "E",
+          "csv 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种；\n"
+          "shp 的属性表：gbk（默认，附 .cpg）或 utf-8",
+          Choices, EncodingValues()};
+}
+TOption Geometry() {
+  return {"--geometry", "G",
+          "shp、gpkg、fgb 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
+          "平面坐标，须给出 --central-meridian；坐标系为该带的投影坐标系）",
+          Choices, {"degrees", "plane"}};
+}
+TOption KmlParams() {
+  return {"--params", "FILE",
+          "kml：从北京54、西安80 换算到 2000国家大地坐标系的七参数文件（solve -o 保存的）。\n"
+          "kml 是 WGS 84 经纬度；2000国家大地坐标系与 WGS 84 相差厘米级，直接写出，\n"
+          "北京54、西安80 相差可达百米，须给出 --params",
+          File, {}};
+}
+TOption ProgressOn() { return {"--progress", "", "总是显示进度行（在标准错误上）", Flag, {}}; }
+TOption ProgressOff() {
+  return {"--no-progress", "", "不显示进度行（默认只在标准错误是终端、工作量大时显示）", Flag, {}};
+}
+TOption Convention() {
+  return {"--convention", "C", "七参数的旋转约定：position_vector（默认）或 coordinate_frame", Choices,
+          {"position_vector", "coordinate_frame"}};
+}
+TOption Plane(std::string Help) { return {"--plane", "", std::move(Help), Flag, {}}; }
+TOption FromDatum(std::string Help) { return {"--from", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
+TOption ToDatum(std::string Help) { return {"--to", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
+
+// ---- groups of entries ------------------------------------------------------
+
+using TEntries = std::vector<THelpEntry>;
+
+THelpEntry Entry(TOption Option) { return {std::move(Option), ""}; }
+THelpEntry Note(std::string Text) { return {TOption{}, std::move(Text)}; }
+
+TEntries Join(std::initializer_list<TEntries> Groups) {
+  TEntries all;
+  for (const TEntries& g : Groups) all.insert(all.end(), g.begin(), g.end());
+  return all;
+}
+
+// --format and -o of a command that writes results of Use, from the format
+// table.
+TEntries FormatEntries(TFormatUse Use) {
+  std::string needsFile;
+  std::vector<std::string> names;
+  for (const TFormatInfo& f : OutputFormats()) {
+    if (std::find(f.Uses.begin(), f.Uses.end(), Use) == f.Uses.end()) continue;
+    names.emplace_back(f.Name);
+    if (f.NeedsFile) needsFile += (needsFile.empty() ? "" : "、") + std::string(f.Name);
+  }
+  return {Entry({"--format", "F", FormatList(Use) + "（默认按 -o 文件的扩展名，否则 csv；与扩展名不符是用法错误）",
+                 Choices, names}),
+          Entry(WithHelp(Output(), "输出文件（默认标准输出；" + needsFile + " 必须给出）"))};
+}
+
+// What every command that writes standard sheets or a grid into a file
+// takes besides the format.
+TEntries OutputEntries() {
+  return {Entry(Encoding()), Entry(Geometry()), Entry(KmlParams()), Entry(ProgressOn()), Entry(ProgressOff())};
+}
+
+// The options of a command that writes a plain table (points, numbers).
+TEntries TableOutputEntries() { return {Entry(Encoding()), Entry(ProgressOn()), Entry(ProgressOff())}; }
+
+TEntries SheetEntries() {
+  return {Entry(Scale()),     Entry(Standard()),  Entry(Datum()),
+          Entry(Zone()),      Entry(CentralMeridian()), Entry(Omit()),
+          Entry(MaxSheets()), Entry(Threads()),
+          Note("角度可写成十进制度（116.473611）或 度:分:秒（116:28:25.5）。\n")};
+}
+
+// The help of a standard-sheet command: its own options, the format, the
+// output and the sheet options.
+TEntries StandardSheetEntries(TEntries Own) {
+  return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), SheetEntries()});
+}
+
+TEntries ProjectionEntries() {
+  return Join({{Entry(Datum()), Entry(Zone()), Entry(WithHelp(CentralMeridian(), "中央经度")), Entry(Output()),
+                Entry(Threads()),
+                Note("从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n")},
+               TableOutputEntries()});
+}
+
+const char* const kDatumNote =
+    "坐标系 DATUM：bj54（北京54）、xa80（西安80）、cgcs2000（2000国家大地坐标系，也可写 2000）；\n"
+    "wgs84 在这里按 CGCS2000 处理（两者相差在分米级以内，低于由旧坐标系公共点求得的参数所能分辨的程度）。\n";
+
+const char* const kModelNote =
+    "七参数（布尔沙-沃尔夫）在地心直角坐标之间：X' = T + (1 + s)(I + R)X，R 为小角度旋转矩阵；\n"
+    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒），尺度 s（ppm）。旋转约定默认 position_vector\n"
+    "  （EPSG 9606，点绕轴逆时针转为正）；coordinate_frame（EPSG 9607）的三个旋转符号相反。\n"
+    "四参数（平面相似变换）在高斯-克吕格平面坐标之间：X 东坐标、Y 北坐标，\n"
+    "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
+    "  平移 dx、dy（米），旋转 a（秒，逆时针为正），尺度 s（ppm）。参数只适用于求解时的投影带和中央经度。\n";
+
+std::vector<TCommand> BuildCommands() {
+  std::vector<TCommand> c;
+  c.push_back({"sheets", "列出覆盖经纬度范围的标准图幅",
+               "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
+               "列出覆盖经纬度范围的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n",
+               StandardSheetEntries({Entry({"--lower-left", "LON,LAT", "左下角经纬度", Text, {}}),
+                                     Entry({"--upper-right", "LON,LAT", "右上角经纬度", Text, {}})}),
+               {},
+               RunSheets});
+  c.push_back({"grid", "独立坐标系的图幅",
+               "用法：varnolix-cli grid --range MINX,MINY,MAXX,MAXY --step X,Y [选项]\n"
+               "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--sheet-shape 50x50|40x50]\n"
+               "                        [--numbering sw-km|serial|row-column|base-5000] [--survey-code XX]\n"
+               "                        [--zone-prefix keep|drop] [选项]\n"
+               "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n",
+               Join({{Entry({"--range", "MINX,MINY,MAXX,MAXY", "坐标范围", Text, {}}),
+                      Entry({"--step", "X,Y", "图幅在 X、Y 方向的大小", Text, {}}),
+                      Entry({"--start", "ROW,COL", "起始行号、列号（默认 1,1，只用于 rowcol）", Text, {}}),
+                      Entry({"--naming", "rowcol|coords", "按行列号或按坐标命名（默认 rowcol）", Choices,
+                             {"rowcol", "coords"}}),
+                      Entry({"--pattern", "TEXT", "编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）", Text, {}}),
+                      Entry({"--sheet-size", "S",
+                             "正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
+                             "范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
+                             "负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
+                             "X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用",
+                             Choices, {"1:5000", "1:2000", "1:1000", "1:500"}}),
+                      Entry({"--sheet-shape", "50x50|40x50",
+                             "1:2000、1:1000、1:500 的图幅：50×50 cm 正方形（默认）或\n"
+                             "40×50 cm 矩形（南北 40 cm、东西 50 cm）；1:5000 只有 40×40 cm",
+                             Choices, {"50x50", "40x50", "40x40"}}),
+                      Entry({"--numbering", "sw-km|serial|row-column|base-5000",
+                             "编号方式：西南角坐标公里数（默认）、\n"
+                             "流水编号（从左到右、从上到下，测区代号-序号）、行列编号（行号 A、B…\n"
+                             "从上到下，列号 1、2…从左到右，先行后列，如 B-3）、以 1:5000 图号\n"
+                             "加 Ⅰ～Ⅳ（如 3596-616-Ⅱ-Ⅲ，只用于正方形图幅）",
+                             Choices, {"sw-km", "serial", "row-column", "base-5000"}}),
+                      Entry({"--survey-code", "XX", "流水编号前的测区代号（只用于 --numbering serial）", Text, {}}),
+                      Entry({"--zone-prefix", "keep|drop", "按坐标编号时保留或去掉东坐标的带号（默认 drop；\n"
+                             "只有 1000 km 及以上的东坐标带有带号）",
+                             Choices, {"keep", "drop"}}),
+                      Entry(MaxSheets())},
+                     FormatEntries(TFormatUse::PlaneGrid), OutputEntries()}),
+               // The datum and zone name the coordinate system of GIS files.
+               {Hidden(Scale()), Hidden(Standard()), Hidden(Datum()), Hidden(Zone()), Hidden(CentralMeridian()),
+                Hidden(Omit()), Hidden(Threads())},
+               RunGrid});
+  c.push_back({"convert", "新旧图幅号互相转换",
+               "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
+               "把图幅号转换为另一种标准在 --scale 比例尺下的图幅号（默认 1:10000）。\n"
+               "没有给出图幅号时，读取 --input 文件（GBK 文本，每行一个图幅号）或标准输入的各行。\n",
+               StandardSheetEntries({Entry({"--to", "new|old", "旧-->新 或 新-->旧", Choices, {"new", "old"}}),
+                                     Entry({"--input", "FILE", "图幅号文件", File, {}})}),
+               {},
+               RunConvert});
+  c.push_back({"locate", "求各点所在的图幅",
+               "用法：varnolix-cli locate [选项] [LON,LAT ...]\n"
+               "找出每个点所在的图幅。没有给出点时，读取 --input 点文件（首行 1 为度.分秒、2 为十进制度）\n"
+               "或标准输入的各行（每行 LON,LAT）。\n",
+               StandardSheetEntries({Entry({"--input", "FILE", "点文件", File, {}})}),
+               {},
+               RunLocate});
+  c.push_back({"parse", "图幅号的标准和经纬度范围",
+               "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
+               "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
+               Join({{Entry(Output())}, TableOutputEntries()}),
+               {},
+               RunParse});
+  c.push_back({"project", "经纬度投影为高斯-克吕格平面坐标",
+               "用法：varnolix-cli project [选项] [LON,LAT ...]\n"
+               "把经纬度投影为高斯-克吕格平面坐标（X 为东坐标，含假东和带号；Y 为北坐标）。\n"
+               "没有给出点时，从标准输入每行读一个点。中央经度为 0（默认）时，各点投影到所在带的中央经线，不加带号。\n"
+               "角度可写成十进制度或 度:分:秒。\n",
+               ProjectionEntries(),
+               {},
+               RunProject});
+  c.push_back({"unproject", "高斯-克吕格平面坐标反算经纬度",
+               "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
+               "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度，是 project 的精确反算。\n"
+               "X 小于 1000000 米时没有带号；否则须带有 project 对同一中央经度和分带写出的带号，\n"
+               "别的带号被拒绝。输出算出的十进制度。没有给出点时，从标准输入每行读一个点。\n",
+               ProjectionEntries(),
+               {},
+               RunUnproject});
+  c.push_back({"neighbours", "图幅周围的八个图幅（接图表）",
+               "用法：varnolix-cli neighbours [--table] [-o FILE] 图幅号 ...\n"
+               "列出每个图幅周围的八个图幅（接图表），新旧标准、各种比例尺都可以，跨越 1:100万 等上级图幅的边界。\n"
+               "每行：图幅号,方位,邻幅号；方位依次为 北、东北、东、东南、南、西南、西、西北。\n"
+               "图幅网之外（赤道以南、北极以北、180° 经线以外，1:100万 以外的比例尺在 0° 经线以西）的邻幅留空，\n"
+               "并在标准错误上说明。\n",
+               {Entry({"--table", "",
+                       "每个图幅输出 3 行 3 列的接图表（西北 北 东北 / 西 本幅 东 / 西南 南 东南），\n"
+                       "图幅之间空一行",
+                       Flag, {}}),
+                Entry(Output()),
+                Entry(WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种"))},
+               {},
+               RunNeighbours});
+  c.push_back({"solve", "由公共点求七参数或四参数（坐标转换参数）",
+               "用法：varnolix-cli solve --model seven|four --from DATUM --to DATUM --points FILE [选项]\n"
+               "由两个坐标系中都已知的公共点，按最小二乘求七参数或四参数，列出各点残差和单位权中误差，\n"
+               "并指出残差超过 3 倍单位权中误差的点。七参数至少 3 个点，四参数至少 2 个点；\n"
+               "点数不足、点位重合、七参数的点在一条直线上时拒绝求解并说明原因。\n",
+               {Entry({"--model", "seven|four", "七参数或四参数", Choices, {"seven", "four"}}),
+                Entry(FromDatum("源坐标系")),
+                Entry(ToDatum("目标坐标系")),
+                Entry({"--points", "FILE",
+                       "公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
+                       "逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
+                       "X（东）,Y（北）米；可在每个坐标后加大地高（全部点都有或都没有）；\n"
+                       "# 开头的行和空行跳过，首行可为表头",
+                       File, {}}),
+                Entry(Plane("公共点是平面坐标（默认经纬度）")),
+                Entry(Convention()),
+                Entry(Zone()),
+                Entry(WithHelp(CentralMeridian(),
+                               "中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
+                               "（默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）")),
+                Entry(WithHelp(Output(), "把参数保存为参数文件，供 transform --params 使用")),
+                Note(kDatumNote),
+                Note(kModelNote)},
+               {},
+               RunSolve});
+  c.push_back({"transform", "用七参数或四参数把点转换到另一个坐标系",
+               "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"
+               "把点从一个坐标系转换到另一个坐标系。没有给出点时，从标准输入每行读一个点。\n"
+               "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为 X,Y[,大地高]\n"
+               "（X 东坐标含带号，Y 北坐标，米）。七参数输出目标坐标系的经纬度、大地高和高斯-克吕格坐标；\n"
+               "四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n",
+               {Entry(FromDatum("源坐标系（用 --params 时可省，省略即取参数文件中的）")),
+                Entry(ToDatum("目标坐标系（同上）")),
+                Entry({"--seven", "DX,DY,DZ,RX,RY,RZ,S", "七参数：米、秒、ppm", Text, {}}),
+                Entry(Convention()),
+                Entry({"--four", "DX,DY,A,S", "四参数：米、秒（逆时针为正）、ppm", Text, {}}),
+                Entry({"--params", "FILE", "solve -o 保存的参数文件", File, {}}),
+                Entry(Plane("输入点是平面坐标（需要 --central-meridian）")),
+                Entry(WithHelp(Zone(), "3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）")),
+                Entry(WithHelp(CentralMeridian(), "中央经度（默认 0，即各点所在带的中央经线，不加带号）")),
+                Entry(WithHelp(Output(), "输出文件（默认标准输出），CSV")),
+                Entry(WithHelp(Threads(), "大量的点由 N 个线程计算（默认全部核心），结果与单线程相同")),
+                Entry(WithHelp(Encoding(), "csv 的编码：utf-8（默认）、utf-8-bom 或 gbk")),
+                Entry(ProgressOn()),
+                Entry(WithHelp(ProgressOff(), "不显示进度行")),
+                Note(kDatumNote),
+                Note(kModelNote)},
+               {},
+               RunTransform});
+  for (TCommand& command : c) command.Hidden.insert(command.Hidden.end(), {kHelp, kShortHelp});
+  return c;
+}
+
+// "  --scale S" and the text, the text in the column of the others; a long
+// name and value keep two spaces before it.
+constexpr std::size_t kHelpColumn = 26;
+
+std::string OptionHelp(const TOption& O) {
+  std::string line = "  " + O.Name + (O.Value.empty() ? "" : " " + O.Value);
+  line += line.size() < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "  ";
+  for (const char ch : O.Help) {
+    line += ch;
+    if (ch == '\n') line += std::string(kHelpColumn, ' ');
+  }
+  return line + "\n";
+}
+
+// The width of the command names in varnolix-cli --help.
+constexpr std::size_t kCommandColumn = 13;
+
+}  // namespace
+
+std::vector<TOption> TCommand::Options() const {
+  std::vector<TOption> all;
+  const auto add = [&](const TOption& O) {
+    if (O.Name.empty()) return;
+    for (const TOption& seen : all)
+      if (seen.Name == O.Name) return;
+    all.push_back(O);
+  };
+  for (const THelpEntry& e : Entries) add(e.Option);
+  for (const TOption& o : Hidden) add(o);
+  return all;
+}
+
+const TOption* TCommand::FindOption(std::string_view OptionName) const {
+  for (const THelpEntry& e : Entries)
+    if (!e.Option.Name.empty() && e.Option.Name == OptionName) return &e.Option;
+  for (const TOption& o : Hidden)
+    if (o.Name == OptionName) return &o;
+  return nullptr;
+}
+
+const std::vector<TCommand>& Commands() {
+  static const std::vector<TCommand> commands = BuildCommands();
+  return commands;
+}
+
+const TCommand* FindCommand(std::string_view Name) {
+  for (const TCommand& c : Commands())
+    if (c.Name == Name) return &c;
+  return nullptr;
+}
+
+std::string ToolHelp() {
+  std::string text =
+      "用法：varnolix-cli 命令 [选项] [参数]\n"
+      "国家基本比例尺地形图图幅的计算工具。\n"
+      "\n"
+      "命令：\n";
+  for (const TCommand& c : Commands()) {
+    std::string name = "  " + c.Name;
+    name += name.size() < kCommandColumn ? std::string(kCommandColumn - name.size(), ' ') : " ";
+    text += name + c.Summary + "\n";
+  }
+  text +=
+      "\n"
+      "用 varnolix-cli 命令 --help 查看各命令的选项，varnolix-cli --version 查看版本，\n"
+      "man varnolix-cli 查看手册。\n"
+      "退出状态：0 成功，1 输入有误，2 用法错误。\n";
+  return text;
+}
+
+std::string CommandHelp(const TCommand& Command) {
+  std::string text = Command.Usage;
+  for (const THelpEntry& e : Command.Entries) {
+    if (e.Option.Name.empty())
+      text += e.Text;
+    else if (!e.Option.Help.empty())
+      text += OptionHelp(e.Option);
+  }
+  return text;
+}
+
+std::string OptionListing(const TCommand& Command) {
+  std::string text;
+  for (const TOption& o : Command.Options()) text += o.Name + (o.TakesValue() ? " value\n" : " flag\n");
+  return text;
+}
+
+std::string ValueListing(const TCommand& Command, std::string_view Name) {
+  const TOption* o = Command.FindOption(Name);
+  if (!o) return "";
+  switch (o->Kind) {
+    case Flag:
+      return "";
+    case Text:
+      return "text\n";
+    case File:
+      return "file\n";
+    case Choices:
+      break;
+  }
+  std::string text = "choices\n";
+  for (const std::string& c : o->Choices) text += c + "\n";
+  return text;
+}
+
+std::string CommandListing() {
+  std::string text;
+  for (const TCommand& c : Commands()) text += c.Name + "\n";
+  return text;
+}
+
+}  // namespace varnolix::cli

@@ -1,0 +1,548 @@
+#include "core/area.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "core/angles.h"
+#include "core/errors.h"
+#include "core/numtext.h"
+
+namespace varnolix {
+
+namespace {
+
+constexpr double kRad = std::numbers::pi / 180;
+
+// Six-point Gauss-Legendre nodes and weights on [-1, 1].
+constexpr std::array<double, 6> kNodes = {-0.9324695142031521, -0.6612093864662645, -0.2386191860831969,
+                                          0.2386191860831969,  0.6612093864662645,  0.9324695142031521};
+constexpr std::array<double, 6> kWeights = {0.1713244923791704, 0.3607615730481386, 0.4679139345726910,
+                                            0.4679139345726910, 0.3607615730481386, 0.1713244923791704};
+// The longest latitude span (degrees) one set of nodes integrates; longer
+// edges are cut into pieces of at most this span.
+constexpr double kQuadratureSpanDeg = 0.5;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Ellipsoid areas.
+
+TEllipsoidArea::TEllipsoidArea(double A, double F) : A_(A) {
+  if (!(A > 0) || !(F >= 0 && F < 1)) throw TInputError("椭球参数无效");
+  E2_ = F * (2 - F);
+  E_ = std::sqrt(E2_);
+  Qp_ = Q(1);
+  Rq2_ = A_ * A_ * Qp_ / 2;
+}
+
+TEllipsoidArea::TEllipsoidArea(TDatum Datum)
+    : TEllipsoidArea(DatumInfo(Datum).A, DatumInfo(Datum).Flattening()) {}
+
+double TEllipsoidArea::Q(double SinB) const {
+  if (E_ == 0) return 2 * SinB;
+  return (1 - E2_) * (SinB / (1 - E2_ * SinB * SinB) + std::atanh(E_ * SinB) / E_);
+}
+
+double TEllipsoidArea::SinAuthalic(double LatDeg) const { return Q(std::sin(LatDeg * kRad)) / Qp_; }
+
+double TEllipsoidArea::Trapezoid(double MinLonDeg, double MinLatDeg, double MaxLonDeg, double MaxLatDeg) const {
+  const double dq = Q(std::sin(MaxLatDeg * kRad)) - Q(std::sin(MinLatDeg * kRad));
+  return std::abs(A_ * A_ / 2 * (MaxLonDeg - MinLonDeg) * kRad * dq);
+}
+
+double TEllipsoidArea::SignedRing(const TLonLatRing& R) const {
+  std::size_t n = R.size();
+  if (n >= 2 && R.front() == R.back()) --n;
+  if (n < 3) return 0;
+  // -sum of the integral of (a^2/2)(q(B) - q(B0)) dL: the constant q(B0) adds
+  // nothing round a closed ring and keeps the terms small.
+  const double q0 = Q(std::sin(R[0].Lat * kRad));
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TLonLat& p = R[i];
+    const TLonLat& q = R[(i + 1) % n];
+    const double dl = q.Lon - p.Lon;
+    if (dl == 0) continue;
+    const double db = q.Lat - p.Lat;
+    double mean;
+    if (db == 0) {
+      mean = Q(std::sin(p.Lat * kRad)) - q0;
+    } else {
+      const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(db) / kQuadratureSpanDeg)));
+      const double h = db / pieces;
+      double acc = 0;
+      for (int k = 0; k < pieces; ++k) {
+        const double mid = p.Lat + (k + 0.5) * h;
+        for (std::size_t j = 0; j < kNodes.size(); ++j)
+          acc += kWeights[j] * (Q(std::sin((mid + kNodes[j] * h / 2) * kRad)) - q0);
+      }
+      mean = acc / (2 * pieces);
+    }
+    sum += dl * mean;
+  }
+  return -A_ * A_ / 2 * kRad * sum;
+}
+
+double TEllipsoidArea::Polygon(const TLonLatPolygon& P) const {
+  double total = 0;
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    const double a = std::abs(SignedRing(P[i]));
+    total += i == 0 ? a : -a;
+  }
+  return total;
+}
+
+double TEllipsoidArea::NearbyDistance(const TLonLat& P, const TLonLat& Q) const {
+  const double b = (P.Lat + Q.Lat) / 2 * kRad;
+  const double s = std::sin(b);
+  const double w = std::sqrt(1 - E2_ * s * s);
+  const double n = A_ / w;                    // prime vertical radius
+  const double m = A_ * (1 - E2_) / (w * w * w);  // meridian radius
+  const double dn = (Q.Lat - P.Lat) * kRad * m;
+  const double de = (Q.Lon - P.Lon) * kRad * n * std::cos(b);
+  return std::hypot(dn, de);
+}
+
+double SheetTheoreticalArea(TDatum Datum, const TStandardMapUnion& Sheet) {
+  return TEllipsoidArea(Datum).Trapezoid(DMSToDegrees(Sheet.MinLon), DMSToDegrees(Sheet.MinLat),
+                                         DMSToDegrees(Sheet.MaxLon), DMSToDegrees(Sheet.MaxLat));
+}
+
+// ---------------------------------------------------------------------------
+// Plane edges.
+
+namespace {
+
+void DensifyEdge(const TPlanePoint& P, const TLonLat& Pg, const TPlanePoint& Q, const TLonLat& Qg,
+                 const TPlaneInverse& Inverse, const TEllipsoidArea& E, double Tolerance, int Depth,
+                 TLonLatRing& Out) {
+  // The middle of the plane edge against the middle of the edge taken
+  // straight in degrees; a quarter point too, since an edge can bend both ways.
+  const TPlanePoint mid{(P.X + Q.X) / 2, (P.Y + Q.Y) / 2};
+  const TLonLat midG = Inverse(mid.X, mid.Y);
+  const TLonLat straight{(Pg.Lon + Qg.Lon) / 2, (Pg.Lat + Qg.Lat) / 2};
+  if (Depth >= 40 || E.NearbyDistance(midG, straight) <= Tolerance) {
+    const TPlanePoint quarter{(3 * P.X + Q.X) / 4, (3 * P.Y + Q.Y) / 4};
+    const TLonLat quarterG = Inverse(quarter.X, quarter.Y);
+    const TLonLat quarterStraight{(3 * Pg.Lon + Qg.Lon) / 4, (3 * Pg.Lat + Qg.Lat) / 4};
+    if (Depth >= 40 || E.NearbyDistance(quarterG, quarterStraight) <= Tolerance) {
+      Out.push_back(Qg);
+      return;
+    }
+  }
+  DensifyEdge(P, Pg, mid, midG, Inverse, E, Tolerance, Depth + 1, Out);
+  DensifyEdge(mid, midG, Q, Qg, Inverse, E, Tolerance, Depth + 1, Out);
+}
+
+}  // namespace
+
+TLonLatRing DensifyPlaneRing(const std::vector<TPlanePoint>& Ring, const TPlaneInverse& Inverse,
+                             const TEllipsoidArea& Ellipsoid, double ToleranceM) {
+  std::size_t n = Ring.size();
+  if (n >= 2 && Ring.front() == Ring.back()) --n;
+  TLonLatRing out;
+  if (n == 0) return out;
+  out.reserve(n);
+  std::vector<TLonLat> g(n);
+  for (std::size_t i = 0; i < n; ++i) g[i] = Inverse(Ring[i].X, Ring[i].Y);
+  out.push_back(g[0]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    if (n == 1) break;
+    DensifyEdge(Ring[i], g[i], Ring[j], g[j], Inverse, Ellipsoid, ToleranceM, 0, out);
+  }
+  if (out.size() > 1 && out.front() == out.back()) out.pop_back();
+  return out;
+}
+
+double PlanePolygonArea(const std::vector<std::vector<TPlanePoint>>& Rings, const TPlaneInverse& Inverse,
+                        const TEllipsoidArea& Ellipsoid) {
+  TLonLatPolygon p;
+  for (const auto& r : Rings) p.push_back(DensifyPlaneRing(r, Inverse, Ellipsoid));
+  return Ellipsoid.Polygon(p);
+}
+
+// ---------------------------------------------------------------------------
+// Coverage.
+
+namespace {
+
+// A point in cell units: U columns east of the grid's west edge, W rows south
+// of its north edge.
+struct TCellPoint {
+  double U, W;
+};
+using TCellRing = std::vector<TCellPoint>;
+
+// Coordinates within this many cells of a grid line are on it: far below a
+// millimetre at every scale, far above the rounding of degrees.
+constexpr double kSnap = 1e-9;
+
+double Snap(double V) {
+  const double r = std::round(V);
+  return std::abs(V - r) < kSnap ? r : V;
+}
+
+struct TCellMap {
+  double West, North, DU, DW;
+  std::size_t Columns, Rows;
+  TCellPoint ToCell(const TLonLat& P) const { return {Snap((P.Lon - West) / DU), Snap((North - P.Lat) / DW)}; }
+  TLonLat ToLonLat(const TCellPoint& P) const { return {West + P.U * DU, North - P.W * DW}; }
+};
+
+void CheckPoint(const TLonLat& P) {
+  if (!std::isfinite(P.Lon) || !std::isfinite(P.Lat) || P.Lat < -90 || P.Lat > 90 || P.Lon < -360 || P.Lon > 360)
+    throw TInputError("范围的坐标超出经纬度的范围：" + FormatShortest(P.Lon) + "," + FormatShortest(P.Lat));
+}
+
+TGeoRect BoundsOf(const TAreaShape& A) {
+  double w = std::numeric_limits<double>::infinity(), e = -w, s = w, n = -w;
+  auto take = [&](const TLonLat& p) {
+    CheckPoint(p);
+    w = std::min(w, p.Lon);
+    e = std::max(e, p.Lon);
+    s = std::min(s, p.Lat);
+    n = std::max(n, p.Lat);
+  };
+  for (const auto& poly : A.Polygons)
+    for (const auto& ring : poly)
+      for (const auto& p : ring) take(p);
+  for (const auto& line : A.Lines)
+    for (const auto& p : line) take(p);
+  for (const auto& p : A.Points) take(p);
+  if (!(w <= e)) throw TInputError("范围中没有任何点");
+  // A little wider, so that the sheets that only touch the edges of lines and
+  // points are in the grid; the sheets that hold nothing are not listed.
+  constexpr double pad = 1e-7;
+  return {DegreesToDMS(w - pad), DegreesToDMS(s - pad), DegreesToDMS(e + pad), DegreesToDMS(n + pad)};
+}
+
+// Cells whose open interior the open segment P-Q passes through.
+template <class TMark>
+void CellsOfEdge(const TCellPoint& P, const TCellPoint& Q, std::size_t Columns, std::size_t Rows, TMark&& Mark) {
+  auto rowsOf = [&](std::size_t c, double w1, double w2) {
+    const double lo = std::min(w1, w2), hi = std::max(w1, w2);
+    if (lo == hi) {
+      if (lo == std::floor(lo)) return;  // along a parallel of the grid
+      const double r = std::floor(lo);
+      if (r >= 0 && r < static_cast<double>(Rows)) Mark(c, static_cast<std::size_t>(r));
+      return;
+    }
+    const double r0 = std::max(0.0, std::floor(lo));
+    const double r1 = std::min(static_cast<double>(Rows), std::ceil(hi));
+    for (double r = r0; r < r1; ++r) Mark(c, static_cast<std::size_t>(r));
+  };
+  if (P.U == Q.U) {
+    if (P.U == std::floor(P.U)) return;  // along a meridian of the grid
+    const double c = std::floor(P.U);
+    if (c >= 0 && c < static_cast<double>(Columns)) rowsOf(static_cast<std::size_t>(c), P.W, Q.W);
+    return;
+  }
+  const TCellPoint& a = P.U < Q.U ? P : Q;
+  const TCellPoint& b = P.U < Q.U ? Q : P;
+  const double slope = (b.W - a.W) / (b.U - a.U);
+  const double c0 = std::max(0.0, std::floor(a.U));
+  const double c1 = std::min(static_cast<double>(Columns), std::ceil(b.U));
+  for (double c = c0; c < c1; ++c) {
+    const double u1 = std::max(a.U, c), u2 = std::min(b.U, c + 1);
+    const double w1 = u1 == a.U ? a.W : Snap(a.W + (u1 - a.U) * slope);
+    const double w2 = u2 == b.U ? b.W : Snap(a.W + (u2 - a.U) * slope);
+    rowsOf(static_cast<std::size_t>(c), w1, w2);
+  }
+}
+
+// Cells whose closed extent holds a point of the closed segment P-Q.
+template <class TMark>
+void CellsTouchedBySegment(const TCellPoint& P, const TCellPoint& Q, std::size_t Columns, std::size_t Rows,
+                           TMark&& Mark) {
+  const double umin = std::min(P.U, Q.U), umax = std::max(P.U, Q.U);
+  const double c0 = std::max(0.0, std::ceil(umin) - 1);
+  const double c1 = std::min(static_cast<double>(Columns) - 1, std::floor(umax));
+  for (double c = c0; c <= c1; ++c) {
+    double w1, w2;
+    if (P.U == Q.U) {
+      w1 = P.W;
+      w2 = Q.W;
+    } else {
+      const double u1 = std::max(umin, c), u2 = std::min(umax, c + 1);
+      auto at = [&](double u) {
+        if (u == P.U) return P.W;
+        if (u == Q.U) return Q.W;
+        return Snap(P.W + (u - P.U) * (Q.W - P.W) / (Q.U - P.U));
+      };
+      w1 = at(u1);
+      w2 = at(u2);
+    }
+    const double lo = std::min(w1, w2), hi = std::max(w1, w2);
+    const double r0 = std::max(0.0, std::ceil(lo) - 1);
+    const double r1 = std::min(static_cast<double>(Rows) - 1, std::floor(hi));
+    for (double r = r0; r <= r1; ++r) Mark(static_cast<std::size_t>(c), static_cast<std::size_t>(r));
+  }
+}
+
+// One half of a ring cut by the line U = Line (Axis 0) or W = Line (Axis 1):
+// the side below the line when Low, else the side above. Sutherland-Hodgman:
+// the pieces of a ring that leaves and comes back are joined along the line,
+// which adds nothing to any area.
+TCellRing ClipRing(const TCellRing& R, int Axis, double Line, bool Low) {
+  TCellRing out;
+  const std::size_t n = R.size();
+  auto coord = [Axis](const TCellPoint& p) { return Axis == 0 ? p.U : p.W; };
+  auto inside = [&](const TCellPoint& p) { return Low ? coord(p) <= Line : coord(p) >= Line; };
+  auto cut = [&](const TCellPoint& p, const TCellPoint& q) {
+    const double t = (Line - coord(p)) / (coord(q) - coord(p));
+    if (Axis == 0) return TCellPoint{Line, p.W + t * (q.W - p.W)};
+    return TCellPoint{p.U + t * (q.U - p.U), Line};
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const TCellPoint& p = R[i];
+    const TCellPoint& q = R[(i + 1) % n];
+    const bool pin = inside(p), qin = inside(q);
+    if (pin && qin) {
+      out.push_back(q);
+    } else if (pin) {
+      if (coord(p) != Line) out.push_back(cut(p, q));
+    } else if (qin) {
+      if (coord(q) != Line) out.push_back(cut(p, q));
+      out.push_back(q);
+    }
+  }
+  if (out.size() < 3) out.clear();
+  return out;
+}
+
+struct TColumnCells {
+  std::vector<std::size_t> Boundary;   // rows crossed by a polygon edge
+  std::vector<double> Parts;           // their parts, in the same order
+  std::vector<std::size_t> Touched;    // rows reached by lines and points
+  std::vector<double> Crossings;       // W of the polygon edges on the centre line
+};
+
+}  // namespace
+
+TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewStandard,
+                             const TProjectionSettings& Settings, std::uint64_t MaxSheets)
+    : Grid_(BoundsOf(Area), ScaleIndex, NewStandard, Settings, std::numeric_limits<std::uint64_t>::max()),
+      Ellipsoid_(Settings.Datum) {
+  const std::size_t C = Grid_.Columns(), R = Grid_.Rows();
+  if (C == 0 || R == 0) return;
+  TCellMap map{Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(0), (Grid_.WestEdgeDeg(C) - Grid_.WestEdgeDeg(0)) / static_cast<double>(C),
+               (Grid_.NorthEdgeDeg(0) - Grid_.NorthEdgeDeg(R)) / static_cast<double>(R), C, R};
+  RowAreas_.resize(R);
+  for (std::size_t r = 0; r < R; ++r)
+    RowAreas_[r] = Ellipsoid_.Trapezoid(Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(r + 1), Grid_.WestEdgeDeg(1),
+                                        Grid_.NorthEdgeDeg(r));
+
+  // The polygons' rings in cell units, without repeated points, each outside
+  // counter-clockwise and each hole clockwise (in longitude and latitude).
+  std::vector<TCellRing> rings;
+  for (const auto& poly : Area.Polygons) {
+    for (std::size_t k = 0; k < poly.size(); ++k) {
+      TCellRing ring;
+      for (const auto& p : poly[k]) {
+        const TCellPoint c = map.ToCell(p);
+        if (ring.empty() || ring.back().U != c.U || ring.back().W != c.W) ring.push_back(c);
+      }
+      while (ring.size() > 1 && ring.front().U == ring.back().U && ring.front().W == ring.back().W) ring.pop_back();
+      if (ring.size() < 3) continue;
+      double twice = 0;  // shoelace in (U, -W): the sign of the ring in degrees
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const TCellPoint& a = ring[i];
+        const TCellPoint& b = ring[(i + 1) % ring.size()];
+        twice += a.U * (-b.W) - b.U * (-a.W);
+      }
+      if (twice == 0) continue;
+      if ((twice > 0) != (k == 0)) std::reverse(ring.begin(), ring.end());
+      rings.push_back(std::move(ring));
+    }
+  }
+
+  std::vector<TColumnCells> cols(C);
+  for (const auto& ring : rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const TCellPoint& p = ring[i];
+      const TCellPoint& q = ring[(i + 1) % ring.size()];
+      CellsOfEdge(p, q, C, R, [&](std::size_t c, std::size_t r) { cols[c].Boundary.push_back(r); });
+      // Crossings of the column centre lines, half-open so that a vertex on a
+      // centre line counts once.
+      const double lo = std::min(p.U, q.U), hi = std::max(p.U, q.U);
+      for (double x = std::ceil(lo - 0.5) + 0.5; x < hi; ++x) {
+        if (x < lo || x < 0 || x >= static_cast<double>(C)) continue;
+        cols[static_cast<std::size_t>(x)].Crossings.push_back(p.W + (x - p.U) * (q.W - p.W) / (q.U - p.U));
+      }
+    }
+  }
+  auto touch = [&](std::size_t c, std::size_t r) { cols[c].Touched.push_back(r); };
+  for (const auto& line : Area.Lines) {
+    if (line.size() == 1) {
+      const TCellPoint p = map.ToCell(line[0]);
+      CellsTouchedBySegment(p, p, C, R, touch);
+    }
+    for (std::size_t i = 0; i + 1 < line.size(); ++i)
+      CellsTouchedBySegment(map.ToCell(line[i]), map.ToCell(line[i + 1]), C, R, touch);
+  }
+  for (const auto& pt : Area.Points) {
+    const TCellPoint p = map.ToCell(pt);
+    CellsTouchedBySegment(p, p, C, R, touch);
+  }
+  for (auto& col : cols) {
+    for (auto* v : {&col.Boundary, &col.Touched}) {
+      std::sort(v->begin(), v->end());
+      v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    col.Parts.assign(col.Boundary.size(), 0.0);
+    std::sort(col.Crossings.begin(), col.Crossings.end());
+  }
+
+  // Parts: the rings cut in halves, the longer side first, down to the cells
+  // crossed by an edge; halves without such a cell are left.
+  auto anyBoundary = [&](std::size_t c0, std::size_t c1, std::size_t r0, std::size_t r1) {
+    for (std::size_t c = c0; c < c1; ++c) {
+      const auto& b = cols[c].Boundary;
+      const auto it = std::lower_bound(b.begin(), b.end(), r0);
+      if (it != b.end() && *it < r1) return true;
+    }
+    return false;
+  };
+  auto cellArea = [&](const std::vector<TCellRing>& pieces) {
+    double sum = 0;
+    TLonLatRing g;
+    for (const auto& piece : pieces) {
+      g.clear();
+      for (const auto& p : piece) g.push_back(map.ToLonLat(p));
+      sum += Ellipsoid_.SignedRing(g);
+    }
+    return sum;
+  };
+  auto split = [&](auto&& self, const std::vector<TCellRing>& pieces, std::size_t c0, std::size_t c1,
+                   std::size_t r0, std::size_t r1) -> void {
+    if (pieces.empty() || !anyBoundary(c0, c1, r0, r1)) return;
+    if (c1 - c0 == 1 && r1 - r0 == 1) {
+      auto& col = cols[c0];
+      const auto it = std::lower_bound(col.Boundary.begin(), col.Boundary.end(), r0);
+      col.Parts[static_cast<std::size_t>(it - col.Boundary.begin())] = cellArea(pieces);
+      return;
+    }
+    const bool byColumn = c1 - c0 >= r1 - r0;
+    const std::size_t mid = byColumn ? (c0 + c1) / 2 : (r0 + r1) / 2;
+    std::vector<TCellRing> low, high;
+    for (const auto& piece : pieces) {
+      TCellRing a = ClipRing(piece, byColumn ? 0 : 1, static_cast<double>(mid), true);
+      if (!a.empty()) low.push_back(std::move(a));
+      TCellRing b = ClipRing(piece, byColumn ? 0 : 1, static_cast<double>(mid), false);
+      if (!b.empty()) high.push_back(std::move(b));
+    }
+    if (byColumn) {
+      self(self, low, c0, mid, r0, r1);
+      self(self, high, mid, c1, r0, r1);
+    } else {
+      self(self, low, c0, c1, r0, mid);
+      self(self, high, c0, c1, mid, r1);
+    }
+  };
+  split(split, rings, 0, C, 0, R);
+
+  // The runs, column by column; each column from the north.
+  std::uint64_t count = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> inner;  // rows [first, end)
+  std::vector<std::pair<std::size_t, double>> boundary;     // row, part
+  for (std::size_t c = 0; c < C; ++c) {
+    const TColumnCells& col = cols[c];
+    const std::uint64_t base = static_cast<std::uint64_t>(c) * R;
+    // Inner candidates: rows whose centre r + 0.5 lies strictly between a pair
+    // of crossings (inside by the even-odd rule).
+    inner.clear();
+    for (std::size_t k = 0; k + 1 < col.Crossings.size(); k += 2) {
+      const double first = std::max(0.0, std::floor(col.Crossings[k] - 0.5) + 1);
+      const double last = std::min(static_cast<double>(R) - 1, std::ceil(col.Crossings[k + 1] - 0.5) - 1);
+      if (first <= last)
+        inner.emplace_back(static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1);
+    }
+    auto isInner = [&](std::size_t r) {
+      const auto it = std::upper_bound(inner.begin(), inner.end(), std::make_pair(r, SIZE_MAX));
+      return it != inner.begin() && r < std::prev(it)->second;
+    };
+    // Boundary sheets: crossed by a polygon edge and holding some of its area,
+    // or reached by a line or point outside the polygons.
+    boundary.clear();
+    {
+      std::size_t i = 0, j = 0;
+      while (i < col.Boundary.size() || j < col.Touched.size()) {
+        const std::size_t nb = i < col.Boundary.size() ? col.Boundary[i] : SIZE_MAX;
+        const std::size_t nt = j < col.Touched.size() ? col.Touched[j] : SIZE_MAX;
+        if (nb <= nt) {
+          const double part = col.Parts[i];
+          const double sheet = RowAreas_[nb];
+          // An edge that only grazes a cell (a spike, a rounding) leaves no
+          // area in it: such a cell is listed only when a line reaches it.
+          if (part > 1e-12 * sheet || nt == nb) boundary.emplace_back(nb, std::clamp(part, 0.0, sheet));
+          ++i;
+          if (nt == nb) ++j;
+        } else {
+          if (!isInner(nt)) boundary.emplace_back(nt, 0.0);
+          ++j;
+        }
+      }
+    }
+    std::size_t bi = 0, pi = 0;
+    auto boundaryBefore = [&](std::size_t Row) {
+      for (; bi < boundary.size() && boundary[bi].first < Row; ++bi) {
+        Runs_.push_back({base + boundary[bi].first, 1, static_cast<std::int64_t>(Parts_.size())});
+        Parts_.push_back(boundary[bi].second);
+        Total_ += boundary[bi].second;
+        ++count;
+      }
+    };
+    for (const auto& [first, end] : inner) {
+      std::size_t r = first;
+      while (r < end) {
+        boundaryBefore(r);
+        while (pi < col.Boundary.size() && col.Boundary[pi] < r) ++pi;
+        const std::size_t stop = std::min(end, pi < col.Boundary.size() ? col.Boundary[pi] : SIZE_MAX);
+        if (stop > r) {
+          Runs_.push_back({base + r, stop - r, -1});
+          for (std::size_t k = r; k < stop; ++k) Total_ += RowAreas_[k];
+          count += stop - r;
+        }
+        r = stop < end ? stop + 1 : end;
+      }
+    }
+    boundaryBefore(SIZE_MAX);
+  }
+  if (count > MaxSheets) throw TSheetLimitError(static_cast<double>(count), MaxSheets);
+  Count_ = count;
+}
+
+TCoveredSheet TAreaCoverage::At(const TRun& Run, std::uint64_t Index) const {
+  const std::size_t row = static_cast<std::size_t>(Index % Grid_.Rows());
+  TCoveredSheet s;
+  s.Index = Index;
+  const std::size_t column = static_cast<std::size_t>(Index / Grid_.Rows());
+  s.SheetArea = Ellipsoid_.Trapezoid(Grid_.WestEdgeDeg(column), Grid_.NorthEdgeDeg(row + 1),
+                                     Grid_.WestEdgeDeg(column + 1), Grid_.NorthEdgeDeg(row));
+  if (Run.Boundary < 0) {
+    s.Place = TSheetPlace::Inner;
+    s.PartArea = s.SheetArea;
+  } else {
+    s.Place = TSheetPlace::Boundary;
+    s.PartArea = Parts_[static_cast<std::size_t>(Run.Boundary)];
+  }
+  return s;
+}
+
+void TAreaCoverage::ForEach(const std::function<void(const TCoveredSheet&)>& Visit) const {
+  for (const TRun& run : Runs_)
+    for (std::uint64_t i = run.First; i < run.First + run.Count; ++i) Visit(At(run, i));
+}
+
+std::vector<TCoveredSheet> TAreaCoverage::Sheets() const {
+  std::vector<TCoveredSheet> out;
+  out.reserve(static_cast<std::size_t>(Count_));
+  ForEach([&](const TCoveredSheet& s) { out.push_back(s); });
+  return out;
+}
+
+}  // namespace varnolix

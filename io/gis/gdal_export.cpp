@@ -1,0 +1,414 @@
+#include "io/gis/gdal_export.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <cpl_error.h>
+#include <cpl_minixml.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "core/angles.h"
+#include "core/parse.h"
+#include "io/output/temp_files.h"
+#include "io/text/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace varnolix {
+
+namespace {
+
+// The widest text a dBASE field holds (bytes).
+constexpr std::size_t kMaxDbfText = 254;
+// A GeoPackage commits its inserts in transactions of this many features.
+constexpr std::size_t kFeaturesPerTransaction = 100'000;
+
+// The files that make up a Shapefile beside its .shp, the indexes that other
+// programs put beside it included: all go and come together.
+constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
+
+const char* DriverName(TGdalFormat F) {
+  switch (F) {
+    case TGdalFormat::Shapefile: return "ESRI Shapefile";
+    case TGdalFormat::GeoPackage: return "GPKG";
+    case TGdalFormat::FlatGeobuf: return "FlatGeobuf";
+    case TGdalFormat::Kml: return "KML";
+  }
+  return "";
+}
+
+std::vector<std::string> Split(std::string_view Csv) { return SplitString(Csv, ','); }
+
+// Collects what GDAL reports while a writer works, instead of printing it.
+struct TGdalMessages {
+  std::string Text;
+  static void CPL_STDCALL Handler(CPLErr Class, CPLErrorNum, const char* Message) {
+    auto* self = static_cast<TGdalMessages*>(CPLGetErrorHandlerUserData());
+    if (!self || Class == CE_Debug || Class == CE_None) return;
+    if (!self->Text.empty()) self->Text += "；";
+    self->Text += Message ? Message : "?";
+  }
+};
+
+// The files a driver may keep beside its dataset while it writes.
+std::vector<std::string> PartsOf(TGdalFormat F) {
+  switch (F) {
+    case TGdalFormat::Shapefile: return {std::begin(kShapefileParts), std::end(kShapefileParts)};
+    case TGdalFormat::GeoPackage: return {".gpkg", ".gpkg-journal", ".gpkg-wal", ".gpkg-shm"};
+    case TGdalFormat::FlatGeobuf: return {".fgb"};
+    case TGdalFormat::Kml: return {".kml"};
+  }
+  return {};
+}
+
+// An existing file the user may not write, as "> file" would find it.
+bool ExistsReadOnly(const fs::path& P) {
+  return ::faccessat(AT_FDCWD, P.c_str(), F_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, P.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The last bytes of a file, at most N.
+std::string TailOf(const fs::path& P, std::size_t N) {
+  std::string tail;
+  if (FILE* f = std::fopen(P.c_str(), "rb")) {
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      const long from = size > static_cast<long>(N) ? size - static_cast<long>(N) : 0;
+      if (size >= 0 && std::fseek(f, from, SEEK_SET) == 0) {
+        tail.resize(static_cast<std::size_t>(size - from));
+        tail.resize(std::fread(tail.data(), 1, tail.size(), f));
+      }
+    }
+    std::fclose(f);
+  }
+  return tail;
+}
+
+}  // namespace
+
+struct TGdalSheetWriter::TImpl {
+  std::string Target;    // the file the user named, links resolved
+  fs::path TempDir;      // beside the target
+  fs::path TempFile;     // the dataset inside TempDir
+  TGdalExportOptions Options;
+  TRecords Records;
+  TGdalMessages Messages;
+  GDALDataset* Dataset = nullptr;
+  OGRLayer* Layer = nullptr;
+  TGbkConverter Converter;
+  std::string Gbk;
+  std::vector<int> Fields;  // the layer's index of each of our fields, in order
+  std::size_t InTransaction = 0;
+  bool Transactions = false;
+  std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
+
+  TImpl(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { GDALAllRegister(); });
+    CPLPushErrorHandlerEx(&TGdalMessages::Handler, &Messages);
+    try {
+      Open(FileName);
+    } catch (...) {
+      Discard();
+      throw;
+    }
+  }
+
+  ~TImpl() { Discard(); }
+
+  [[noreturn]] void Fail(const std::string& What) {
+    std::string text = "无法写入文件 " + Target + "：" + What;
+    if (!Messages.Text.empty()) text += "（GDAL：" + Messages.Text + "）";
+    throw TIoError(text);
+  }
+
+  void Open(const std::string& FileName) {
+    std::error_code ec;
+    fs::path target(FileName);
+    if (fs::is_symlink(target, ec)) {
+      const fs::path resolved = fs::weakly_canonical(target, ec);
+      if (!ec) target = resolved;
+    }
+    Target = target.string();
+    if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) Fail("不是普通文件");
+    if (!target.has_filename()) Fail("没有文件名");
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    // As "> file" would: a file of the dataset that the user may not write is
+    // refused, although the directory would let a rename replace it.
+    for (const std::string& ext : PartsOf(Options.Format)) {
+      const fs::path part =
+          Options.Format == TGdalFormat::Shapefile ? target.parent_path() / (target.stem().string() + ext) : target;
+      if (ExistsReadOnly(part)) {
+        Target = part.string();
+        Fail(ErrnoText(EACCES));
+      }
+    }
+    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    // The folder and the files the driver writes into it are listed for
+    // removal before any interrupting signal can see them unlisted.
+    sigset_t held, old;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &old);
+    const bool made = ::mkdtemp(pattern.data()) != nullptr;
+    const int madeErrno = errno;
+    if (made) {
+      TempDir = pattern;
+      TempFile = TempDir / target.filename();
+      RegisterTempFile(TempDir.string());
+      for (const std::string& ext : PartsOf(Options.Format)) {
+        Listed.push_back((TempDir / (target.stem().string() + ext)).string());
+        RegisterTempFile(Listed.back());
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!made) Fail(ErrnoText(madeErrno));
+
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(Options.Format));
+    if (!driver) Fail(std::string("GDAL 没有 ") + DriverName(Options.Format) + " 驱动");
+    char** datasetOptions = nullptr;
+    if (Options.Format == TGdalFormat::Kml) datasetOptions = CSLSetNameValue(datasetOptions, "NameField", "图幅号");
+    Dataset = driver->Create(TempFile.string().c_str(), 0, 0, 0, GDT_Unknown, datasetOptions);
+    CSLDestroy(datasetOptions);
+    if (!Dataset) Fail("GDAL 不能创建数据集");
+
+    OGRSpatialReference srs;
+    srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    bool hasSrs = true;
+    const TCrs& crs = Options.Crs;
+    if (Options.Format == TGdalFormat::Kml) {
+      if (srs.importFromEPSG(kEpsgWgs84) != OGRERR_NONE) Fail("找不到 EPSG:4326");
+    } else if (crs.Kind == TCrs::TKind::Epsg) {
+      if (srs.importFromEPSG(crs.Epsg) != OGRERR_NONE) Fail("找不到 EPSG:" + std::to_string(crs.Epsg));
+    } else if (crs.Kind == TCrs::TKind::TransverseMercator) {
+      if (srs.importFromEPSG(crs.Epsg) != OGRERR_NONE) Fail("找不到 EPSG:" + std::to_string(crs.Epsg));
+      srs.SetProjCS(crs.Name.c_str());
+      if (srs.SetTM(0, crs.CentralMeridian, 1, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
+        Fail("不能建立横轴墨卡托坐标系");
+    } else if (Options.Format == TGdalFormat::GeoPackage) {
+      // A GeoPackage layer without a system would be read as "undefined
+      // geographic", degrees; a plane grid is the undefined Cartesian one.
+      if (srs.importFromWkt("LOCAL_CS[\"Undefined Cartesian SRS\"]") != OGRERR_NONE) Fail("不能建立平面坐标系");
+    } else {
+      hasSrs = false;
+    }
+
+    char** layerOptions = nullptr;
+    const bool shp = Options.Format == TGdalFormat::Shapefile;
+    if (shp) {
+      layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
+      layerOptions = CSLSetNameValue(layerOptions, "RESIZE", "YES");
+    }
+    if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
+      layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
+    // KML makes the layer name an XML name: cleaned here as its driver would,
+    // so that a file name such as "sheets-1.kml" gets no warning.
+    std::string layerName = TempFile.stem().string();
+    if (Options.Format == TGdalFormat::Kml) CPLCleanXMLElementName(layerName.data());
+    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
+    CSLDestroy(layerOptions);
+    if (!Layer) Fail("GDAL 不能创建图层");
+
+    const bool standard = Records == TRecords::Standard;
+    const std::vector<std::string> names =
+        Split(shp ? (standard ? kShapefileStandardFields : kShapefileCustomFields)
+                  : (standard ? kStandardFields : kCustomFields));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const bool text = i == 0 || (standard && i < 3);
+      OGRFieldDefn field(names[i].c_str(), text ? OFTString : OFTReal);
+      if (text && shp) field.SetWidth(static_cast<int>(kMaxDbfText));
+      if (!text && shp) {
+        // Degrees to 1e-15, metres to the nanometre, as the sheet table keeps them.
+        const bool degrees = standard && i < 7;
+        field.SetWidth(24);
+        field.SetPrecision(degrees ? 15 : 9);
+      }
+      if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
+    }
+    // Some drivers keep fields of their own beside ours (KML its name and
+    // description): every value goes to its field by name.
+    for (const std::string& n : names) {
+      const int index = Layer->GetLayerDefn()->GetFieldIndex(n.c_str());
+      if (index < 0) Fail("GDAL 没有建立字段 " + n);
+      Fields.push_back(index);
+    }
+    Transactions = Options.Format == TGdalFormat::GeoPackage;
+    Check("创建图层");
+  }
+
+  // Any message GDAL gave, a warning of a value it could not store included,
+  // fails the export: nothing is dropped or cut silently.
+  void Check(const std::string& Step) {
+    if (!Messages.Text.empty()) Fail(Step + "失败");
+  }
+
+  void CheckName(const std::string& Name) {
+    if (Options.Format != TGdalFormat::Shapefile) return;
+    std::size_t bytes = Name.size();
+    if (!Options.ShapefileUtf8) {
+      if (!Converter.ToGbk(Name, Gbk)) Fail("图幅号 " + Name + " 含有 GBK 编码无法表示的字符（可用 --encoding utf-8）");
+      bytes = Gbk.size();
+    }
+    if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
+  }
+
+  void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
+             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false) {
+    CheckName(Name);
+    if (Transactions && InTransaction == 0 && Layer->StartTransaction() != OGRERR_NONE) Fail("GDAL 不能开始事务");
+    OGRFeature feature(Layer->GetLayerDefn());
+    std::size_t i = 0;
+    feature.SetField(Fields.at(i++), Name.c_str());
+    for (const std::string& t : Texts) feature.SetField(Fields.at(i++), t.c_str());
+    for (double v : Numbers) feature.SetField(Fields.at(i++), v);
+    OGRLinearRing ring;
+    for (std::size_t k = 0; k <= Ring.size(); ++k) {
+      const TPlanePoint& p = Ring[k % Ring.size()];
+      if (MoveVertices) {
+        const TPlanePoint q = Options.MoveVertex(p);
+        ring.addPoint(q.X, q.Y);
+      } else {
+        ring.addPoint(p.X, p.Y);
+      }
+    }
+    OGRPolygon polygon;
+    polygon.addRing(&ring);
+    feature.SetGeometry(&polygon);
+    if (Layer->CreateFeature(&feature) != OGRERR_NONE) Fail("GDAL 不能写入图幅 " + Name);
+    Check("写入图幅 " + Name);
+    if (Transactions && ++InTransaction == kFeaturesPerTransaction) {
+      if (Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
+      InTransaction = 0;
+    }
+  }
+
+  void Commit() {
+    if (Transactions && InTransaction > 0 && Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
+    InTransaction = 0;
+    GDALDataset* ds = Dataset;
+    Dataset = nullptr;
+    Layer = nullptr;
+    GDALClose(ds);
+    Check("完成数据集");
+    // The KML driver does not report failed writes (a full disk, a file size
+    // limit): a dataset that does not end as the driver ends it is not whole.
+    if (Options.Format == TGdalFormat::Kml) {
+      static constexpr std::string_view kKmlEnd = "</kml>\n";
+      const std::string tail = TailOf(TempFile, kKmlEnd.size());
+      if (tail != kKmlEnd) Fail("写成的文件不完整（磁盘已满或超过允许的文件大小），原有文件未被替换");
+    }
+    MoveIntoPlace();
+    Discard();
+  }
+
+  // Puts the new files in place of the old ones; when a rename fails, the new
+  // files that moved already are taken away and the old ones come back.
+  void MoveIntoPlace() {
+    std::error_code ec;
+    const fs::path target(Target);
+    if (Options.Format != TGdalFormat::Shapefile) {
+      KeepModeOf(target, TempFile);
+      fs::rename(TempFile, target, ec);
+      if (ec) Fail(ec.message());
+      return;
+    }
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string stem = target.stem().string();
+    const fs::path backup = TempDir / "earlier";
+    fs::create_directory(backup, ec);
+    if (ec) Fail(ec.message());
+    std::vector<std::string> saved, placed;
+    auto undo = [&](const std::string& Why) {
+      std::error_code ignored;
+      for (const std::string& ext : placed) fs::remove(dir / (stem + ext), ignored);
+      for (const std::string& ext : saved) fs::rename(backup / (stem + ext), dir / (stem + ext), ignored);
+      Fail(Why);
+    };
+    for (const char* ext : kShapefileParts) {
+      const fs::path old = dir / (stem + ext);
+      if (!fs::exists(fs::symlink_status(old, ec))) continue;
+      fs::rename(old, backup / (stem + ext), ec);
+      if (ec) undo(ec.message());
+      saved.push_back(ext);
+    }
+    for (const char* ext : kShapefileParts) {
+      const fs::path fresh = TempDir / (stem + ext);
+      if (!fs::exists(fresh, ec)) continue;
+      KeepModeOf(backup / (stem + ext), fresh);
+      fs::rename(fresh, dir / (stem + ext), ec);
+      if (ec) undo(ec.message());
+      placed.push_back(ext);
+    }
+  }
+
+  // A replaced file keeps the permissions it had.
+  static void KeepModeOf(const fs::path& Earlier, const fs::path& Fresh) {
+    struct stat st {};
+    if (::stat(Earlier.c_str(), &st) == 0) ::chmod(Fresh.c_str(), st.st_mode & 07777);
+  }
+
+  void Discard() {
+    if (Dataset) {
+      GDALClose(Dataset);
+      Dataset = nullptr;
+    }
+    if (!TempDir.empty()) {
+      std::error_code ec;
+      fs::remove_all(TempDir, ec);
+      // Off the list only once removed, so that a signal in between still
+      // finds them.
+      for (const std::string& p : Listed) UnregisterTempFile(p);
+      Listed.clear();
+      UnregisterTempFile(TempDir.string());
+      TempDir.clear();
+    }
+    if (Pushed) {
+      CPLPopErrorHandler();
+      Pushed = false;
+    }
+  }
+  bool Pushed = true;
+};
+
+TGdalSheetWriter::TGdalSheetWriter(const std::string& FileName, TRecords Records, const TGdalExportOptions& Options)
+    : Impl_(std::make_unique<TImpl>(FileName, Records, Options)) {}
+
+TGdalSheetWriter::~TGdalSheetWriter() = default;
+
+void TGdalSheetWriter::Add(const TStandardMapUnion& S) {
+  if (Impl_->Records != TRecords::Standard) Impl_->Fail("独立坐标系的数据集不能写入标准图幅");
+  const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
+  const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
+  const std::array<TPlanePoint, 4> ring =
+      Impl_->Options.PlaneGeometry
+          ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
+          : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
+  Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
+               {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
+                S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
+               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr);
+}
+
+void TGdalSheetWriter::Add(const TCustomMapUnion& S) {
+  if (Impl_->Records != TRecords::Custom) Impl_->Fail("标准图幅的数据集不能写入独立坐标系的图幅");
+  Impl_->Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
+               {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+                TPlanePoint{S.MinX, S.MinY}});
+}
+
+void TGdalSheetWriter::Commit() { Impl_->Commit(); }
+
+}  // namespace varnolix

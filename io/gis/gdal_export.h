@@ -1,0 +1,80 @@
+// GIS datasets of sheets through GDAL: ESRI Shapefile, GeoPackage, FlatGeobuf
+// and KML. Every sheet is one polygon feature with the attributes of the sheet
+// table (number, scale, standard, extent, the four corners), and the dataset
+// carries its coordinate reference system (crs.h).
+//
+// Field names are the sheet table's Chinese headers, except in a Shapefile,
+// whose dBASE table holds names of at most ten ASCII bytes (NUMBER, SCALE,
+// STANDARD, MIN_LON ... Y4). A Shapefile's attributes are GBK with a .cpg file
+// that names the code page, or UTF-8 on request.
+//
+// The whole dataset is written into a temporary directory beside the target
+// and moved into place only when it is complete; the files of an earlier
+// Shapefile of the name (the .prj and .cpg included) are replaced together,
+// and put back when a rename fails. Failures throw TIoError naming the file
+// and the cause; an earlier dataset of the name is then left whole.
+//
+// The sheets of an independent grid have no system: no .prj, and in a
+// GeoPackage the "undefined Cartesian" system (srs_id -1), never its default
+// "undefined geographic" one, which readers would take for degrees.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/records.h"
+#include "io/gis/crs.h"
+#include "io/output/output_file.h"
+
+namespace varnolix {
+
+enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml };
+
+struct TGdalExportOptions {
+  TGdalFormat Format = TGdalFormat::GeoPackage;
+  TCrs Crs;                  // KML: ignored, always WGS 84
+  bool ShapefileUtf8 = false;  // UTF-8 instead of GBK attributes
+  // Standard sheets only: the geometry from the four projected corners
+  // instead of the extent in degrees.
+  bool PlaneGeometry = false;
+  // Applied to every vertex of the degrees geometry (not to the attributes):
+  // KML of an old datum carries its sheets to CGCS2000 this way.
+  std::function<TPlanePoint(const TPlanePoint& LonLat)> MoveVertex;
+  // FlatGeobuf: GDAL keeps the spatial index in memory while it writes,
+  // some hundred bytes a feature; without it the file streams.
+  bool FlatGeobufIndex = true;
+  std::string Scale;     // the 比例尺 attribute, "1:10000"
+  std::string Standard;  // the 标准 attribute, "新" or "旧"
+};
+
+// The shapefile field names of the standard and the independent-grid
+// attributes, in order, and the Chinese names of the other formats.
+inline constexpr std::string_view kShapefileStandardFields =
+    "NUMBER,SCALE,STANDARD,MIN_LON,MIN_LAT,MAX_LON,MAX_LAT,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
+inline constexpr std::string_view kStandardFields =
+    "图幅号,比例尺,标准,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
+inline constexpr std::string_view kShapefileCustomFields = "NUMBER,MIN_X,MIN_Y,MAX_X,MAX_Y";
+inline constexpr std::string_view kCustomFields = "图幅号,最小X,最小Y,最大X,最大Y";
+
+// Streams sheets one at a time: construct, Add every sheet, Commit.
+class TGdalSheetWriter {
+ public:
+  enum class TRecords { Standard, Custom };
+
+  TGdalSheetWriter(const std::string& FileName, TRecords Records, const TGdalExportOptions& Options);
+  ~TGdalSheetWriter();
+  TGdalSheetWriter(const TGdalSheetWriter&) = delete;
+  TGdalSheetWriter& operator=(const TGdalSheetWriter&) = delete;
+
+  void Add(const TStandardMapUnion& Sheet);
+  void Add(const TCustomMapUnion& Sheet);
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};
+
+}  // namespace varnolix

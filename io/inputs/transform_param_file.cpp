@@ -1,0 +1,151 @@
+#include "io/inputs/transform_param_file.h"
+
+#include <map>
+#include <optional>
+
+#include "core/datum_transform.h"
+#include "core/numtext.h"
+#include "io/text/number_format.h"
+#include "io/text/text_file.h"
+
+namespace varnolix {
+
+namespace {
+
+std::string Line(std::string_view Key, const std::string& Value, std::string_view Comment = {}) {
+  std::string s = std::string(Key) + " = " + Value;
+  if (!Comment.empty()) s += "  # " + std::string(Comment);
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> TransformParameterLines(const TTransformParameters& P) {
+  const bool seven = P.Model == TTransformModel::Seven;
+  std::vector<std::string> lines = {
+      seven ? "# Varnolix 七参数（布尔沙-沃尔夫）坐标转换参数" : "# Varnolix 四参数（平面相似变换）坐标转换参数",
+      Line("model", seven ? "seven" : "four"),
+      Line("from", std::string(DatumInfo(P.From).Key), DatumInfo(P.From).Name),
+      Line("to", std::string(DatumInfo(P.To).Key), DatumInfo(P.To).Name),
+  };
+  if (seven) {
+    const TSevenParameters& s = P.Seven;
+    lines.push_back(Line("convention", RotationConventionName(s.Convention), "旋转约定"));
+    lines.push_back(Line("dx", FormatShortest(s.Dx), "米"));
+    lines.push_back(Line("dy", FormatShortest(s.Dy), "米"));
+    lines.push_back(Line("dz", FormatShortest(s.Dz), "米"));
+    lines.push_back(Line("rx", FormatShortest(s.Rx), "秒"));
+    lines.push_back(Line("ry", FormatShortest(s.Ry), "秒"));
+    lines.push_back(Line("rz", FormatShortest(s.Rz), "秒"));
+    lines.push_back(Line("scale", FormatShortest(s.ScalePpm), "ppm"));
+  } else {
+    const TFourParameters& f = P.Four;
+    lines.push_back(Line("dx", FormatShortest(f.Dx), "东坐标平移，米"));
+    lines.push_back(Line("dy", FormatShortest(f.Dy), "北坐标平移，米"));
+    lines.push_back(Line("rotation", FormatShortest(f.RotationSec), "秒，逆时针为正"));
+    lines.push_back(Line("scale", FormatShortest(f.ScalePpm), "ppm"));
+    lines.push_back(Line("zone", P.IsThreeDegree ? "3" : "6", "分带"));
+    lines.push_back(Line("central-meridian", FormatShortest(P.CentralMeridian), "中央经度，度；0 为未给出"));
+  }
+  if (P.Points > 0) {
+    lines.push_back(Line("points", std::to_string(P.Points), "公共点数"));
+    lines.push_back(Line("rms", FormatShortest(P.Rms), "单位权中误差，米"));
+  }
+  return lines;
+}
+
+TTransformParameters ParseTransformParameterLines(const std::vector<std::string>& Lines, const std::string& FileName) {
+  struct TValue {
+    std::string Text;
+    std::size_t Line;
+  };
+  std::map<std::string, TValue> values;
+  static const char* const kKeys[] = {"model", "from", "to", "convention", "dx", "dy", "dz", "rx", "ry", "rz",
+                                      "scale", "rotation", "zone", "central-meridian", "points", "rms"};
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    const std::size_t line = i + 1;
+    std::string_view text = Lines[i];
+    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    text = TrimBlanks(text);
+    if (text.empty()) continue;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+      throw TFileFormatError(FileLinePrefix(FileName, line) + "应为 名称 = 值：" + Lines[i], line);
+    const std::string key(TrimBlanks(text.substr(0, eq)));
+    const std::string value(TrimBlanks(text.substr(eq + 1)));
+    bool known = false;
+    for (const char* k : kKeys) known = known || key == k;
+    if (!known) throw TFileFormatError(FileLinePrefix(FileName, line) + "未知的参数名 " + key, line);
+    if (values.count(key))
+      throw TFileFormatError(FileLinePrefix(FileName, line) + "参数 " + key + " 重复给出", line);
+    values[key] = {value, line};
+  }
+  const auto fail = [&](const TValue& V, const std::string& What) -> void {
+    throw TFileFormatError(FileLinePrefix(FileName, V.Line) + What + "：" + V.Text, V.Line);
+  };
+  const auto require = [&](const std::string& Key) -> const TValue& {
+    const auto it = values.find(Key);
+    if (it == values.end()) throw TFileFormatError("文件 " + FileName + " 缺少参数 " + Key, 0);
+    return it->second;
+  };
+  const auto number = [&](const std::string& Key) {
+    const TValue& v = require(Key);
+    const auto x = ParseDecimal(v.Text);
+    if (!x) fail(v, "参数 " + Key + " 不是数");
+    return *x;
+  };
+  const auto datum = [&](const std::string& Key) {
+    const TValue& v = require(Key);
+    const auto d = TransformDatumOfKey(v.Text);
+    if (!d) fail(v, "参数 " + Key + " 应为 " + std::string(TransformDatumKeyList()));
+    return *d;
+  };
+
+  TTransformParameters p;
+  const TValue& model = require("model");
+  if (model.Text != "seven" && model.Text != "four") fail(model, "参数 model 应为 seven 或 four");
+  p.Model = model.Text == "seven" ? TTransformModel::Seven : TTransformModel::Four;
+  p.From = datum("from");
+  p.To = datum("to");
+  const bool seven = p.Model == TTransformModel::Seven;
+  // A key of the other model is a sign of a mixed-up file.
+  const std::vector<std::string> foreign = seven ? std::vector<std::string>{"rotation", "zone", "central-meridian"}
+                                                 : std::vector<std::string>{"convention", "dz", "rx", "ry", "rz"};
+  for (const std::string& k : foreign)
+    if (const auto it = values.find(k); it != values.end())
+      fail(it->second, "参数 " + k + " 不属于" + (seven ? "七" : "四") + "参数模型");
+  if (seven) {
+    const TValue& c = require("convention");
+    if (c.Text != "position_vector" && c.Text != "coordinate_frame")
+      fail(c, "参数 convention 应为 position_vector 或 coordinate_frame");
+    p.Seven = {number("dx"), number("dy"),    number("dz"), number("rx"), number("ry"), number("rz"),
+               number("scale"),
+               c.Text == "position_vector" ? TRotationConvention::PositionVector : TRotationConvention::CoordinateFrame};
+  } else {
+    p.Four = {number("dx"), number("dy"), number("rotation"), number("scale")};
+    const TValue& zone = require("zone");
+    if (zone.Text != "3" && zone.Text != "6") fail(zone, "参数 zone 应为 3 或 6");
+    p.IsThreeDegree = zone.Text == "3";
+    p.CentralMeridian = number("central-meridian");
+    if (p.CentralMeridian < 0 || p.CentralMeridian > 360)
+      fail(values["central-meridian"], "参数 central-meridian 超出 0 到 360");
+  }
+  if (values.count("points")) {
+    const double n = number("points");
+    if (n < 0 || n != static_cast<double>(static_cast<std::size_t>(n)))
+      fail(values["points"], "参数 points 应为非负整数");
+    p.Points = static_cast<std::size_t>(n);
+  }
+  if (values.count("rms")) p.Rms = number("rms");
+  return p;
+}
+
+void WriteTransformParameterFile(const std::string& Path, const TTransformParameters& P) {
+  WriteTextLines(Path, TransformParameterLines(P));
+}
+
+TTransformParameters ReadTransformParameterFile(const std::string& Path) {
+  return ParseTransformParameterLines(ReadTextLines(Path), Path);
+}
+
+}  // namespace varnolix

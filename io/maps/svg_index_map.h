@@ -1,0 +1,36 @@
+// The index map as an SVG picture of one A4 page (user units millimetres), in
+// UTF-8: the layout of index_map.h written element by element. Sheets are
+// streamed one at a time; the requested rectangle and points are drawn last,
+// over the sheets. Written to a temporary file and put in place only when
+// complete; failures throw TIoError naming the file and the cause.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/records.h"
+#include "io/maps/index_map.h"
+
+namespace varnolix {
+
+class TSvgIndexMapWriter {
+ public:
+  TSvgIndexMapWriter(const std::string& FileName, const TIndexMapFrame& Frame);
+  ~TSvgIndexMapWriter();
+  TSvgIndexMapWriter(const TSvgIndexMapWriter&) = delete;
+  TSvgIndexMapWriter& operator=(const TSvgIndexMapWriter&) = delete;
+
+  void Add(const TStandardMapUnion& Sheet);
+  void Add(const TCustomMapUnion& Sheet);
+  void Add(const TIndexMapSheet& Placed);
+  void Commit();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl_;
+};
+
+// The whole picture in one call.
+void WriteIndexMapSvg(const std::string& FileName, const TIndexMap& Map);
+
+}  // namespace varnolix

@@ -1,0 +1,96 @@
+#include "io/output/temp_files.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace varnolix {
+
+namespace {
+
+// Each slot holds a path allocated with strdup, or null. The signal handler
+// only reads the slots and calls unlink(), both async-signal-safe.
+constexpr int kSlots = 256;
+std::atomic<char*> Slots[kSlots];
+
+extern "C" void OnTerminatingSignal(int Signal) {
+  const int savedErrno = errno;
+  RemoveTempFilesNow();
+  errno = savedErrno;
+  // The handler stays in place until every file is gone: a second signal that
+  // another thread takes meanwhile (Ctrl-C sent to the process and then to its
+  // group) runs it again instead of ending the program half-way. Then the
+  // default action, and the signal again, which is held back in this thread
+  // until the handler returns: the program ends as if the signal had come
+  // without a handler (status 128 + signal).
+  ::signal(Signal, SIG_DFL);
+  ::raise(Signal);
+}
+
+}  // namespace
+
+int MakeRegisteredTempFile(std::string& Pattern) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &old);
+  const int fd = ::mkstemp(Pattern.data());
+  const int savedErrno = errno;
+  if (fd >= 0) RegisterTempFile(Pattern);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = savedErrno;
+  return fd;
+}
+
+void RegisterTempFile(const std::string& Path) {
+  char* copy = ::strdup(Path.c_str());
+  if (!copy) return;
+  for (auto& slot : Slots) {
+    char* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, copy)) return;
+  }
+  std::free(copy);
+}
+
+void UnregisterTempFile(const std::string& Path) {
+  for (auto& slot : Slots) {
+    char* p = slot.load();
+    if (p && Path == p && slot.compare_exchange_strong(p, nullptr)) {
+      std::free(p);
+      return;
+    }
+  }
+}
+
+void RemoveTempFilesNow() noexcept {
+  for (auto& slot : Slots)
+    if (const char* p = slot.load()) ::unlink(p);
+  // Listed folders (a dataset of several files is written in one), once the
+  // files in them are gone.
+  for (auto& slot : Slots)
+    if (const char* p = slot.load()) ::rmdir(p);
+}
+
+void InstallTempFileCleanup() {
+  // A write beyond the file size limit (ulimit -f) would end the program by
+  // SIGXFSZ and leave the temporary file; ignored, the write fails with EFBIG
+  // and the export reports it like a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace varnolix
