@@ -349,11 +349,8 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   for (std::size_t r = 0; r <= Rows_; ++r) {
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
     const double latDeg = DMSToDegrees(dms);
-    p.RowEdges[r].Dms = dms;
-    if (series)
-      p.RowEdges[r].Terms = LatitudeTermsOf(*series, latDeg);
-    else
-      p.KrugerRows.push_back(Cgcs2000Projection().RowOf(latDeg));
+    p.RowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
+    if (!series) p.KrugerRows.push_back(Cgcs2000Projection().RowOf(latDeg));
   }
   p.RowPlaces.resize(Rows_);
   for (std::size_t r = 0; r < Rows_; ++r) {
