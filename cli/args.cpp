@@ -1,4 +1,5 @@
 #include "cli/args.h"
+#include "core/float_charconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -115,7 +116,7 @@ double ParseNumber(std::string_view Text, std::string_view What) {
     ++first;
     if (first != last && *first == '-') ThrowValue(What, Text, "不是数");
   }
-  const auto [end, ec] = std::from_chars(first, last, v);
+  const auto [end, ec] = FromChars(first, last, v);
   if (Text.empty() || end != last || (ec != std::errc() && ec != std::errc::result_out_of_range))
     ThrowValue(What, Text, "不是数");
   if (ec == std::errc::result_out_of_range) ThrowValue(What, Text, RangeProblem(Text));

@@ -139,22 +139,27 @@ void DensifyEdge(const TPlanePoint& P, const TLonLat& Pg, const TPlanePoint& Q, 
 
 }  // namespace
 
+TLonLatLine DensifyPlaneLine(const std::vector<TPlanePoint>& Line, const TPlaneInverse& Inverse,
+                             const TEllipsoidArea& Ellipsoid, double ToleranceM) {
+  TLonLatLine out;
+  if (Line.empty()) return out;
+  TLonLat previous = Inverse(Line[0].X, Line[0].Y);
+  out.push_back(previous);
+  for (std::size_t i = 1; i < Line.size(); ++i) {
+    const TLonLat next = Inverse(Line[i].X, Line[i].Y);
+    DensifyEdge(Line[i - 1], previous, Line[i], next, Inverse, Ellipsoid, ToleranceM, 0, out);
+    previous = next;
+  }
+  return out;
+}
+
 TLonLatRing DensifyPlaneRing(const std::vector<TPlanePoint>& Ring, const TPlaneInverse& Inverse,
                              const TEllipsoidArea& Ellipsoid, double ToleranceM) {
-  std::size_t n = Ring.size();
-  if (n >= 2 && Ring.front() == Ring.back()) --n;
-  TLonLatRing out;
-  if (n == 0) return out;
-  out.reserve(n);
-  std::vector<TLonLat> g(n);
-  for (std::size_t i = 0; i < n; ++i) g[i] = Inverse(Ring[i].X, Ring[i].Y);
-  out.push_back(g[0]);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t j = (i + 1) % n;
-    if (n == 1) break;
-    DensifyEdge(Ring[i], g[i], Ring[j], g[j], Inverse, Ellipsoid, ToleranceM, 0, out);
-  }
-  if (out.size() > 1 && out.front() == out.back()) out.pop_back();
+  std::vector<TPlanePoint> closed = Ring;
+  if (closed.size() >= 2 && closed.front() == closed.back()) closed.pop_back();
+  if (closed.size() >= 2) closed.push_back(closed.front());
+  TLonLatRing out = DensifyPlaneLine(closed, Inverse, Ellipsoid, ToleranceM);
+  if (out.size() > 1) out.pop_back();
   return out;
 }
 

@@ -86,6 +86,10 @@ using TPlaneInverse = std::function<TLonLat(double Easting, double Northing)>;
 TLonLatRing DensifyPlaneRing(const std::vector<TPlanePoint>& Ring, const TPlaneInverse& Inverse,
                              const TEllipsoidArea& Ellipsoid, double ToleranceM = 0.001);
 
+// The same for an open line.
+TLonLatLine DensifyPlaneLine(const std::vector<TPlanePoint>& Line, const TPlaneInverse& Inverse,
+                             const TEllipsoidArea& Ellipsoid, double ToleranceM = 0.001);
+
 // The ellipsoidal area (square metres) of a polygon whose edges are straight in
 // a Gauss-Krüger plane: the land-survey area of a parcel given in plane
 // coordinates. Rings as in TLonLatPolygon.

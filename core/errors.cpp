@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +12,7 @@ std::string CountText(double Count) {
   if (std::isfinite(Count) && Count >= 0 && Count < 1e18)
     return std::to_string(static_cast<unsigned long long>(Count));
   char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, Count, std::chars_format::general, 3).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, Count, std::chars_format::general, 3).ptr;
   return std::string(buf, end);
 }
 

@@ -1,4 +1,5 @@
 #include "core/numtext.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,7 +25,7 @@ std::string FormatFixed(double Value, int Decimals, int MinWidth) {
   // from zero makes it round away instead and changes no other digit.
   if (IsExactHalf(Value, Decimals)) Value = std::nextafter(Value, Value > 0 ? INFINITY : -INFINITY);
   char buf[400];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
+  const auto [end, ec] = ToChars(buf, buf + sizeof buf, Value, std::chars_format::fixed, Decimals);
   std::string text = ec == std::errc() ? std::string(buf, end) : FormatShortest(Value);
   if (text.size() < static_cast<std::size_t>(MinWidth))
     text.insert(0, static_cast<std::size_t>(MinWidth) - text.size(), ' ');
@@ -33,7 +34,7 @@ std::string FormatFixed(double Value, int Decimals, int MinWidth) {
 
 std::string FormatShortest(double Value) {
   char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, Value).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, Value).ptr;
   return std::string(buf, end);
 }
 

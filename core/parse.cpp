@@ -1,4 +1,5 @@
 #include "core/parse.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cstdint>
@@ -205,7 +206,7 @@ bool IsNumber(std::string_view Text) {
   }
   if (digits.empty() || !(IsDigit(digits.front()) || digits.front() == '.')) return false;
   double value = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+  const auto [end, ec] = FromChars(body.data(), body.data() + body.size(), value, std::chars_format::general);
   // A number beyond the range of a double still has the shape of a number.
   if (ec != std::errc() && ec != std::errc::result_out_of_range) return false;
   return end == body.data() + body.size();

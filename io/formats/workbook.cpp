@@ -1,4 +1,5 @@
 #include "io/formats/workbook.h"
+#include "core/float_charconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -120,7 +121,7 @@ double TextDisplayWidth(std::string_view Utf8) {
 std::string GeneralNumberText(double Value) {
   if (Value == 0) return "0";  // negative zero too
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 11);
+  const auto r = ToChars(buf, buf + sizeof buf, Value, std::chars_format::general, 11);
   std::string text(buf, r.ptr);
   // The general format writes the exponent with a capital E.
   for (char& c : text)

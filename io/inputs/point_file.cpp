@@ -1,4 +1,5 @@
 #include "io/inputs/point_file.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,7 +22,7 @@ double DecimalValue(std::string_view Text) {
   std::string body(Text);
   if (body.empty() || body[0] == '.') body.insert(0, 1, '0');
   double value = 0;
-  if (std::from_chars(body.data(), body.data() + body.size(), value).ec != std::errc()) return INFINITY;
+  if (FromChars(body.data(), body.data() + body.size(), value).ec != std::errc()) return INFINITY;
   return value;
 }
 
@@ -30,9 +31,9 @@ double DecimalValue(std::string_view Text) {
 double RoundSeconds(double Seconds) {
   if (!std::isfinite(Seconds)) return Seconds;
   char buf[400];
-  const auto end = std::to_chars(buf, buf + sizeof buf, Seconds, std::chars_format::fixed, 3).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, Seconds, std::chars_format::fixed, 3).ptr;
   double value = 0;
-  std::from_chars(buf, end, value);
+  FromChars(buf, end, value);
   return value + 0.0;
 }
 
@@ -73,7 +74,7 @@ TDMS Carried(TDMS A, TRound Round) {
 double WrittenValue(double X) {
   double value = X;
   const std::string text = FormatDecimalText(X);
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  FromChars(text.data(), text.data() + text.size(), value);
   return value;
 }
 

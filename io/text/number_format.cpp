@@ -1,4 +1,5 @@
 #include "io/text/number_format.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -90,7 +91,7 @@ TDigits RoundTo15(double Magnitude) {
     // the exact value. Only a text of 16 digits ending in 5 can be an exact
     // half; it takes the slow path below. Subnormal values carry fewer bits,
     // so not for them either.
-    const char* end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
+    const char* end = ToChars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
     TDigits d;
     std::size_t n = 0;
     char digits[17];
@@ -125,10 +126,10 @@ TDigits RoundTo15(double Magnitude) {
   // exact half to even. Halves are rare (the value must be a decimal of 16
   // digits ending in 5); for them the value is nudged one unit in the last
   // place away from zero, which moves no other digit of the rounded result.
-  auto end = std::to_chars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 14).ptr;
+  auto end = ToChars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific, 14).ptr;
   TDigits d = DigitsOfScientific(buf, end);
   if (IsExactHalfAt15(Magnitude, d.Exponent)) {
-    end = std::to_chars(buf, buf + sizeof buf, std::nextafter(Magnitude, INFINITY), std::chars_format::scientific, 14).ptr;
+    end = ToChars(buf, buf + sizeof buf, std::nextafter(Magnitude, INFINITY), std::chars_format::scientific, 14).ptr;
     d = DigitsOfScientific(buf, end);
   }
   return d;
@@ -193,7 +194,7 @@ std::string FormatInteger(double Value) {
   RequireFinite(Value);
   const double whole = std::trunc(Value) + 0.0;  // + 0.0 turns -0 into 0
   char buf[400];
-  const auto end = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0).ptr;
+  const auto end = ToChars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0).ptr;
   return std::string(buf, end);
 }
 
@@ -219,7 +220,7 @@ char* PutPlainShortest(char* Out, double Value) {
   // Within this range the shortest digits are written positionally even where
   // an exponent would be shorter: 500000, not 5e+05.
   const bool plain = Value == 0 || (magnitude >= 1e-5 && magnitude <= 1e15);
-  return std::to_chars(Out, Out + kMaxPlainShortestChars, Value,
+  return ToChars(Out, Out + kMaxPlainShortestChars, Value,
                        plain ? std::chars_format::fixed : std::chars_format::general)
       .ptr;
 }
@@ -259,7 +260,7 @@ bool ReadPlainDecimal(std::string_view Text, double& V) {
     V = negative ? -v : v;
     return true;
   }
-  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), V);
+  const auto [end, ec] = FromChars(Text.data(), Text.data() + Text.size(), V);
   return ec == std::errc() && end == Text.data() + Text.size() && std::isfinite(V);
 }
 
@@ -294,7 +295,7 @@ std::optional<double> ParseDecimal(std::string_view Text) {
   std::string body(Text.substr(numberStart));
   if (body[0] == '.') body.insert(0, 1, '0');
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+  const auto [ptr, ec] = FromChars(body.data(), body.data() + body.size(), value);
   // Values beyond the range of a double (either way) are refused rather than
   // turned silently into infinity or zero.
   if (ec != std::errc() || ptr != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;

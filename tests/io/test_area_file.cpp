@@ -1,0 +1,233 @@
+// Area files through every vector driver the users keep boundaries in, with
+// fixtures made by ogr2ogr from one small CSV of WKT.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "core/varnolix.h"
+#include "external_reader.h"
+#include "io/area_file.h"
+#include "io/output_file.h"
+#include "io_test_support.h"
+
+namespace varnolix {
+namespace {
+
+using test::Quote;
+using test::RunReader;
+using test::Spit;
+using test::TTempDir;
+
+// Two overlapping squares, the first with a hole, and a line: 甲 and 乙 are
+// one area, their union.
+const char* kCsv =
+    "id,name,WKT\n"
+    "1,甲,\"POLYGON ((116.1 39.6,116.5 39.6,116.5 39.9,116.1 39.9,116.1 39.6),"
+    "(116.2 39.7,116.3 39.7,116.3 39.8,116.2 39.8,116.2 39.7))\"\n"
+    "2,乙,\"POLYGON ((116.45 39.65,116.7 39.65,116.7 39.85,116.45 39.85,116.45 39.65))\"\n";
+
+double AreaOf(const TAreaShape& S) {
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  double a = 0;
+  for (const auto& p : S.Polygons) a += e.Polygon(p);
+  return a;
+}
+
+double ExpectedArea() {
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  return e.Trapezoid(116.1, 39.6, 116.5, 39.9) - e.Trapezoid(116.2, 39.7, 116.3, 39.8) +
+         e.Trapezoid(116.45, 39.65, 116.7, 39.85) - e.Trapezoid(116.45, 39.65, 116.5, 39.85);
+}
+
+class AreaFile : public ::testing::Test {
+ protected:
+  void SetUp() override { Spit(Dir / "area.csv", kCsv); }
+  // ogr2ogr Args from the CSV into Name; fails the test when it fails.
+  std::string Make(const std::string& Name, const std::string& Args, const std::string& From = "") {
+    const std::string target = Dir / Name;
+    const auto r = RunReader("ogr2ogr " + Args + " " + Quote(target) + " " + Quote(From.empty() ? Dir / "area.csv" : From));
+    EXPECT_EQ(r.Status, 0) << r.Output;
+    return target;
+  }
+  TAreaReadOptions Options(const std::string& Path) {
+    TAreaReadOptions o;
+    o.Path = Path;
+    o.Datum = TDatum::Cgcs2000;
+    return o;
+  }
+  TTempDir Dir;
+};
+
+TEST_F(AreaFile, EveryDriverGivesTheSameUnionWithItsHole) {
+  struct TCase {
+    const char* Name;
+    const char* Args;
+    bool NeedsCrs;
+  };
+  const std::vector<TCase> cases = {
+      {"a.shp", "-f 'ESRI Shapefile' -a_srs EPSG:4490", false},
+      {"a.gpkg", "-f GPKG -a_srs EPSG:4490", false},
+      {"a.fgb", "-f FlatGeobuf -a_srs EPSG:4490", false},
+      {"a.geojson", "-f GeoJSON -a_srs EPSG:4490", false},
+      {"a.kml", "-f KML -a_srs EPSG:4326", false},
+      {"a.tab", "-f 'MapInfo File' -a_srs EPSG:4490", false},
+      {"a.mif", "-f 'MapInfo File' -dsco FORMAT=MIF -a_srs EPSG:4490", false},
+      {"a.dxf", "-f DXF", true},
+      {"b.csv", "-f CSV -lco GEOMETRY=AS_WKT", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAreaReadOptions o = Options(Make(c.Name, c.Args));
+    if (c.NeedsCrs) {
+      EXPECT_THROW(ReadAreaFile(o), TIoError);
+      o.AssumedCrs = TAreaCrs{4490, 0};
+    }
+    try {
+      const TAreaFile f = ReadAreaFile(o);
+      EXPECT_NEAR(AreaOf(f.Shape) / ExpectedArea(), 1, 1e-9);
+      ASSERT_EQ(f.Shape.Polygons.size(), 1u);
+      EXPECT_EQ(f.Shape.Polygons[0].size(), 2u) << "the hole is kept";
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+TEST_F(AreaFile, WhereSelectsFeaturesAndGbkShapefilesReadWithoutCpg) {
+  const std::string shp = Make("g.shp", "-f 'ESRI Shapefile' -a_srs EPSG:4490 -lco ENCODING=CP936");
+  std::filesystem::remove(Dir / "g.cpg");
+  TAreaReadOptions o = Options(shp);
+  o.Where = "name = '乙'";
+  const TAreaFile f = ReadAreaFile(o);
+  EXPECT_EQ(f.Features, 1u);
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  EXPECT_NEAR(AreaOf(f.Shape) / e.Trapezoid(116.45, 39.65, 116.7, 39.85), 1, 1e-9);
+}
+
+TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {
+  const std::string gpkg = Make("e.gpkg", "-f GPKG -a_srs EPSG:4490 -nln county");
+  struct TCase {
+    const char* What;
+    std::function<void(TAreaReadOptions&)> Change;
+    const char* Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"missing file", [&](TAreaReadOptions& o) { o.Path = Dir / "none.shp"; }, "文件不存在"},
+      {"not a vector file", [&](TAreaReadOptions& o) { o.Path = Dir / "junk.shp"; Spit(o.Path, "junk"); }, "无法"},
+      {"missing layer", [](TAreaReadOptions& o) { o.Layer = "towns"; }, "没有名为 towns 的图层（有：county）"},
+      {"bad filter", [](TAreaReadOptions& o) { o.Where = "name = = 1"; }, "筛选条件 name = = 1 无效"},
+      {"unknown field", [](TAreaReadOptions& o) { o.Where = "nosuch = 1"; }, "筛选条件 nosuch = 1 无效"},
+      {"empty selection", [](TAreaReadOptions& o) { o.Where = "id = 99"; }, "没有选中任何要素"},
+      {"another datum without parameters", [](TAreaReadOptions& o) { o.Datum = TDatum::Xian1980; }, "--params"},
+      {"negative buffer", [](TAreaReadOptions& o) { o.BufferM = -1; }, "--buffer"},
+  };
+  for (const auto& c : cases) {
+    TAreaReadOptions o = Options(gpkg);
+    c.Change(o);
+    try {
+      ReadAreaFile(o);
+      ADD_FAILURE() << c.What << ": no error";
+    } catch (const TIoError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << c.What << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("范围文件"), std::string::npos) << e.what();
+    }
+  }
+  // Coordinates outside the system, named with their feature.
+  Spit(Dir / "far.csv", "id,WKT\n7,\"POINT (116 95)\"\n");
+  TAreaReadOptions o = Options(Dir / "far.csv");
+  o.AssumedCrs = TAreaCrs{4490, 0};
+  try {
+    ReadAreaFile(o);
+    ADD_FAILURE() << "no error";
+  } catch (const TIoError& e) {
+    EXPECT_NE(std::string(e.what()).find("要素 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("116,95"), std::string::npos) << e.what();
+  }
+  // A datum the tool does not have.
+  o = Options(Make("nad.gpkg", "-f GPKG -a_srs EPSG:4269"));
+  EXPECT_THROW(ReadAreaFile(o), TIoError);
+}
+
+TEST_F(AreaFile, SelfIntersectingRingsAreRepairedAndSaid) {
+  Spit(Dir / "bow.csv", "id,WKT\n1,\"POLYGON ((116 39,116.2 39.2,116.2 39,116 39.2,116 39))\"\n");
+  TAreaReadOptions o = Options(Dir / "bow.csv");
+  o.AssumedCrs = TAreaCrs{4490, 0};
+  const TAreaFile f = ReadAreaFile(o);
+  ASSERT_FALSE(f.Notes.empty());
+  EXPECT_NE(f.Notes.back().find("make-valid"), std::string::npos);
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  // Two triangles meeting at the crossing: half the square.
+  EXPECT_NEAR(AreaOf(f.Shape) / (e.Trapezoid(116, 39, 116.2, 39.2) / 2), 1, 1e-3);
+}
+
+TEST_F(AreaFile, APlaneFileAndTheSameAreaInDegreesGiveTheSameSheets) {
+  // A county-sized polygon straight in the CGCS2000 3° plane on 117°E, with and
+  // without the zone prefix, and the same polygon taken to degrees by PROJ.
+  Spit(Dir / "plane.csv",
+       "id,WKT\n1,\"POLYGON ((470000 4390000,520000 4385000,535000 4430000,495000 4452000,468000 4420000,"
+       "470000 4390000))\"\n");
+  Spit(Dir / "prefixed.csv",
+       "id,WKT\n1,\"POLYGON ((39470000 4390000,39520000 4385000,39535000 4430000,39495000 4452000,"
+       "39468000 4420000,39470000 4390000))\"\n");
+  const std::string plane = Make("plane.gpkg", "-f GPKG -a_srs EPSG:4548", Dir / "plane.csv");
+  const std::string prefixed = Make("prefixed.gpkg", "-f GPKG -a_srs EPSG:4527", Dir / "prefixed.csv");
+  const std::string degrees =
+      Make("degrees.gpkg", "-f GPKG -s_srs EPSG:4548 -t_srs EPSG:4490 -segmentize 50", Dir / "plane.csv");
+  TAreaReadOptions noCrs = Options(Dir / "plane.csv");
+  noCrs.AssumedCrs = TAreaCrs{0, 117};
+  // A custom transverse Mercator (a local meridian, no datum name) in the
+  // same place: the plane shifted to 116.5°E.
+  const std::string custom = Make("custom.gpkg",
+                                  "-f GPKG -s_srs EPSG:4548 -t_srs '+proj=tmerc +lat_0=0 +lon_0=116.5 +k=1 "
+                                  "+x_0=500000 +y_0=0 +ellps=GRS80 +units=m +no_defs' -segmentize 50",
+                                  Dir / "plane.csv");
+  std::vector<std::vector<std::string>> lists;
+  for (const TAreaReadOptions& o : {Options(plane), Options(prefixed), Options(degrees), noCrs, Options(custom)}) {
+    const TAreaFile f = ReadAreaFile(o);
+    const TAreaCoverage cov(f.Shape, 6, true, {true, TDatum::Cgcs2000, 0});
+    std::vector<std::string> names;
+    cov.ForEach([&](const TCoveredSheet& s) {
+      names.push_back(cov.Grid().SheetAt(s.Index).Name + (s.Place == TSheetPlace::Inner ? "内" : "边"));
+    });
+    lists.push_back(names);
+  }
+  ASSERT_GT(lists[0].size(), 20u);
+  for (std::size_t i = 1; i < lists.size(); ++i) EXPECT_EQ(lists[i], lists[0]) << i;
+}
+
+TEST_F(AreaFile, LinesAndPointsWidenedOnTheGround) {
+  Spit(Dir / "road.csv", "id,WKT\n1,\"LINESTRING (116.1 39.6,116.4 39.7)\"\n2,\"POINT (116.6 39.8)\"\n");
+  TAreaReadOptions o = Options(Dir / "road.csv");
+  o.AssumedCrs = TAreaCrs{4490, 0};
+  const TAreaFile thin = ReadAreaFile(o);
+  EXPECT_EQ(thin.Shape.Lines.size(), 1u);
+  EXPECT_EQ(thin.Shape.Points.size(), 1u);
+  o.BufferM = 100;
+  const TAreaFile wide = ReadAreaFile(o);
+  EXPECT_TRUE(wide.Shape.Lines.empty());
+  ASSERT_EQ(wide.Shape.Polygons.size(), 2u);
+  // The point's disc: pi r^2 within the polygonal circle's shortfall.
+  double disc = 0;
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  for (const auto& p : wide.Shape.Polygons) disc = std::min(disc == 0 ? 1e300 : disc, e.Polygon(p));
+  EXPECT_NEAR(disc / (std::numbers::pi * 100 * 100), 1, 0.01);
+
+}
+
+TEST(AreaClipper, CutsTheAreaBySheet) {
+  TAreaShape s;
+  s.Polygons.push_back({{{116.1, 39.6}, {116.5, 39.6}, {116.5, 39.9}, {116.1, 39.9}},
+                        {{116.2, 39.7}, {116.3, 39.7}, {116.3, 39.8}, {116.2, 39.8}}});
+  const TAreaClipper clip(s);
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  const auto parts = clip.Clip(116.0, 39.75, 116.25, 40.0);
+  double a = 0;
+  for (const auto& p : parts) a += e.Polygon(p);
+  EXPECT_NEAR(a, e.Trapezoid(116.1, 39.75, 116.25, 39.9) - e.Trapezoid(116.2, 39.75, 116.25, 39.8), 1e-3);
+  EXPECT_TRUE(clip.Clip(117, 39, 117.1, 39.1).empty());
+}
+
+}  // namespace
+}  // namespace varnolix
