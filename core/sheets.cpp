@@ -1,5 +1,6 @@
 #include "core/sheets.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -444,6 +445,44 @@ TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
   TOneSheet one;
   Walk(Index, Index + 1, one);
   return one.Kept;
+}
+
+std::size_t TStandardGrid::LongestName() const {
+  if (Count() == 0) return 0;
+  const TPlan& p = *Plan_;
+  // A number's length depends on the characters of its 1:1,000,000 column
+  // (the row is one letter) and, in the old standard, on the places below
+  // it; in the new one those have a fixed number of digits. One column and one
+  // row of each kind stand for all.
+  using TKey = std::array<int, 4>;
+  auto kinds = [&](const std::vector<TAxisPlace>& Places, bool IsColumn) {
+    std::vector<std::pair<TKey, const TAxisPlace*>> seen;
+    TNameBuffer million;
+    for (const TAxisPlace& a : Places) {
+      TKey k{};
+      if (IsColumn) {
+        million.Clear();
+        PutMillionName(million, 1, a.Million, !NewStandard_);
+        k[0] = static_cast<int>(million.View().size());
+      }
+      if (!NewStandard_) std::copy(a.Index.begin(), a.Index.end(), k.begin() + 1);
+      seen.emplace_back(k, &a);
+    }
+    std::sort(seen.begin(), seen.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    seen.erase(std::unique(seen.begin(), seen.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
+               seen.end());
+    return seen;
+  };
+  const auto columns = kinds(p.ColumnPlaces, true);
+  const auto rows = kinds(p.RowPlaces, false);
+  TNameBuffer name;
+  std::size_t longest = 0;
+  for (const auto& c : columns)
+    for (const auto& r : rows) {
+      PutName(name, ScaleIndex_, NewStandard_, *c.second, *r.second);
+      longest = std::max(longest, name.View().size());
+    }
+  return longest;
 }
 
 namespace {

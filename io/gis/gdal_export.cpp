@@ -112,6 +112,7 @@ struct TGdalSheetWriter::TImpl {
   std::vector<int> Fields;  // the layer's index of each of our fields, in order
   std::size_t InTransaction = 0;
   bool Transactions = false;
+  bool ExactWidths = false;  // Shapefile text fields sized in advance
   std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
 
   TImpl(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
@@ -208,9 +209,15 @@ struct TGdalSheetWriter::TImpl {
 
     char** layerOptions = nullptr;
     const bool shp = Options.Format == TGdalFormat::Shapefile;
+    const bool standard = Records == TRecords::Standard;
+    // The widths of the text fields: the longest number, the scale and the
+    // standard, when all are known now.
+    std::array<std::size_t, 3> textWidths{Options.NumberBytes, Options.Scale.size(),
+                                          ShapefileTextBytes(Options.Standard, Options.ShapefileUtf8)};
+    ExactWidths = shp && textWidths[0] > 0 && (!standard || (textWidths[1] > 0 && textWidths[2] > 0));
     if (shp) {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
-      layerOptions = CSLSetNameValue(layerOptions, "RESIZE", "YES");
+      layerOptions = CSLSetNameValue(layerOptions, "RESIZE", ExactWidths ? "NO" : "YES");
     }
     if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
       layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
@@ -222,14 +229,13 @@ struct TGdalSheetWriter::TImpl {
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
-    const bool standard = Records == TRecords::Standard;
     const std::vector<std::string> names =
         Split(shp ? (standard ? kShapefileStandardFields : kShapefileCustomFields)
                   : (standard ? kStandardFields : kCustomFields));
     for (std::size_t i = 0; i < names.size(); ++i) {
       const bool text = i == 0 || (standard && i < 3);
       OGRFieldDefn field(names[i].c_str(), text ? OFTString : OFTReal);
-      if (text && shp) field.SetWidth(static_cast<int>(kMaxDbfText));
+      if (text && shp) field.SetWidth(static_cast<int>(ExactWidths ? textWidths[i] : kMaxDbfText));
       if (!text && shp) {
         // Degrees to 1e-15, metres to the nanometre, as the sheet table keeps them.
         const bool degrees = standard && i < 7;
@@ -263,6 +269,9 @@ struct TGdalSheetWriter::TImpl {
       bytes = Gbk.size();
     }
     if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
+    // A number longer than the width given in advance would be cut: refused.
+    if (ExactWidths && bytes > Options.NumberBytes)
+      Fail("图幅号 " + Name + " 长于预先算出的字段宽度 " + std::to_string(Options.NumberBytes) + " 字节");
   }
 
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
@@ -382,6 +391,16 @@ struct TGdalSheetWriter::TImpl {
   }
   bool Pushed = true;
 };
+
+std::size_t ShapefileTextBytes(std::string_view Text, bool Utf8) {
+  if (Utf8) return Text.size();
+  bool ascii = true;
+  for (const char c : Text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return Text.size();
+  TGbkConverter converter;
+  std::string gbk;
+  return converter.ToGbk(Text, gbk) ? gbk.size() : 0;
+}
 
 TGdalSheetWriter::TGdalSheetWriter(const std::string& FileName, TRecords Records, const TGdalExportOptions& Options)
     : Impl_(std::make_unique<TImpl>(FileName, Records, Options)) {}

@@ -19,6 +19,7 @@
 // "undefined geographic" one, which readers would take for degrees.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,17 @@ struct TGdalExportOptions {
   bool FlatGeobufIndex = true;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
   std::string Standard;  // the 标准 attribute, "新" or "旧"
+  // Shapefile: bytes of the longest 图幅号 in the file's encoding (see
+  // ShapefileTextBytes), when known before the first sheet. The dBASE table
+  // then gets its text fields exactly that wide and is written once; when not
+  // known (0) its text fields are shrunk to their longest value at the end,
+  // which rewrites the whole table.
+  std::size_t NumberBytes = 0;
 };
+
+// Bytes that Text (UTF-8) takes in a Shapefile's table: its GBK form unless
+// Utf8; 0 for text that GBK cannot hold.
+std::size_t ShapefileTextBytes(std::string_view Text, bool Utf8);
 
 // The shapefile field names of the standard and the independent-grid
 // attributes, in order, and the Chinese names of the other formats.
