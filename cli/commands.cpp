@@ -390,22 +390,8 @@ int RunGrid(const TArgs& Args) {
                     {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
     return 0;
   }
-  if (!IsStreamed(o)) {
-    ExportCustom(o, grid.Sheets);
-    return 0;
-  }
-  // Plane coordinates go to CSV only: GeoJSON holds longitude and latitude.
-  TOutputFile out(o.Output);
-  ApplyEncoding(out, o);
-  TCsvWriter csv(out);
-  out.Write("图幅号,最小X,最小Y,最大X,最大Y\n");
-  for (const auto& row : grid.Sheets)
-    for (const TCustomMapUnion& s : row) {
-      progress.Add();
-      csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
-      csv.EndLine();
-    }
-  out.Commit();
+  // CSV and the workbooks were written while the grid was walked.
+  ExportCustom(o, grid.Sheets);
   return 0;
 }
 

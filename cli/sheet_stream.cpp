@@ -1,8 +1,8 @@
 #include "cli/sheet_stream.h"
 
 #include <optional>
+#include <stdexcept>
 
-#include "cli/exports.h"
 #include "cli/output.h"
 #include "cli/encodings.h"
 #include "core/angles.h"
@@ -232,22 +232,9 @@ void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid, TProgr
   if (O.Format == "geojson") return WriteGeoJson(O, Grid, threads, Progress);
   if (O.Format == "mif" || O.Format == "mif-plane") return WriteMif(O, Grid, threads, Progress);
   if (O.Format == "xls" || O.Format == "xlsx") return WriteWorkbook(O, Grid, Progress);
-  // Other formats take the gathered result.
-  TStandardMapUnions sheets(Grid.Columns());
-  for (std::size_t c = 0; c < Grid.Columns(); ++c) {
-    class TColumn final : public TSheetSink {
-     public:
-      explicit TColumn(std::vector<TStandardMapUnion>& Out) : Out_(Out) {}
-      void BeginGrid(std::size_t, std::size_t) override {}
-      void Sheet(const TStandardMapUnion& S) override { Out_.push_back(S); }
-
-     private:
-      std::vector<TStandardMapUnion>& Out_;
-    } column(sheets[c]);
-    Grid.Walk(c * static_cast<std::uint64_t>(Grid.Rows()), (c + 1) * static_cast<std::uint64_t>(Grid.Rows()), column);
-  }
-  Progress.Add(Grid.Count());
-  ExportStandard(O, std::move(sheets));
+  // The GIS, DXF and SVG files take their own road (WriteGisGrid); a format
+  // that reaches this point would otherwise be written as nothing.
+  throw std::logic_error("WriteStandardGrid: no writer for format " + O.Format);
 }
 
 }  // namespace varnolix::cli

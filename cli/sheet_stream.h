@@ -1,5 +1,5 @@
-// The sheets of a standard grid written as they come, in every format, in
-// memory that does not grow with the grid; big grids are formatted in blocks
+// The sheets of a standard grid written as they come (CSV, GeoJSON, MIF/MID,
+// workbooks), in memory that does not grow with the grid; big grids are formatted in blocks
 // by worker threads and written in order, byte for byte as one thread would.
 #pragma once
 
@@ -18,7 +18,7 @@ inline constexpr std::uint64_t kThreadedFromItems = 100'000;
 // kThreadedFromItems, else --threads (all cores by default).
 unsigned ThreadsFor(const TSheetOptions& O, std::uint64_t Items);
 
-// Writes Grid in O.Format to O.Output, adding to Progress block by block. The
+// Writes Grid in O.Format (one of those above) to O.Output, adding to Progress block by block. The
 // grid has been checked (limit, range, numbering) when it was laid out, so
 // nothing is written for a grid that is refused.
 void WriteStandardGrid(const TSheetOptions& O, const TStandardGrid& Grid, TProgress& Progress);

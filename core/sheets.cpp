@@ -522,10 +522,6 @@ TStandardMapUnions Collect(const TGeoRect& Rect, int ScaleIndex, bool NewStandar
   return result;
 }
 
-TProjectionSettings SettingsOf(bool IsThreeDegree, TDatum Datum, double CentralMeridian) {
-  return {IsThreeDegree, Datum, CentralMeridian};
-}
-
 }  // namespace
 
 TGridShape StandardGridShape(const TGeoRect& Rect, int ScaleIndex, bool NewStandard) {
@@ -541,30 +537,6 @@ void StreamStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard
 TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, bool NewStandard,
                                           const TProjectionSettings& Settings, std::uint64_t MaxSheets) {
   return Collect(Rect, ScaleIndex, NewStandard, Settings, MaxSheets);
-}
-
-TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum,
-                                    double CentralMeridian, bool OldStyle, std::uint64_t MaxSheets) {
-  return Collect(Rect, 0, !OldStyle, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
-}
-
-#define VARNOLIX_OLD_GENERATOR(NAME, INDEX)                                                                      \
-  TStandardMapUnions NAME(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,   \
-                          std::uint64_t MaxSheets) {                                                             \
-    return Collect(Rect, INDEX, false, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);     \
-  }
-VARNOLIX_OLD_GENERATOR(GenerateOld500K, 1)
-VARNOLIX_OLD_GENERATOR(GenerateOld250K, 2)
-VARNOLIX_OLD_GENERATOR(GenerateOld100K, 3)
-VARNOLIX_OLD_GENERATOR(GenerateOld50K, 4)
-VARNOLIX_OLD_GENERATOR(GenerateOld25K, 5)
-VARNOLIX_OLD_GENERATOR(GenerateOld10K, 6)
-VARNOLIX_OLD_GENERATOR(GenerateOld5000, 7)
-#undef VARNOLIX_OLD_GENERATOR
-
-TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
-                                     TDatum Datum, std::uint64_t MaxSheets) {
-  return Collect(Rect, ScaleIndex, true, SettingsOf(IsThreeDegree, Datum, CentralMeridian), MaxSheets);
 }
 
 std::string PadNumber3(int N) {

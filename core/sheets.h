@@ -97,33 +97,6 @@ TStandardMapUnions GenerateStandardSheets(const TGeoRect& Rect, int ScaleIndex, 
                                           const TProjectionSettings& Settings,
                                           std::uint64_t MaxSheets = kDefaultMaxSheets);
 
-// The 1:1,000,000 grid: J-50 (OldStyle) or J50.
-TStandardMapUnions GenerateSheets1M(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum,
-                                    double CentralMeridian, bool OldStyle,
-                                    std::uint64_t MaxSheets = kDefaultMaxSheets);
-
-// The old-standard grids, each named after its parent: J-50-A, J-50-[2], J-50-5,
-// J-50-5-B, J-50-5-B-4, J-50-5-(24), J-50-5-(24)-B.
-TStandardMapUnions GenerateOld500K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld250K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld100K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld50K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld25K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld10K(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                  std::uint64_t MaxSheets = kDefaultMaxSheets);
-TStandardMapUnions GenerateOld5000(const TGeoRect& Rect, bool IsThreeDegree, TDatum Datum, double CentralMeridian,
-                                   std::uint64_t MaxSheets = kDefaultMaxSheets);
-
-// The new-standard grid at every scale: J50 at index 0, J50E001010 at 1 to 8,
-// J50K00010001 (four-digit rows and columns) at 9 and 10.
-TStandardMapUnions GenerateNewSheets(const TGeoRect& Rect, int ScaleIndex, bool IsThreeDegree, double CentralMeridian,
-                                     TDatum Datum, std::uint64_t MaxSheets = kDefaultMaxSheets);
-
 // N with leading zeros to three digits: 5 gives "005", 192 gives "192".
 std::string PadNumber3(int N);
 

@@ -211,25 +211,6 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
   return bytes;
 }
 
-std::string ReadFileBytes(const std::string& Path) {
-  struct TCloser {
-    void operator()(std::FILE* F) const { std::fclose(F); }
-  };
-  std::unique_ptr<std::FILE, TCloser> file(std::fopen(Path.c_str(), "rb"));
-  if (!file) throw TIoError("无法打开文件 " + Path + "：" + ErrnoText(errno));
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, file.get());
-    bytes.append(buf, n);
-    if (bytes.size() > kMaxTextInputBytes)
-      throw TIoError("文件 " + Path + " 大于 1 GiB（" + std::to_string(kMaxTextInputBytes) + " 字节），不予读取");
-    if (n < sizeof buf) break;
-  }
-  if (std::ferror(file.get())) throw TIoError("无法读取文件 " + Path + "：" + ErrnoText(errno));
-  return bytes;
-}
-
 std::vector<std::string> ReadTextLines(const std::string& Path) {
   const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw TIoError("无法打开文件 " + Path + "：" + ErrnoText(errno));

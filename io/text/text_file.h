@@ -76,10 +76,6 @@ std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::stri
 // The GBK bytes of Lines, each followed by CR LF.
 std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::string& FileName);
 
-// Reads the whole file; throws TIoError when it cannot be read or is larger
-// than 1 GiB.
-std::string ReadFileBytes(const std::string& Path);
-
 // Reads a text file into UTF-8 lines through TTextLineReader (GBK, or UTF-8
 // after a byte-order mark; lines up to 1 MiB, files up to 1 GiB).
 std::vector<std::string> ReadTextLines(const std::string& Path);

@@ -28,16 +28,14 @@ const TGeoRect kBeijingPoint = Rect({116, 28, 25}, {39, 54, 30}, {116, 28, 25}, 
 
 TEST(Sheets1M, WorkedExampleInBothForms) {
   const TGeoRect r = DegreeRect(110, 35, 125, 45);
-  const TStandardMapUnions old = GenerateSheets1M(r, true, TDatum::Beijing1954, 0, true);
+  const TStandardMapUnions old = GenerateStandardSheets(r, 0, false, {true, TDatum::Beijing1954, 0});
   ASSERT_EQ(old.size(), 3u);
   for (const auto& column : old) EXPECT_EQ(column.size(), 4u);
   EXPECT_EQ(Names(old), (std::vector<std::string>{"L-49", "K-49", "J-49", "I-49", "L-50", "K-50", "J-50", "I-50",
                                                   "L-51", "K-51", "J-51", "I-51"}));
-  EXPECT_EQ(Names(GenerateSheets1M(r, true, TDatum::Beijing1954, 0, false)),
+  EXPECT_EQ(Names(GenerateStandardSheets(r, 0, true, {true, TDatum::Beijing1954, 0})),
             (std::vector<std::string>{"L49", "K49", "J49", "I49", "L50", "K50", "J50", "I50", "L51", "K51", "J51",
                                       "I51"}));
-  EXPECT_EQ(Names(GenerateNewSheets(r, 0, true, 0, TDatum::Beijing1954)),
-            Names(GenerateSheets1M(r, true, TDatum::Beijing1954, 0, false)));
   const TStandardMapUnion& j50 = old[1][2];
   EXPECT_EQ(j50.Name, "J-50");
   EXPECT_EQ(j50.Rect(), DegreeRect(114, 36, 120, 40));
@@ -60,7 +58,7 @@ TEST(Sheets1M, ShapesOfDegenerateRectangles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    const TStandardMapUnions s = GenerateSheets1M(c.R, true, TDatum::Beijing1954, 0, true);
+    const TStandardMapUnions s = GenerateStandardSheets(c.R, 0, false, {true, TDatum::Beijing1954, 0});
     EXPECT_EQ(s.size(), c.Columns);
     EXPECT_EQ(Count(s), c.Sheets);
     if (c.Sheets == 1) {
@@ -71,19 +69,19 @@ TEST(Sheets1M, ShapesOfDegenerateRectangles) {
 
 TEST(Sheets1M, UpperRightFarWestIsARangeError) {
   try {
-    GenerateSheets1M(DegreeRect(127, 36, 116, 40), true, TDatum::Beijing1954, 0, true);
+    GenerateStandardSheets(DegreeRect(127, 36, 116, 40), 0, false, {true, TDatum::Beijing1954, 0});
     FAIL() << "no range error";
   } catch (const TRangeError& e) {
     EXPECT_NE(std::string(e.what()).find("-1"), std::string::npos) << e.what();
   }
   // Columns 0 is looked at before the rows: no error, an empty result.
-  EXPECT_TRUE(GenerateSheets1M(DegreeRect(121, 45, 116, 36), true, TDatum::Beijing1954, 0, true).empty());
-  EXPECT_THROW(GenerateSheets1M(DegreeRect(114, 45, 120, 36), true, TDatum::Beijing1954, 0, true), TRangeError);
+  EXPECT_TRUE(GenerateStandardSheets(DegreeRect(121, 45, 116, 36), 0, false, {true, TDatum::Beijing1954, 0}).empty());
+  EXPECT_THROW(GenerateStandardSheets(DegreeRect(114, 45, 120, 36), 0, false, {true, TDatum::Beijing1954, 0}), TRangeError);
 }
 
 TEST(Sheets1M, WestEdgesOffTheGridTakeTheColumnOfTheNamingRule) {
   // 9°W to 3°W is column 29 and 3°W to 3°E column 30 by (west / 6 + 31).
-  EXPECT_EQ(Names(GenerateSheets1M(DegreeRect(-9, 37, 1, 37), true, TDatum::Beijing1954, 0, true)),
+  EXPECT_EQ(Names(GenerateStandardSheets(DegreeRect(-9, 37, 1, 37), 0, false, {true, TDatum::Beijing1954, 0})),
             (std::vector<std::string>{"J-29", "J-30"}));
 }
 
@@ -106,8 +104,8 @@ TEST(Sheets1M, LettersAndColumnNumbers) {
       {DegreeRect(179, 37, 179, 37), "J-60", "J60"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Names(GenerateSheets1M(c.R, true, TDatum::Beijing1954, 0, true)), std::vector<std::string>{c.Old});
-    EXPECT_EQ(Names(GenerateSheets1M(c.R, true, TDatum::Beijing1954, 0, false)), std::vector<std::string>{c.New});
+    EXPECT_EQ(Names(GenerateStandardSheets(c.R, 0, false, {true, TDatum::Beijing1954, 0})), std::vector<std::string>{c.Old});
+    EXPECT_EQ(Names(GenerateStandardSheets(c.R, 0, true, {true, TDatum::Beijing1954, 0})), std::vector<std::string>{c.New});
   }
 }
 
@@ -129,15 +127,15 @@ TEST(StandardSheets, OneBranchAtEveryScale) {
 
 TEST(StandardSheets, OldSubdivisionsOfOneParent) {
   const TGeoRect j50 = DegreeRect(114, 36, 120, 40);
-  EXPECT_EQ(Names(GenerateOld500K(j50, true, TDatum::Beijing1954, 0)),
+  EXPECT_EQ(Names(GenerateStandardSheets(j50, 1, false, {true, TDatum::Beijing1954, 0})),
             (std::vector<std::string>{"J-50-A", "J-50-C", "J-50-B", "J-50-D"}));
 
-  const TStandardMapUnions q = GenerateOld250K(j50, true, TDatum::Beijing1954, 0);
+  const TStandardMapUnions q = GenerateStandardSheets(j50, 2, false, {true, TDatum::Beijing1954, 0});
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(Names({q[0]}), (std::vector<std::string>{"J-50-[1]", "J-50-[5]", "J-50-[9]", "J-50-[13]"}));
   EXPECT_EQ(q[3][3].Name, "J-50-[16]");
 
-  const TStandardMapUnions h = GenerateOld100K(j50, true, TDatum::Beijing1954, 0);
+  const TStandardMapUnions h = GenerateStandardSheets(j50, 3, false, {true, TDatum::Beijing1954, 0});
   ASSERT_EQ(h.size(), 12u);
   ASSERT_EQ(h[0].size(), 12u);
   EXPECT_EQ(h[0][0].Name, "J-50-1");
@@ -145,7 +143,7 @@ TEST(StandardSheets, OldSubdivisionsOfOneParent) {
   EXPECT_EQ(h[0][11].Name, "J-50-133");
   EXPECT_EQ(h[11][11].Name, "J-50-144");
 
-  const TStandardMapUnions t = GenerateOld10K(Rect({116, 0, 0}, {39, 40, 0}, {116, 30, 0}, {40, 0, 0}), true, TDatum::Beijing1954, 0);
+  const TStandardMapUnions t = GenerateStandardSheets(Rect({116, 0, 0}, {39, 40, 0}, {116, 30, 0}, {40, 0, 0}), 6, false, {true, TDatum::Beijing1954, 0});
   ASSERT_EQ(t.size(), 8u);
   EXPECT_EQ(t[0][0].Name, "J-50-5-(1)");
   EXPECT_EQ(t[7][0].Name, "J-50-5-(8)");
@@ -154,11 +152,11 @@ TEST(StandardSheets, OldSubdivisionsOfOneParent) {
 }
 
 TEST(StandardSheets, NewSubdivisionsAndCorners) {
-  EXPECT_EQ(Names(GenerateNewSheets(DegreeRect(114, 36, 120, 40), 1, true, 0, TDatum::Beijing1954)),
+  EXPECT_EQ(Names(GenerateStandardSheets(DegreeRect(114, 36, 120, 40), 1, true, {true, TDatum::Beijing1954, 0})),
             (std::vector<std::string>{"J50B001001", "J50B002001", "J50B001002", "J50B002002"}));
   // The south-eastern 1:5,000 sheet of J50.
   const TStandardMapUnions se =
-      GenerateNewSheets(Rect({119, 58, 7.5}, {36, 0, 0}, {120, 0, 0}, {36, 1, 15}), 7, true, 0, TDatum::Beijing1954);
+      GenerateStandardSheets(Rect({119, 58, 7.5}, {36, 0, 0}, {120, 0, 0}, {36, 1, 15}), 7, true, {true, TDatum::Beijing1954, 0});
   EXPECT_EQ(Names(se), std::vector<std::string>{"J50H192192"});
 }
 
@@ -216,12 +214,12 @@ TEST(StandardSheets, CornersAreThoseOfTheCornerRule) {
         }
     }
   }
-  const TStandardMapUnions one = GenerateSheets1M(DegreeRect(114, 36, 120, 40), false, TDatum::Beijing1954, 117, true);
+  const TStandardMapUnions one = GenerateStandardSheets(DegreeRect(114, 36, 120, 40), 0, false, {false, TDatum::Beijing1954, 117});
   EXPECT_EQ(one[0][0].LowerLeft, GaussForward54({{114, 0, 0}, {36, 0, 0}}, false, 117));
 }
 
 TEST(StandardSheets, ListOrderIsColumnsFromTheWestEachFromTheNorth) {
-  const TStandardMapUnions s = GenerateNewSheets(DegreeRect(116, 39, 117, 40), 3, true, 0, TDatum::Beijing1954);
+  const TStandardMapUnions s = GenerateStandardSheets(DegreeRect(116, 39, 117, 40), 3, true, {true, TDatum::Beijing1954, 0});
   ASSERT_EQ(s.size(), 2u);
   ASSERT_EQ(s[0].size(), 3u);
   EXPECT_EQ(Names(s), (std::vector<std::string>{"J50D001005", "J50D002005", "J50D003005", "J50D001006",
@@ -287,7 +285,7 @@ TEST(StandardSheets, SheetsOffTheGridHaveNoParent) {
   EXPECT_THROW(GenerateStandardSheets(west, 3, false, kBj54), TInputError);
   EXPECT_THROW(GenerateStandardSheets(west, 6, true, kBj54), TInputError);
   // A negative edge that lies on a grid line is a correct edge: J-5 is 156°W to 150°W.
-  EXPECT_EQ(Names(GenerateSheets1M(DegreeRect(-156, 36, -150, 40), true, TDatum::Beijing1954, 0, true)),
+  EXPECT_EQ(Names(GenerateStandardSheets(DegreeRect(-156, 36, -150, 40), 0, false, {true, TDatum::Beijing1954, 0})),
             std::vector<std::string>{"J-5"});
   // Its sub-sheets are not: the parent grid does not snap their negative east
   // edges, so no 1:1,000,000 sheet holds them.

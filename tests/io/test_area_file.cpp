@@ -8,8 +8,8 @@
 
 #include "core/varnolix.h"
 #include "external_reader.h"
-#include "io/area_file.h"
-#include "io/output_file.h"
+#include "io/gis/area_file.h"
+#include "io/output/output_file.h"
 #include "io_test_support.h"
 
 namespace varnolix {

@@ -1,4 +1,4 @@
-#include "io/area_file.h"
+#include "io/gis/area_file.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "core/angles.h"
 #include "core/datum_transform.h"
 #include "core/numtext.h"
-#include "io/output_file.h"
+#include "io/output/output_file.h"
 
 namespace fs = std::filesystem;
 
