@@ -32,8 +32,6 @@ namespace {
 
 // The widest text a dBASE field holds (bytes).
 constexpr std::size_t kMaxDbfText = 254;
-// A GeoPackage commits its inserts in transactions of this many features.
-constexpr std::size_t kFeaturesPerTransaction = 100'000;
 
 // The files that make up a Shapefile beside its .shp, the indexes that other
 // programs put beside it included: all go and come together.
@@ -298,10 +296,10 @@ struct TGdalSheetWriter::TImpl {
     feature.SetGeometry(&polygon);
     if (Layer->CreateFeature(&feature) != OGRERR_NONE) Fail("GDAL 不能写入图幅 " + Name);
     Check("写入图幅 " + Name);
-    if (Transactions && ++InTransaction == kFeaturesPerTransaction) {
-      if (Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
-      InTransaction = 0;
-    }
+    // A GeoPackage takes all its inserts in one transaction, committed with
+    // the dataset: the file is a temporary one until then anyway. GDAL keeps
+    // one prepared insert for the layer.
+    if (Transactions) ++InTransaction;
   }
 
   void Commit() {

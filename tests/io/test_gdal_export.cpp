@@ -217,9 +217,9 @@ TEST(GdalExport, ShapefileEncodings) {
 // UTF-8 (three), for the standard sheets (old numbers of unequal length) and
 // an independent grid; and the table is written once, as long as the other.
 TEST(GdalExport, ShapefileFieldWidthsGivenInAdvanceAreThoseShrunkAtTheEnd) {
-  const TGeoRect rect{{116, 0, 0}, {39, 40, 0}, {117, 0, 0}, {40, 0, 0}};
+  const TGeoRect rect{{116, 0, 0}, {39, 0, 0}, {117, 0, 0}, {40, 0, 0}};
   const TStandardMapUnions old = GenerateStandardSheets(rect, 3, false, {true, TDatum::Beijing1954, 117});
-  ASSERT_EQ(old.at(0).at(0).Name, "J-50-1");  // to J-50-20: 6 and 7 bytes
+  ASSERT_EQ(old.at(0).at(0).Name, "J-50-5");  // to J-50-30: 6 and 7 bytes
   for (const bool utf8 : {false, true})
     for (const bool custom : {false, true}) {
       SCOPED_TRACE(std::string(utf8 ? "utf-8" : "gbk") + (custom ? ", independent grid" : ", standard"));
@@ -229,7 +229,7 @@ TEST(GdalExport, ShapefileFieldWidthsGivenInAdvanceAreThoseShrunkAtTheEnd) {
       o.Standard = "旧";
       std::string layers[2], tables[2];
       for (const bool advance : {false, true}) {
-        o.NumberBytes = advance ? ShapefileTextBytes(custom ? "东区1-1" : "J-50-20", utf8) : 0;
+        o.NumberBytes = advance ? ShapefileTextBytes(custom ? "东区1-1" : "J-50-30", utf8) : 0;
         const fs::path file = dir / (advance ? "a.shp" : "b.shp");
         custom ? WriteCustom(file, ChineseGrid(), o) : Write(file, old, o);
         const std::string info = OgrInfo(file, "-so -al");
