@@ -48,7 +48,13 @@ TArgs::TArgs(const std::vector<std::string>& Argv, const std::vector<TOption>& O
       value = Argv[++i];
     }
     Values_[name] = value;
+    AllValues_[name].push_back(value);
   }
+}
+
+std::vector<std::string> TArgs::GetAll(std::string_view Name) const {
+  const auto it = AllValues_.find(std::string(Name));
+  return it == AllValues_.end() ? std::vector<std::string>{} : it->second;
 }
 
 std::optional<std::string> TArgs::Get(std::string_view Name) const {
@@ -190,6 +196,25 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use) {
                     "最大到 1:5000");
 }
 
+TProjectionSettings ReadProjectionSettings(const TArgs& Args) {
+  TProjectionSettings p;
+  if (auto v = Args.Get("--datum")) {
+    const std::optional<TDatum> datum = DatumOfKey(*v);
+    if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
+    p.Datum = *datum;
+  }
+  if (auto v = Args.Get("--zone")) {
+    if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");
+    p.IsThreeDegree = *v == "3";
+  }
+  if (auto v = Args.Get("--central-meridian")) {
+    p.CentralMeridian = ParseNumber(*v, "--central-meridian");
+    if (p.CentralMeridian < 0 || p.CentralMeridian > 360)
+      throw TBadInput("--central-meridian：" + *v + " 超出 0 到 360");
+  }
+  return p;
+}
+
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
   TSheetOptions o;
   if (auto v = Args.Get("--scale")) o.ScaleIndex = ParseScale(*v);
@@ -198,20 +223,7 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     o.NewStandard = *v == "new";
   }
   if (!o.NewStandard) RequireNewStandardScale(o.ScaleIndex, "旧标准（--standard old）");
-  if (auto v = Args.Get("--datum")) {
-    const std::optional<TDatum> datum = DatumOfKey(*v);
-    if (!datum) throw TBadInput("--datum：'" + *v + "' 应为 " + std::string(DatumKeyList()));
-    o.Projection.Datum = *datum;
-  }
-  if (auto v = Args.Get("--zone")) {
-    if (*v != "3" && *v != "6") throw TBadInput("--zone：'" + *v + "' 应为 3 或 6");
-    o.Projection.IsThreeDegree = *v == "3";
-  }
-  if (auto v = Args.Get("--central-meridian")) {
-    o.Projection.CentralMeridian = ParseNumber(*v, "--central-meridian");
-    if (o.Projection.CentralMeridian < 0 || o.Projection.CentralMeridian > 360)
-      throw TBadInput("--central-meridian：" + *v + " 超出 0 到 360");
-  }
+  o.Projection = ReadProjectionSettings(Args);
   if (auto v = Args.Get("--omit")) {
     const auto xy = ParseNumbers(*v, 2, "--omit");
     o.OmitX = xy[0];

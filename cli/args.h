@@ -36,10 +36,14 @@ class TArgs {
   bool Has(std::string_view Name) const { return Values_.count(std::string(Name)) > 0; }
   std::optional<std::string> Get(std::string_view Name) const;
   std::string Require(std::string_view Name) const;
+  // Every value of an option given more than once, in the order given (Get
+  // gives the last).
+  std::vector<std::string> GetAll(std::string_view Name) const;
   const std::vector<std::string>& Positionals() const { return Positionals_; }
 
  private:
   std::map<std::string, std::string> Values_;
+  std::map<std::string, std::vector<std::string>> AllValues_;
   std::vector<std::string> Positionals_;
 };
 
@@ -90,5 +94,7 @@ struct TSheetOptions {
 // Reads the shared options of a command that writes results of Use; the format
 // comes from --format or from the -o extension (ResolveFormat).
 TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);
+// --datum, --zone and --central-meridian.
+TProjectionSettings ReadProjectionSettings(const TArgs& Args);
 
 }  // namespace varnolix::cli

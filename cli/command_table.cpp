@@ -103,6 +103,37 @@ TOption Plane(std::string Help) { return {"--plane", "", std::move(Help), Flag, 
 TOption FromDatum(std::string Help) { return {"--from", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
 TOption ToDatum(std::string Help) { return {"--to", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
 
+// The urban sheets of grid --sheet-size, which frames and control-points
+// take too.
+TOption SheetSize() {
+  return {"--sheet-size", "S",
+                             "正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
+                             "范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
+                             "负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
+                             "X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用",
+                             Choices, {"1:5000", "1:2000", "1:1000", "1:500"}};
+}
+TOption SheetShape() {
+  return {"--sheet-shape", "50x50|40x50",
+                             "1:2000、1:1000、1:500 的图幅：50×50 cm 正方形（默认）或\n"
+                             "40×50 cm 矩形（南北 40 cm、东西 50 cm）；1:5000 只有 40×40 cm",
+                             Choices, {"50x50", "40x50", "40x40"}};
+}
+TOption Numbering() {
+  return {"--numbering", "sw-km|serial|row-column|base-5000",
+                             "编号方式：西南角坐标公里数（默认）、\n"
+                             "流水编号（从左到右、从上到下，测区代号-序号）、行列编号（行号 A、B…\n"
+                             "从上到下，列号 1、2…从左到右，先行后列，如 B-3）、以 1:5000 图号\n"
+                             "加 Ⅰ～Ⅳ（如 3596-616-Ⅱ-Ⅲ，只用于正方形图幅）",
+                             Choices, {"sw-km", "serial", "row-column", "base-5000"}};
+}
+TOption SurveyCode() { return {"--survey-code", "XX", "流水编号前的测区代号（只用于 --numbering serial）", Text, {}}; }
+TOption ZonePrefix() {
+  return {"--zone-prefix", "keep|drop", "按坐标编号时保留或去掉东坐标的带号（默认 drop；\n"
+                             "只有 1000 km 及以上的东坐标带有带号）",
+                             Choices, {"keep", "drop"}};
+}
+
 // ---- groups of entries ------------------------------------------------------
 
 using TEntries = std::vector<THelpEntry>;
@@ -160,6 +191,22 @@ TEntries ProjectionEntries() {
                TableOutputEntries()});
 }
 
+// The sheets of frames and control-points: numbers, a file of them, or a
+// grid of urban sheets.
+TEntries SheetSourceEntries() {
+  return {Note("图幅：命令行上的图幅号、--input FILE 的各行（每行一个图幅号），或 --from-grid 与 grid 的选项\n"
+               "（--range、--sheet-size、--sheet-shape、--numbering、--survey-code、--zone-prefix）给出的图幅。\n"
+               "标准图幅号（两种标准、各种比例尺）直接可用；城市大比例尺图幅的西南角坐标编号（如 3597.20-617.25）\n"
+               "要同时给出 --sheet-size（和 --sheet-shape）；流水、行列和 1:5000 图号编号的图幅用 --from-grid。\n"),
+          Entry({"--input", "FILE", "图幅号文件", File, {}}),
+          Entry({"--from-grid", "", "图幅为 --range 上 grid --sheet-size 的各幅（一次最多 10000 幅）", Flag, {}}),
+          Entry({"--range", "MINX,MINY,MAXX,MAXY", "--from-grid 的坐标范围", Text, {}}),
+          Entry(WithHelp(SheetSize(), "城市图幅的比例尺：1:5000、1:2000、1:1000、1:500（同 grid --sheet-size）")),
+          Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()), Entry(ZonePrefix()),
+          Entry(Datum()), Entry(Zone()),
+          Entry(WithHelp(CentralMeridian(), "中央经度（默认取图幅中心所在带的中央经线，东坐标不加带号）"))};
+}
+
 const char* const kDatumNote =
     "坐标系 DATUM：bj54（北京54）、xa80（西安80）、cgcs2000（2000国家大地坐标系，也可写 2000）；\n"
     "wgs84 在这里按 CGCS2000 处理（两者相差在分米级以内，低于由旧坐标系公共点求得的参数所能分辨的程度）。\n";
@@ -193,26 +240,8 @@ std::vector<TCommand> BuildCommands() {
                       Entry({"--naming", "rowcol|coords", "按行列号或按坐标命名（默认 rowcol）", Choices,
                              {"rowcol", "coords"}}),
                       Entry({"--pattern", "TEXT", "编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）", Text, {}}),
-                      Entry({"--sheet-size", "S",
-                             "正方形分幅：1:5000（2 km）、1:2000（1 km）、1:1000（500 m）、1:500（250 m），\n"
-                             "范围向外扩到整幅，按西南角坐标公里数编号，北坐标在前（如 3598.0-617.5），\n"
-                             "负的东坐标写在括号里（如 3598.0-(-1.0)）；\n"
-                             "X 为东坐标，Y 为北坐标；不能与 --step、--start、--naming、--pattern 同用",
-                             Choices, {"1:5000", "1:2000", "1:1000", "1:500"}}),
-                      Entry({"--sheet-shape", "50x50|40x50",
-                             "1:2000、1:1000、1:500 的图幅：50×50 cm 正方形（默认）或\n"
-                             "40×50 cm 矩形（南北 40 cm、东西 50 cm）；1:5000 只有 40×40 cm",
-                             Choices, {"50x50", "40x50", "40x40"}}),
-                      Entry({"--numbering", "sw-km|serial|row-column|base-5000",
-                             "编号方式：西南角坐标公里数（默认）、\n"
-                             "流水编号（从左到右、从上到下，测区代号-序号）、行列编号（行号 A、B…\n"
-                             "从上到下，列号 1、2…从左到右，先行后列，如 B-3）、以 1:5000 图号\n"
-                             "加 Ⅰ～Ⅳ（如 3596-616-Ⅱ-Ⅲ，只用于正方形图幅）",
-                             Choices, {"sw-km", "serial", "row-column", "base-5000"}}),
-                      Entry({"--survey-code", "XX", "流水编号前的测区代号（只用于 --numbering serial）", Text, {}}),
-                      Entry({"--zone-prefix", "keep|drop", "按坐标编号时保留或去掉东坐标的带号（默认 drop；\n"
-                             "只有 1000 km 及以上的东坐标带有带号）",
-                             Choices, {"keep", "drop"}}),
+                      Entry(SheetSize()), Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()),
+                      Entry(ZonePrefix()),
                       Entry(MaxSheets())},
                      FormatEntries(TFormatUse::PlaneGrid), OutputEntries()}),
                // The datum and zone name the coordinate system of GIS files.
@@ -270,6 +299,42 @@ std::vector<TCommand> BuildCommands() {
                 Entry(WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种"))},
                {},
                RunNeighbours});
+  c.push_back({"frames", "图廓整饰：内外图廓、方里网、接图表和注记，DXF 或 SVG",
+               "用法：varnolix-cli frames 图幅号 ... | --input FILE | --from-grid --range … --sheet-size S …\n"
+               "                         (-o OUT.dxf | -o OUT.svg | --per-sheet DIR) [选项]\n"
+               "为每个图幅做图廓整饰：内图廓（经纬线按图上 0.1 mm 加密）、外图廓、方里网及其注记、\n"
+               "图廓角点经纬度、图名、图号、接图表（八个邻幅）、比例尺和附注。\n"
+               "DXF 为 R12、以带内平面坐标（米）绘制，图层 内图廓、外图廓、方里网、注记、接图表，文字为 GBK；\n"
+               "SVG 为实际纸张大小（毫米），一个文件一幅。先检查全部输入，有误时什么也不写。\n",
+               Join({SheetSourceEntries(),
+                     {Entry(WithHelp(Output(), "输出文件：.dxf（所有图幅在一张图中）或 .svg（只一幅）")),
+                      Entry({"--per-sheet", "DIR", "每幅一个文件，放入文件夹 DIR，文件名为图幅号", File, {}}),
+                      Entry({"--format", "dxf|svg", "输出格式（默认由 -o 的扩展名定，--per-sheet 默认 dxf）", Choices,
+                             {"dxf", "svg"}}),
+                      Entry({"--names", "FILE", "图名文件，每行 图幅号,图名（GBK 或带 BOM 的 UTF-8）", File, {}}),
+                      Entry({"--note", "TEXT",
+                             "图廓下的附注，可给多次，每次一行；默认为坐标系、1985国家高程基准和分带", Text, {}}),
+                      Entry({"--overwrite", "", "DIR 中已有其他文件时照样写入（同名的图幅文件被替换）", Flag, {}})}}),
+               {},
+               RunFrames});
+  c.push_back({"control-points", "图廓角点和方里网交点的经纬度与平面坐标，供扫描图配准",
+               "用法：varnolix-cli control-points 图幅号 ... | --input FILE | --from-grid … [选项]\n"
+               "每个图幅的四个图廓角点和图内每个方里网交点的经纬度和平面坐标，用于扫描图的配准。\n"
+               "CSV 的列为：图幅号,点名,经度,纬度,X,Y（点名 西北角、东北角、东南角、西南角，\n"
+               "交点为 北坐标-东坐标 的公里数）；给出 --params 时再加转换后的坐标。\n",
+               Join({SheetSourceEntries(),
+                     {Entry({"--params", "FILE",
+                             "solve -o 保存的参数文件：七参数加 目标经度,目标纬度,目标X,目标Y，四参数加 目标X,目标Y",
+                             File, {}}),
+                      Entry({"--format", "csv|points",
+                             "CSV（默认），或 GDAL/QGIS 配准用的 .points 表（mapX,mapY,pixelX,pixelY,enable）：\n"
+                             "mapX、mapY 为平面坐标，pixelX、pixelY 为按 --dpi 扫描时点在图纸上离内图廓\n"
+                             "西北角的像素位置（向下为负），供配准时调整",
+                             Choices, {"csv", "points"}}),
+                      Entry({"--dpi", "N", ".points 表的扫描分辨率（默认 300）", Text, {}}),
+                      Entry(WithHelp(Output(), "输出文件（默认标准输出；.points 扩展名即 points 格式）"))}}),
+               {},
+               RunControlPoints});
   c.push_back({"solve", "由公共点求七参数或四参数（坐标转换参数）",
                "用法：varnolix-cli solve --model seven|four --from DATUM --to DATUM --points FILE [选项]\n"
                "由两个坐标系中都已知的公共点，按最小二乘求七参数或四参数，列出各点残差和单位权中误差，\n"

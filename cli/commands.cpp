@@ -69,7 +69,7 @@ class TStreamSink final : public TSheetSink {
     Csv_.EndLine();
   }
   void Header(std::string_view Leading) {
-    if (Json_) return File_.Write(kGeoJsonOpening);
+    if (Json_) return File_.Write(GeoJsonOpening(O_.Projection.Datum));
     File_.Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
   }
   void Finish() {

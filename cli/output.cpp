@@ -1,6 +1,9 @@
 #include "cli/output.h"
 
+#include <cstdio>
+
 #include "core/angles.h"
+#include "io/gis/crs.h"
 #include "io/text/number_format.h"
 
 namespace varnolix::cli {
@@ -92,6 +95,17 @@ void TGeoJsonWriter::Polygon(std::string_view Name, double West, double South, d
   PutPair(Buffer_, West, South);
   Buffer_.Append("]]}}");
   if (File_) File_->Drain();
+}
+
+std::string GeoJsonOpening(TDatum Datum) {
+  if (Datum != TDatum::Cgcs2000)
+    std::fprintf(stderr,
+                 "varnolix-cli: 注意：GeoJSON 中的经纬度是%s的，文件的 crs 写明了 EPSG:%d；"
+                 "GDAL、QGIS 按它读，只按 RFC 7946 读的程序会当作 WGS 84，位置可差上百米\n",
+                 std::string(DatumInfo(Datum).Name).c_str(), GeographicEpsg(Datum));
+  return "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":"
+         "\"urn:ogc:def:crs:EPSG::" +
+         std::to_string(GeographicEpsg(Datum)) + "\"}},\"features\":[\n";
 }
 
 }  // namespace varnolix::cli

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/datum.h"
 #include "core/records.h"
 #include "io/output/byte_buffer.h"
 #include "io/output/output_file.h"
@@ -43,7 +44,12 @@ void WriteStandardColumns(TCsvWriter& Csv, const TStandardMapUnion& Sheet, doubl
 // The features of a GeoJSON FeatureCollection: polygons with the property
 // "name". The opening and the closing of the collection are separate, so that
 // blocks of features made apart join into one collection.
-inline constexpr std::string_view kGeoJsonOpening = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+//
+// GeoJSON (RFC 7946) is WGS 84; the opening names the datum of the degrees in
+// the crs member of the 2008 format (urn:ogc:def:crs:EPSG::4214, 4610 or
+// 4490), which GDAL and QGIS read, and for Beijing 1954 and Xi'an 1980 says on
+// standard error that readers keeping to RFC 7946 take the degrees as WGS 84.
+std::string GeoJsonOpening(TDatum Datum);
 inline constexpr std::string_view kGeoJsonClosing = "\n]}\n";
 
 class TGeoJsonWriter {

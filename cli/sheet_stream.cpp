@@ -141,7 +141,7 @@ void WriteCsv(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Thread
 
 void WriteGeoJson(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads, TProgress& Progress) {
   TOutputFile out(O.Output);
-  out.Write(kGeoJsonOpening);
+  out.Write(GeoJsonOpening(O.Projection.Datum));
   if (Threads <= 1) {
     TGeoJsonWriter json(out);
     TGeoJsonSink sink(json);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/command_table.h"
 #include "core/numtext.h"
 #include "fuzz_support.h"
 
@@ -88,15 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
       }
       argv.push_back(piece);
-      try {
-        Refused([&] {
-          const TArgs args(argv, SheetOptionDefinitions());
-          ReadSheetOptions(args, TFormatUse::StandardSheets);
-        });
-      } catch (const TOptionListing& listing) {
-        // --list-options: the completion's listing, not a refusal.
-        VARNOLIX_REQUIRE(!listing.Text.empty(), "");
-      }
+      Refused([&] {
+        const TArgs args(argv, FindCommand("sheets")->Options());
+        ReadSheetOptions(args, TFormatUse::StandardSheets);
+      });
       break;
     }
   }

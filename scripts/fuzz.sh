@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 build=build-fuzz
-all=(sheet_number convert point grid files gbk args numbers)
+all=(sheet_number convert point grid files gbk args numbers common_points transform_params)
 targets=("$@")
 [[ $# -gt 0 ]] || targets=("${all[@]}")
 

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <cerrno>
 #include <filesystem>
@@ -94,6 +96,47 @@ std::string TailOf(const fs::path& P, std::size_t N) {
   return tail;
 }
 
+// An exclusive lock on a file beside a dataset, for as long as it lives. The
+// file goes again when the lock is let go; a writer that locked a file taken
+// away meanwhile locks the new one instead.
+struct TSetLock {
+  int Fd = -1;
+  fs::path Path;
+  std::string Error;  // why the lock was not taken; empty when it was
+
+  explicit TSetLock(fs::path P) : Path(std::move(P)) {
+    for (int tries = 0; tries < 100; ++tries) {
+      Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (Fd < 0) break;
+      if (::flock(Fd, LOCK_EX) != 0) break;
+      struct stat held {}, named {};
+      if (::fstat(Fd, &held) == 0 && ::stat(Path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+          held.st_ino == named.st_ino)
+        return;
+      ::close(Fd);
+      Fd = -1;
+    }
+    Error = ErrnoText(errno);
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
+  ~TSetLock() {
+    if (Fd < 0) return;
+    ::unlink(Path.c_str());
+    ::close(Fd);
+  }
+  TSetLock(const TSetLock&) = delete;
+  TSetLock& operator=(const TSetLock&) = delete;
+};
+
+// Tests stretch the renames of a Shapefile set to reach the moment between
+// two of them (VARNOLIX_TEST_RENAME_PAUSE_MS, at most 10 s).
+void PauseBetweenRenames() {
+  const char* v = std::getenv("VARNOLIX_TEST_RENAME_PAUSE_MS");
+  const int ms = v ? std::atoi(v) : 0;
+  if (ms > 0 && ms <= 10'000) ::usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
 }  // namespace
 
 struct TGdalSheetWriter::TImpl {
@@ -135,11 +178,9 @@ struct TGdalSheetWriter::TImpl {
 
   void Open(const std::string& FileName) {
     std::error_code ec;
-    fs::path target(FileName);
-    if (fs::is_symlink(target, ec)) {
-      const fs::path resolved = fs::weakly_canonical(target, ec);
-      if (!ec) target = resolved;
-    }
+    // Through a symbolic link, also one whose file does not exist yet, as
+    // every other output is written.
+    const fs::path target(WriteTargetOf(FileName));
     Target = target.string();
     if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) Fail("不是普通文件");
     if (!target.has_filename()) Fail("没有文件名");
@@ -317,6 +358,9 @@ struct TGdalSheetWriter::TImpl {
       const std::string tail = TailOf(TempFile, kKmlEnd.size());
       if (tail != kKmlEnd) Fail("写成的文件不完整（磁盘已满或超过允许的文件大小），原有文件未被替换");
     }
+    // An interrupting signal waits until the files are in place (or the
+    // earlier ones back) and the temporary folder is gone.
+    TSignalHold hold;
     MoveIntoPlace();
     Discard();
   }
@@ -334,9 +378,15 @@ struct TGdalSheetWriter::TImpl {
     }
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::string stem = target.stem().string();
+    // Writers of one set take turns: a set is never mixed from two of them,
+    // and the undo of one never takes away what another put in place.
+    const TSetLock lock(dir / ("." + target.filename().string() + ".lock"));
+    if (!lock.Error.empty()) Fail("不能锁定文件组（" + lock.Error + "）");
     const fs::path backup = TempDir / "earlier";
     fs::create_directory(backup, ec);
     if (ec) Fail(ec.message());
+    RegisterTempFile(backup.string());
+    Listed.push_back(backup.string());
     std::vector<std::string> saved, placed;
     auto undo = [&](const std::string& Why) {
       std::error_code ignored;
@@ -350,6 +400,7 @@ struct TGdalSheetWriter::TImpl {
       fs::rename(old, backup / (stem + ext), ec);
       if (ec) undo(ec.message());
       saved.push_back(ext);
+      PauseBetweenRenames();
     }
     for (const char* ext : kShapefileParts) {
       const fs::path fresh = TempDir / (stem + ext);
@@ -358,6 +409,7 @@ struct TGdalSheetWriter::TImpl {
       fs::rename(fresh, dir / (stem + ext), ec);
       if (ec) undo(ec.message());
       placed.push_back(ext);
+      PauseBetweenRenames();
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "core/parse.h"
 #include "io/text/number_format.h"
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 
 namespace varnolix {

@@ -8,6 +8,7 @@
 #include "core/numtext.h"
 #include "core/parse.h"
 #include "io/text/number_format.h"
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 
 namespace varnolix {

@@ -1,5 +1,6 @@
 #include "io/inputs/sheet_number_file.h"
 
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 
 namespace varnolix {

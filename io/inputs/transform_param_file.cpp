@@ -1,11 +1,14 @@
 #include "io/inputs/transform_param_file.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 
 #include "core/datum_transform.h"
+#include "core/errors.h"
 #include "core/numtext.h"
 #include "io/text/number_format.h"
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 
 namespace varnolix {
@@ -16,6 +19,34 @@ std::string Line(std::string_view Key, const std::string& Value, std::string_vie
   std::string s = std::string(Key) + " = " + Value;
   if (!Comment.empty()) s += "  # " + std::string(Comment);
   return s;
+}
+
+// Whether seven parameters carry points of the earth to points of the target
+// ellipsoid: finite, and within 10 km of its surface (datum shifts move a
+// point by metres to hundreds of metres).
+bool SevenStayOnTheEllipsoid(const TSevenParameters& S, TDatum From, TDatum To) {
+  static const TGeodeticPosition kProbes[] = {{0, 0, 0},   {90, 0, 0},    {180, 0, 0}, {-90, 0, 0},
+                                             {0, 89.9, 0}, {0, -89.9, 0}, {117, 40, 0}, {75, 18, 0}};
+  for (const TGeodeticPosition& probe : kProbes) {
+    try {
+      const TGeodeticPosition t = TransformBetweenDatums(probe, From, To, S);
+      if (!std::isfinite(t.LonDeg) || !std::isfinite(t.LatDeg) || !(std::fabs(t.Height) <= 10'000)) return false;
+    } catch (const TInputError&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether four parameters carry plane points (also those with a zone prefix)
+// to finite plane points within ±1,000,000 km.
+bool FourStayOnThePlane(const TFourParameters& F) {
+  static const TPlanePoint kProbes[] = {{500'000, 0}, {500'000, 6'000'000}, {39'500'000, 4'400'000}, {0, 0}};
+  for (const TPlanePoint& probe : kProbes) {
+    const TPlanePoint t = ApplyFourParameters(F, probe);
+    if (!(std::fabs(t.X) <= 1e9) || !(std::fabs(t.Y) <= 1e9)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,10 +78,9 @@ std::vector<std::string> TransformParameterLines(const TTransformParameters& P) 
     lines.push_back(Line("zone", P.IsThreeDegree ? "3" : "6", "分带"));
     lines.push_back(Line("central-meridian", FormatShortest(P.CentralMeridian), "中央经度，度；0 为未给出"));
   }
-  if (P.Points > 0) {
-    lines.push_back(Line("points", std::to_string(P.Points), "公共点数"));
-    lines.push_back(Line("rms", FormatShortest(P.Rms), "单位权中误差，米"));
-  }
+  // An rms read from a file without points (or with points = 0) is kept too.
+  if (P.Points > 0) lines.push_back(Line("points", std::to_string(P.Points), "公共点数"));
+  if (P.Points > 0 || P.Rms != 0) lines.push_back(Line("rms", FormatShortest(P.Rms), "单位权中误差，米"));
   return lines;
 }
 
@@ -129,6 +159,46 @@ TTransformParameters ParseTransformParameterLines(const std::vector<std::string>
     p.CentralMeridian = number("central-meridian");
     if (p.CentralMeridian < 0 || p.CentralMeridian > 360)
       fail(values["central-meridian"], "参数 central-meridian 超出 0 到 360");
+  }
+  // Numbers that read but cannot be a transformation (dx = 1e300 would put
+  // every point at 0,0) are refused, naming the key that does it alone, or
+  // all of them when only together they do.
+  const auto refuse = [&](const std::vector<std::pair<const char*, bool>>& Alone) {
+    std::string keys;
+    for (const auto& [key, ok] : Alone)
+      if (!ok) {
+        if (!keys.empty()) keys += "、";
+        keys += key;
+      }
+    const bool named = !keys.empty();
+    if (!named)
+      for (const auto& [key, ok] : Alone) keys += (keys.empty() ? "" : "、") + std::string(key);
+    const std::string what =
+        seven ? "转换后的点不在椭球面附近（或不是有限数）" : "转换后的平面坐标不是有限数或超出 ±1000000 km";
+    if (named && keys.find("、") == std::string::npos)
+      fail(values[keys], "参数 " + keys + " 不可能是转换参数：" + what);
+    throw TFileFormatError(
+        "文件 " + FileName + "：参数 " + keys + (named ? "" : " 合起来") + " 不可能是转换参数：" + what, 0);
+  };
+  if (seven) {
+    const TSevenParameters& s = p.Seven;
+    const auto alone = [&](TSevenParameters One) { return SevenStayOnTheEllipsoid(One, p.From, p.To); };
+    const TRotationConvention c = s.Convention;
+    if (!SevenStayOnTheEllipsoid(s, p.From, p.To))
+      refuse({{"dx", alone({s.Dx, 0, 0, 0, 0, 0, 0, c})},
+              {"dy", alone({0, s.Dy, 0, 0, 0, 0, 0, c})},
+              {"dz", alone({0, 0, s.Dz, 0, 0, 0, 0, c})},
+              {"rx", alone({0, 0, 0, s.Rx, 0, 0, 0, c})},
+              {"ry", alone({0, 0, 0, 0, s.Ry, 0, 0, c})},
+              {"rz", alone({0, 0, 0, 0, 0, s.Rz, 0, c})},
+              {"scale", alone({0, 0, 0, 0, 0, 0, s.ScalePpm, c})}});
+  } else {
+    const TFourParameters& f = p.Four;
+    if (!FourStayOnThePlane(f))
+      refuse({{"dx", FourStayOnThePlane({f.Dx, 0, 0, 0})},
+              {"dy", FourStayOnThePlane({0, f.Dy, 0, 0})},
+              {"rotation", FourStayOnThePlane({0, 0, f.RotationSec, 0})},
+              {"scale", FourStayOnThePlane({0, 0, 0, f.ScalePpm})}});
   }
   if (values.count("points")) {
     const double n = number("points");

@@ -14,7 +14,9 @@ constexpr const char* kFonts = "'AR PL UMing CN','SimSun','Noto Sans CJK SC',ser
 // Page millimetres to 0.001 mm: finer than any printer.
 std::string Mm(double V) { return FormatShortest(std::round(V * 1000) / 1000); }
 
-void Escape(std::string& Out, std::string_view Text) {
+}  // namespace
+
+void AppendXmlEscaped(std::string& Out, std::string_view Text) {
   for (char c : Text) {
     switch (c) {
       case '&': Out += "&amp;"; break;
@@ -29,6 +31,8 @@ void Escape(std::string& Out, std::string_view Text) {
   }
 }
 
+namespace {
+
 void Text(std::string& Out, const TPageText& T, std::string_view Extra = "") {
   if (T.Size <= 0 || T.Text.empty()) return;
   static constexpr const char* kAnchors[] = {"start", "middle", "end"};
@@ -37,7 +41,7 @@ void Text(std::string& Out, const TPageText& T, std::string_view Extra = "") {
   if (T.Bold) Out += " font-weight=\"bold\"";
   Out += Extra;
   Out += '>';
-  Escape(Out, T.Text);
+  AppendXmlEscaped(Out, T.Text);
   Out += "</text>\n";
 }
 

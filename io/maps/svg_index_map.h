@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/records.h"
 #include "io/maps/index_map.h"
@@ -29,6 +30,10 @@ class TSvgIndexMapWriter {
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
 };
+
+// Text as XML character data or attribute value: the markup characters as
+// entities, the control characters XML 1.0 cannot hold as U+FFFD.
+void AppendXmlEscaped(std::string& Out, std::string_view Text);
 
 // The whole picture in one call.
 void WriteIndexMapSvg(const std::string& FileName, const TIndexMap& Map);

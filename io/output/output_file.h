@@ -17,17 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/errors.h"
 #include "io/output/byte_buffer.h"
+#include "io/text/io_error.h"
 #include "io/text/text_encoding.h"
 
 namespace varnolix {
-
-// A file could not be written or read; what() names the file and the cause.
-class TIoError : public TVarnolixError {
- public:
-  using TVarnolixError::TVarnolixError;
-};
 
 // The file that writing to Path changes: Path itself, or the file at the end
 // of the chain of symbolic links that starts at Path (which need not exist).
@@ -108,9 +102,5 @@ class TOutputFile {
   std::unique_ptr<TTextEncoder> Encoder_;  // none for plain UTF-8
 };
 
-// The cause of errno as text: Chinese for the common causes (no such file
-// or folder, permission denied, disk full, read-only, is a folder), the C
-// library's words for the rest.
-std::string ErrnoText(int Errno);
 
 }  // namespace varnolix

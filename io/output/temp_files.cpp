@@ -19,7 +19,23 @@ namespace {
 constexpr int kSlots = 256;
 std::atomic<char*> Slots[kSlots];
 
+// TSignalHold: how many holds live, and the signal that came during them.
+std::atomic<int> Holds{0};
+std::atomic<int> HeldSignal{0};
+
+sigset_t InterruptingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
 extern "C" void OnTerminatingSignal(int Signal) {
+  // Noted first, then the holds looked at: a hold that ends in between finds
+  // the note and raises the signal itself.
+  HeldSignal.store(Signal);
+  if (Holds.load() > 0) return;
+  HeldSignal.store(0);
   const int savedErrno = errno;
   RemoveTempFilesNow();
   errno = savedErrno;
@@ -35,10 +51,22 @@ extern "C" void OnTerminatingSignal(int Signal) {
 
 }  // namespace
 
+TSignalHold::TSignalHold() {
+  const sigset_t held = InterruptingSignals();
+  ::pthread_sigmask(SIG_BLOCK, &held, &Old_);
+  Holds.fetch_add(1);
+}
+
+TSignalHold::~TSignalHold() {
+  const bool last = Holds.fetch_sub(1) == 1;
+  ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
+  if (!last) return;
+  if (const int signal = HeldSignal.exchange(0)) ::raise(signal);
+}
+
 int MakeRegisteredTempFile(std::string& Pattern) {
-  sigset_t held, old;
-  sigemptyset(&held);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+  sigset_t old;
+  const sigset_t held = InterruptingSignals();
   ::pthread_sigmask(SIG_BLOCK, &held, &old);
   const int fd = ::mkstemp(Pattern.data());
   const int savedErrno = errno;
@@ -72,9 +100,10 @@ void RemoveTempFilesNow() noexcept {
   for (auto& slot : Slots)
     if (const char* p = slot.load()) ::unlink(p);
   // Listed folders (a dataset of several files is written in one), once the
-  // files in them are gone.
-  for (auto& slot : Slots)
-    if (const char* p = slot.load()) ::rmdir(p);
+  // files in them are gone; twice, for a listed folder inside another.
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto& slot : Slots)
+      if (const char* p = slot.load()) ::rmdir(p);
 }
 
 void InstallTempFileCleanup() {
@@ -88,7 +117,8 @@ void InstallTempFileCleanup() {
     struct sigaction action {};
     action.sa_handler = OnTerminatingSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    // A signal noted during a TSignalHold returns to the interrupted call.
+    action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
   }
 }

@@ -7,6 +7,8 @@
 // earlier file whole and nothing beside it.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace varnolix {
@@ -31,5 +33,22 @@ void InstallTempFileCleanup();
 // Removes every listed file, then every listed folder that is empty by then.
 // Async-signal-safe: the handlers call it.
 void RemoveTempFilesNow() noexcept;
+
+// While one lives, SIGINT, SIGTERM and SIGHUP wait: held back in this thread
+// by the signal mask, and in every other thread noted by the handler, which
+// then returns instead of ending the program. When the last hold ends, a
+// signal that came meanwhile ends the program as it would have: a step that
+// must not be cut in two (the renames that put a set of files in place, or
+// put the earlier set back) runs to its end first.
+class TSignalHold {
+ public:
+  TSignalHold();
+  ~TSignalHold();
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
+
+ private:
+  sigset_t Old_;
+};
 
 }  // namespace varnolix

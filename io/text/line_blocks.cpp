@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/output/output_file.h"
+#include "io/text/io_error.h"
 
 namespace varnolix {
 

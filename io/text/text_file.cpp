@@ -225,12 +225,4 @@ std::vector<std::string> ReadTextLines(const std::string& Path) {
   return lines;
 }
 
-void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines) {
-  // Encode first: a line that GBK cannot hold must not leave a half file.
-  const std::string bytes = EncodeTextLines(Lines, Path);
-  TOutputFile file(Path);
-  file.Write(bytes);
-  file.Commit();
-}
-
 }  // namespace varnolix

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/output/output_file.h"
+#include "io/text/io_error.h"
 
 namespace varnolix {
 
@@ -80,8 +80,5 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
 // after a byte-order mark; lines up to 1 MiB, files up to 1 GiB).
 std::vector<std::string> ReadTextLines(const std::string& Path);
 
-// Writes Lines to Path in GBK with CR LF after each, replacing the file whole
-// (through TOutputFile). An empty Lines gives an empty file.
-void WriteTextLines(const std::string& Path, const std::vector<std::string>& Lines);
 
 }  // namespace varnolix

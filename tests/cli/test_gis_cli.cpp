@@ -45,6 +45,32 @@ std::vector<std::string> Sheets(std::vector<std::string> More) {
   return a;
 }
 
+// GeoJSON names the datum of its degrees in the crs member, which GDAL reads;
+// for the old datums standard error says that readers keeping to RFC 7946
+// take the degrees as WGS 84.
+TEST(GisCli, GeoJsonNamesItsDatum) {
+  struct TCase {
+    const char* Datum;
+    const char* Crs;
+    bool Warns;
+  };
+  const TCase cases[] = {
+      {"bj54", "GEOGCRS[\"Beijing 1954\"", true},
+      {"xa80", "GEOGCRS[\"Xian 1980\"", true},
+      {"cgcs2000", "GEOGCRS[\"China Geodetic Coordinate System 2000\"", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Datum);
+    const std::string file = Dir() + c.Datum + ".geojson";
+    const TRun r = RunCli(Sheets({"--datum", c.Datum, "-o", file}));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Has(r.Err, "只按 RFC 7946 读的程序会当作 WGS 84"), c.Warns) << r.Err;
+    const std::string info = OgrInfo(file);
+    EXPECT_TRUE(Has(info, c.Crs)) << info;
+    EXPECT_TRUE(Has(info, "name (String) = J50G003040")) << info;
+  }
+}
+
 // A 1:10,000 result as a Shapefile and a GeoPackage with the CRS named, in
 // every datum, in degrees and in the plane of the zone.
 TEST(GisCli, ShapefileAndGeoPackageWithTheirCrs) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/output/text_lines_file.h"
 #include "io/inputs/common_point_file.h"
 #include "io/io_test_support.h"
 #include "io/text/text_file.h"

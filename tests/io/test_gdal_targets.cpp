@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -195,4 +196,135 @@ TEST(GdalTargets, AnInterruptingSignalRemovesTheTemporaryFolder) {
     EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{std::string("cut") + f.Extension})
         << "a temporary folder was left";
   }
+}
+
+namespace {
+
+// The records a Shapefile's table and its index hold: the count in the .dbf
+// header, and the .shx's eight bytes a record after its 100-byte header.
+std::uint32_t DbfRecords(const std::string& Path) {
+  const std::string b = Slurp(Path);
+  if (b.size() < 8) return 0;
+  std::uint32_t n = 0;
+  for (int i = 3; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(b[4 + static_cast<std::size_t>(i)]);
+  return n;
+}
+std::size_t ShxRecords(const std::string& Path) {
+  const std::size_t size = Slurp(Path).size();
+  return size < 100 ? 0 : (size - 100) / 8;
+}
+
+std::size_t SheetCount(bool Many) {
+  std::size_t n = 0;
+  for (const auto& column : Sheets(Many)) n += column.size();
+  return n;
+}
+
+// True once a writer is between the renames of its set: the folder of the
+// earlier files exists in its temporary folder.
+bool Renaming(const fs::path& Dir) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(Dir, ec))
+    if (e.path().filename().string().front() == '.' && fs::exists(e.path() / "earlier", ec)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A symbolic link whose file does not exist yet is written through, as an
+// existing one is: the link stays, the dataset appears where it points.
+TEST(GdalTargets, ADanglingSymbolicLinkIsWrittenThrough) {
+  for (const TFormatCase& f : kFormats) {
+    SCOPED_TRACE(f.Extension);
+    TTempDir dir;
+    fs::create_directory(dir.Path() / "links");
+    fs::create_directory(dir.Path() / "data");
+    const std::string link = dir / (std::string("links/name") + f.Extension);
+    fs::create_symlink(std::string("../data/real") + f.Extension, link);
+    ASSERT_NO_THROW(Write(link, f.Format, Sheets(false)));
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_TRUE(fs::is_regular_file(dir / (std::string("data/real") + f.Extension)));
+    EXPECT_EQ(NamesIn(dir.Path() / "links"), std::vector<std::string>{std::string("name") + f.Extension});
+    if (f.Format == TGdalFormat::Shapefile)
+      EXPECT_EQ(DbfRecords(dir / "data/real.dbf"), SheetCount(false));
+  }
+}
+
+// SIGINT or SIGTERM between the renames of a Shapefile's files (the renames
+// slowed down) waits until the set is in place: the new set stands whole,
+// nothing hidden is left, and the program ends by the signal. With a second
+// thread the signal is taken there, not in the renaming one.
+TEST(GdalTargets, ASignalDuringTheRenamesLeavesAWholeSet) {
+  for (const int signal : {SIGINT, SIGTERM})
+    for (const bool otherThread : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << (otherThread ? ", second thread" : ""));
+      TTempDir dir;
+      const std::string path = dir / "cut.shp";
+      Write(path, TGdalFormat::Shapefile, Sheets(true));
+      const std::vector<std::string> parts = NamesIn(dir.Path());
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::setenv("VARNOLIX_TEST_RENAME_PAUSE_MS", "40", 1);
+        InstallTempFileCleanup();
+        std::thread idle;
+        if (otherThread) idle = std::thread([] { ::pause(); });
+        Write(path, TGdalFormat::Shapefile, Sheets(false));
+        ::_exit(0);  // not reached: the signal ends it
+      }
+      for (int i = 0; i < 4000 && !Renaming(dir.Path()); ++i) ::usleep(1000);
+      ASSERT_TRUE(Renaming(dir.Path())) << "the writer never reached its renames";
+      ::kill(child, signal);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(NamesIn(dir.Path()), parts) << "a part is missing or something hidden was left";
+      EXPECT_EQ(DbfRecords(dir / "cut.dbf"), SheetCount(false));
+      EXPECT_EQ(ShxRecords(dir / "cut.shx"), SheetCount(false));
+    }
+}
+
+// Two programs writing one Shapefile at once take turns over the renames: the
+// set that stands is one writer's whole set, and no lock file is left.
+TEST(GdalTargets, ConcurrentWritersOfOneSetNeverMixIt) {
+  TTempDir dir;
+  const std::string path = dir / "both.shp";
+  Write(path, TGdalFormat::Shapefile, Sheets(false));
+  const std::vector<std::string> parts = NamesIn(dir.Path());
+  std::vector<pid_t> children;
+  // A slow writer of few sheets, and a fast one of many that starts later and
+  // reaches its renames while the slow one is placing its files: untaken
+  // turns would leave the first parts of the fast one and the last of the
+  // slow one.
+  struct TWriter {
+    bool Many;
+    const char* PauseMs;
+    useconds_t StartUs;
+  };
+  for (const TWriter& w : {TWriter{false, "60", 0}, TWriter{true, "2", 400'000}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::usleep(w.StartUs);
+      ::setenv("VARNOLIX_TEST_RENAME_PAUSE_MS", w.PauseMs, 1);
+      const bool many = w.Many;
+      try {
+        Write(path, TGdalFormat::Shapefile, Sheets(many));
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(NamesIn(dir.Path()), parts);
+  const std::uint32_t records = DbfRecords(dir / "both.dbf");
+  EXPECT_TRUE(records == SheetCount(false) || records == SheetCount(true)) << records;
+  EXPECT_EQ(ShxRecords(dir / "both.shx"), records) << "the table and the index come from different writers";
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <vector>
 
+#include "io/output/text_lines_file.h"
 #include "io/formats/mif.h"
 #include "io/output/output_file.h"
 #include "io/output/temp_files.h"

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "io/output/text_lines_file.h"
 #include "io/text/text_file.h"
 #include "io_test_support.h"
 

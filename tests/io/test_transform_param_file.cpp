@@ -14,6 +14,23 @@ using namespace varnolix;
 using varnolix::test::Slurp;
 using varnolix::test::TTempDir;
 
+namespace {
+
+// Lines of "p.txt" refused naming Line (0: only the file) and saying Says.
+void ExpectRefused(const std::vector<std::string>& Lines, std::size_t Line, const char* Says) {
+  try {
+    ParseTransformParameterLines(Lines, "p.txt");
+    ADD_FAILURE() << "accepted";
+  } catch (const TFileFormatError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(e.Line(), Line);
+    EXPECT_NE(what.find(Line ? FileLinePrefix("p.txt", Line) : "p.txt"), std::string::npos) << what;
+    EXPECT_NE(what.find(Says), std::string::npos) << what;
+  }
+}
+
+}  // namespace
+
 TEST(TransformParameterFile, RoundTripsEveryModelBitForBit) {
   TTempDir dir;
   TTransformParameters seven;
@@ -34,7 +51,10 @@ TEST(TransformParameterFile, RoundTripsEveryModelBitForBit) {
   four.Four = {-84.3127, 41.5522, 3.8261, 12.4417};
   four.IsThreeDegree = false;
   four.CentralMeridian = 117;
-  for (const TTransformParameters& p : {seven, pv, four}) {
+  // An rms given by hand without the number of points is kept.
+  TTransformParameters rmsOnly = pv;
+  rmsOnly.Rms = 0.12;
+  for (const TTransformParameters& p : {seven, pv, four, rmsOnly}) {
     const std::string path = dir / "params.txt";
     WriteTransformParameterFile(path, p);
     EXPECT_EQ(ReadTransformParameterFile(path), p);
@@ -90,14 +110,41 @@ TEST(TransformParameterFile, FaultsAreNamedWithFileAndLine) {
     std::vector<std::string> lines = good;
     if (c.Replace == lines.size()) lines.push_back(c.Text);
     else lines[c.Replace] = c.Text;
-    try {
-      ParseTransformParameterLines(lines, "p.txt");
-      ADD_FAILURE() << "accepted";
-    } catch (const TFileFormatError& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(e.Line(), c.Line);
-      EXPECT_NE(what.find(c.Line ? FileLinePrefix("p.txt", c.Line) : "p.txt"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.Says), std::string::npos) << what;
-    }
+    ExpectRefused(lines, c.Line, c.Says);
   }
+}
+
+// Numbers that read but cannot be a transformation are refused, naming the
+// key (and its line) that makes the points leave the ellipsoid or the plane.
+TEST(TransformParameterFile, ParametersThatLeaveTheEarthAreRefusedByKey) {
+  const std::vector<std::string> seven = {"model = seven", "from = bj54", "to = cgcs2000",
+                                          "convention = position_vector", "dx = -24", "dy = 121", "dz = 73",
+                                          "rx = 1.2", "ry = -0.9", "rz = 3", "scale = -3.6"};
+  const std::vector<std::string> four = {"model = four", "from = bj54", "to = cgcs2000", "dx = 39000000",
+                                         "dy = -2", "rotation = 0.5", "scale = 3", "zone = 3",
+                                         "central-meridian = 117"};
+  struct Case {
+    bool Seven;
+    std::size_t Replace;
+    std::string Text;
+    std::size_t Line;  // 0: only the file is named
+    const char* Says;
+  };
+  const std::vector<Case> cases = {
+      {true, 4, "dx = 1e300", 5, "参数 dx 不可能是转换参数"},
+      {true, 6, "dz = 50000", 7, "参数 dz 不可能是转换参数"},
+      {true, 10, "scale = 1e6", 11, "参数 scale 不可能是转换参数"},
+      {true, 8, "ry = 1e308", 9, "参数 ry 不可能是转换参数"},
+      {false, 3, "dx = 1e300", 4, "参数 dx 不可能是转换参数"},
+      {false, 6, "scale = 1e300", 7, "参数 scale 不可能是转换参数"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::vector<std::string> lines = c.Seven ? seven : four;
+    lines[c.Replace] = c.Text;
+    ExpectRefused(lines, c.Line, c.Says);
+  }
+  // Real parameters, a zone prefix as translation among them, stay readable.
+  EXPECT_NO_THROW(ParseTransformParameterLines(seven, "p.txt"));
+  EXPECT_NO_THROW(ParseTransformParameterLines(four, "p.txt"));
 }
