@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       break;
     }
     default: {
-      // A whole command line, split at NUL bytes, against the shared options.
+      // A whole command line, split at NUL bytes, against the options of sheets.
       std::vector<std::string> argv;
       std::string piece;
       for (const char c : text) {
