@@ -30,7 +30,7 @@ std::optional<TGdalFormat> GdalFormatOf(std::string_view F) {
 // The vertices of Datum carried to CGCS2000 by the seven parameters of File.
 std::function<TPlanePoint(const TPlanePoint&)> ToCgcs2000(const std::string& File, TDatum Datum) {
   const TTransformParameters p = ReadTransformParameterFile(File);
-  if (p.Model != TTransformModel::Seven)
+  if (!IsGeocentricModel(p.Model))
     throw TBadInput("--params：" + File + " 是四参数，kml 的经纬度需要七参数");
   if (p.From != Datum || p.To != TDatum::Cgcs2000)
     throw TBadInput("--params：" + File + " 是 " + std::string(DatumInfo(p.From).Name) + " → " +
