@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "core/area.h"
 #include "cli/progress.h"
 #include "core/sheets.h"
 #include "core/records.h"
@@ -28,6 +29,7 @@ struct TPictureRequest {
   // Bytes of their longest sheet number in the output's encoding, when known
   // (a Shapefile is then written in one pass).
   std::size_t LongestName = 0;
+  std::vector<std::vector<TPlanePoint>> Outlines;  // the rings and lines of an area file (degrees)
 };
 
 // FlatGeobuf files of more sheets than this are written without a spatial
@@ -40,9 +42,14 @@ inline constexpr std::uint64_t kFlatGeobufIndexLimit = 1'000'000;
 // when the export is made, before any sheet.
 class TStandardGisExport {
  public:
-  TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TPictureRequest& Picture);
+  // AreaColumns: the sheets of an area, with 位置, 图幅理论面积 and 范围内面积;
+  // Clip: each boundary sheet's part of the area as its geometry.
+  TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TPictureRequest& Picture,
+                     bool AreaColumns = false, bool Clip = false);
   ~TStandardGisExport();
   void Add(const TStandardMapUnion& Sheet);
+  void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
+           const std::vector<TLonLatPolygon>* Part);
   void Commit();
 
  private:
