@@ -29,6 +29,7 @@
 #include "core/records.h"
 #include "io/gis/crs.h"
 #include "io/output/output_file.h"
+#include "io/text/text_file.h"
 
 namespace varnolix {
 
@@ -66,7 +67,14 @@ struct TGdalExportOptions {
 
 // Bytes that Text (UTF-8) takes in a Shapefile's table: its GBK form unless
 // Utf8; 0 for text that GBK cannot hold.
-std::size_t ShapefileTextBytes(std::string_view Text, bool Utf8);
+inline std::size_t ShapefileTextBytes(std::string_view Text, bool Utf8) {
+  bool ascii = true;
+  for (const char c : Text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (Utf8 || ascii) return Text.size();
+  TGbkConverter converter;
+  std::string gbk;
+  return converter.ToGbk(Text, gbk) ? gbk.size() : 0;
+}
 
 // The shapefile field names of the standard and the independent-grid
 // attributes, in order, and the Chinese names of the other formats.
