@@ -251,7 +251,7 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"convert", "新旧图幅号互相转换",
                "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
                "把图幅号转换为另一种标准在 --scale 比例尺下的图幅号（默认 1:10000）。\n"
-               "没有给出图幅号时，读取 --input 文件（GBK 文本，每行一个图幅号）或标准输入的各行。\n",
+               "没有给出图幅号时，读取 --input 文件（GBK 或 UTF-8 文本，每行一个图幅号，# 开头的行为注释）或标准输入的各行。\n",
                StandardSheetEntries({Entry({"--to", "new|old", "旧-->新 或 新-->旧", Choices, {"new", "old"}}),
                                      Entry({"--input", "FILE", "图幅号文件", File, {}})}),
                {},
@@ -311,7 +311,7 @@ std::vector<TCommand> BuildCommands() {
                       Entry({"--per-sheet", "DIR", "每幅一个文件，放入文件夹 DIR，文件名为图幅号", File, {}}),
                       Entry({"--format", "dxf|svg", "输出格式（默认由 -o 的扩展名定，--per-sheet 默认 dxf）", Choices,
                              {"dxf", "svg"}}),
-                      Entry({"--names", "FILE", "图名文件，每行 图幅号,图名（GBK 或带 BOM 的 UTF-8）", File, {}}),
+                      Entry({"--names", "FILE", "图名文件，每行 图幅号,图名（GBK 或 UTF-8）", File, {}}),
                       Entry({"--note", "TEXT",
                              "图廓下的附注，可给多次，每次一行；默认为坐标系、1985国家高程基准和分带", Text, {}}),
                       Entry({"--overwrite", "", "DIR 中已有其他文件时照样写入（同名的图幅文件被替换）", Flag, {}})}}),
@@ -344,7 +344,7 @@ std::vector<TCommand> BuildCommands() {
                 Entry(FromDatum("源坐标系")),
                 Entry(ToDatum("目标坐标系")),
                 Entry({"--points", "FILE",
-                       "公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
+                       "公共点文件（GBK 或 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
                        "逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
                        "X（东）,Y（北）米；可在每个坐标后加大地高（全部点都有或都没有）；\n"
                        "# 开头的行和空行跳过，首行可为表头",
