@@ -168,8 +168,13 @@ TEntries OutputEntries() {
   return {Entry(Encoding()), Entry(Geometry()), Entry(KmlParams()), Entry(ProgressOn()), Entry(ProgressOff())};
 }
 
-// The options of a command that writes a plain table (points, numbers).
-TEntries TableOutputEntries() { return {Entry(Encoding()), Entry(ProgressOn()), Entry(ProgressOff())}; }
+TOption CsvOnlyEncoding() {
+  return WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种");
+}
+
+// The options of a command that writes a plain table (points, numbers): CSV
+// only.
+TEntries TableOutputEntries() { return {Entry(CsvOnlyEncoding()), Entry(ProgressOn()), Entry(ProgressOff())}; }
 
 TEntries SheetEntries() {
   return {Entry(Scale()),     Entry(Standard()),  Entry(Datum()),
@@ -243,7 +248,11 @@ std::vector<TCommand> BuildCommands() {
                       Entry(SheetSize()), Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()),
                       Entry(ZonePrefix()),
                       Entry(MaxSheets())},
-                     FormatEntries(TFormatUse::PlaneGrid), OutputEntries()}),
+                     // No kml among the grid's formats (no --params), and plane polygons only.
+                     FormatEntries(TFormatUse::PlaneGrid),
+                     {Entry(Encoding()),
+                      Entry(WithHelp(Geometry(), "shp、gpkg、fgb 的多边形：独立坐标系的图幅只有 plane（平面坐标）")),
+                      Entry(ProgressOn()), Entry(ProgressOff())}}),
                // The datum and zone name the coordinate system of GIS files.
                {Hidden(Scale()), Hidden(Standard()), Hidden(Datum()), Hidden(Zone()), Hidden(CentralMeridian()),
                 Hidden(Omit()), Hidden(Threads())},
@@ -296,7 +305,7 @@ std::vector<TCommand> BuildCommands() {
                        "图幅之间空一行",
                        Flag, {}}),
                 Entry(Output()),
-                Entry(WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种"))},
+                Entry(CsvOnlyEncoding())},
                {},
                RunNeighbours});
   c.push_back({"frames", "图廓整饰：内外图廓、方里网、接图表和注记，DXF 或 SVG",
