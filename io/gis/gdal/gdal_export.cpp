@@ -1,4 +1,5 @@
 #include "io/gis/gdal_export.h"
+#include "io/gis/gdal/gdal_module.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -141,7 +142,10 @@ void PauseBetweenRenames() {
 
 }  // namespace
 
-struct TGdalSheetWriter::TImpl {
+// One dataset being written, for TGdalSheetWriter of the program.
+struct TGdalDatasetWriter final : IGisSheetWriter {
+  using TRecords = TGdalSheetWriter::TRecords;
+
   std::string Target;    // the file the user named, links resolved
   fs::path TempDir;      // beside the target
   fs::path TempFile;     // the dataset inside TempDir
@@ -157,7 +161,7 @@ struct TGdalSheetWriter::TImpl {
   bool Transactions = false;
   std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
 
-  TImpl(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
+  TGdalDatasetWriter(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
     static std::once_flag registered;
     std::call_once(registered, [] { GDALAllRegister(); });
     CPLPushErrorHandlerEx(&TGdalMessages::Handler, &Messages);
@@ -169,7 +173,12 @@ struct TGdalSheetWriter::TImpl {
     }
   }
 
-  ~TImpl() { Discard(); }
+  ~TGdalDatasetWriter() override { Discard(); }
+
+  void Add(const TStandardMapUnion& S) override;
+  void Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+           const std::vector<TLonLatPolygon>* Part) override;
+  void Add(const TCustomMapUnion& S) override;
 
   [[noreturn]] void Fail(const std::string& What) {
     std::string text = "无法写入文件 " + Target + "：" + What;
@@ -259,7 +268,8 @@ struct TGdalSheetWriter::TImpl {
     // so that a file name such as "sheets-1.kml" gets no warning.
     std::string layerName = TempFile.stem().string();
     if (Options.Format == TGdalFormat::Kml) CPLCleanXMLElementName(layerName.data());
-    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
+    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr,
+                                 Options.ClipGeometry ? wkbMultiPolygon : wkbPolygon, layerOptions);
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
@@ -279,9 +289,24 @@ struct TGdalSheetWriter::TImpl {
       }
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
+    std::vector<std::string> all = names;
+    if (standard && Options.AreaColumns) {
+      const std::vector<std::string> extra =
+          shp ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
+              : std::vector<std::string>{"位置", "图幅理论面积", "范围内面积"};
+      for (std::size_t i = 0; i < extra.size(); ++i) {
+        OGRFieldDefn field(extra[i].c_str(), i == 0 ? OFTString : OFTReal);
+        if (shp) {
+          field.SetWidth(i == 0 ? 16 : 24);
+          if (i > 0) field.SetPrecision(6);  // square metres to the square millimetre
+        }
+        if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + extra[i]);
+        all.push_back(extra[i]);
+      }
+    }
     // Some drivers keep fields of their own beside ours (KML its name and
     // description): every value goes to its field by name.
-    for (const std::string& n : names) {
+    for (const std::string& n : all) {
       const int index = Layer->GetLayerDefn()->GetFieldIndex(n.c_str());
       if (index < 0) Fail("GDAL 没有建立字段 " + n);
       Fields.push_back(index);
@@ -306,8 +331,15 @@ struct TGdalSheetWriter::TImpl {
     if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
   }
 
+  // The three attributes of a sheet of an area, after the standard ones.
+  struct TAreaValues {
+    std::string_view Place;
+    double SheetArea, PartArea;
+    const std::vector<TLonLatPolygon>* Part;
+  };
+
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
-             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false) {
+             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false, const TAreaValues* Area = nullptr) {
     CheckName(Name);
     if (Transactions && InTransaction == 0 && Layer->StartTransaction() != OGRERR_NONE) Fail("GDAL 不能开始事务");
     OGRFeature feature(Layer->GetLayerDefn());
@@ -315,6 +347,34 @@ struct TGdalSheetWriter::TImpl {
     feature.SetField(Fields.at(i++), Name.c_str());
     for (const std::string& t : Texts) feature.SetField(Fields.at(i++), t.c_str());
     for (double v : Numbers) feature.SetField(Fields.at(i++), v);
+    if (Area) {
+      feature.SetField(Fields.at(i++), std::string(Area->Place).c_str());
+      feature.SetField(Fields.at(i++), Area->SheetArea);
+      feature.SetField(Fields.at(i++), Area->PartArea);
+    }
+    auto vertex = [&](double X, double Y, OGRSimpleCurve& Out) {
+      if (MoveVertices) {
+        const TPlanePoint q = Options.MoveVertex({X, Y});
+        Out.addPoint(q.X, q.Y);
+      } else {
+        Out.addPoint(X, Y);
+      }
+    };
+    if (Area && Area->Part && Options.ClipGeometry) {
+      OGRMultiPolygon parts;
+      for (const TLonLatPolygon& poly : *Area->Part) {
+        OGRPolygon polygon;
+        for (const TLonLatRing& r : poly) {
+          OGRLinearRing ring;
+          for (const TLonLat& p : r) vertex(p.Lon, p.Lat, ring);
+          if (!r.empty()) vertex(r.front().Lon, r.front().Lat, ring);
+          polygon.addRing(&ring);
+        }
+        parts.addGeometry(&polygon);
+      }
+      feature.SetGeometry(&parts);
+      return Finish(feature, Name);
+    }
     OGRLinearRing ring;
     for (std::size_t k = 0; k <= Ring.size(); ++k) {
       const TPlanePoint& p = Ring[k % Ring.size()];
@@ -327,7 +387,17 @@ struct TGdalSheetWriter::TImpl {
     }
     OGRPolygon polygon;
     polygon.addRing(&ring);
-    feature.SetGeometry(&polygon);
+    if (Options.ClipGeometry) {
+      OGRMultiPolygon one;
+      one.addGeometry(&polygon);
+      feature.SetGeometry(&one);
+    } else {
+      feature.SetGeometry(&polygon);
+    }
+    Finish(feature, Name);
+  }
+
+  void Finish(OGRFeature& feature, const std::string& Name) {
     if (Layer->CreateFeature(&feature) != OGRERR_NONE) Fail("GDAL 不能写入图幅 " + Name);
     Check("写入图幅 " + Name);
     if (Transactions && ++InTransaction == kFeaturesPerTransaction) {
@@ -336,7 +406,7 @@ struct TGdalSheetWriter::TImpl {
     }
   }
 
-  void Commit() {
+  void Commit() override {
     if (Transactions && InTransaction > 0 && Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
     InTransaction = 0;
     GDALDataset* ds = Dataset;
@@ -435,32 +505,47 @@ struct TGdalSheetWriter::TImpl {
   bool Pushed = true;
 };
 
-TGdalSheetWriter::TGdalSheetWriter(const std::string& FileName, TRecords Records, const TGdalExportOptions& Options)
-    : Impl_(std::make_unique<TImpl>(FileName, Records, Options)) {}
-
-TGdalSheetWriter::~TGdalSheetWriter() = default;
-
-void TGdalSheetWriter::Add(const TStandardMapUnion& S) {
-  if (Impl_->Records != TRecords::Standard) Impl_->Fail("独立坐标系的数据集不能写入标准图幅");
+void TGdalDatasetWriter::Add(const TStandardMapUnion& S) {
+  if (Records != TRecords::Standard) Fail("独立坐标系的数据集不能写入标准图幅");
   const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
   const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
   const std::array<TPlanePoint, 4> ring =
-      Impl_->Options.PlaneGeometry
+      Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
-               {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
-                S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
-               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr);
+  Write(S.Name, {Options.Scale, Options.Standard},
+        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
+         S.LowerLeft.X, S.LowerLeft.Y},
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr);
 }
 
-void TGdalSheetWriter::Add(const TCustomMapUnion& S) {
-  if (Impl_->Records != TRecords::Custom) Impl_->Fail("标准图幅的数据集不能写入独立坐标系的图幅");
-  Impl_->Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
-               {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
-                TPlanePoint{S.MinX, S.MinY}});
+void TGdalDatasetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+                           const std::vector<TLonLatPolygon>* Part) {
+  if (Records != TRecords::Standard || !Options.AreaColumns)
+    Fail("这个数据集没有范围的字段");
+  const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
+  const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
+  const std::array<TPlanePoint, 4> ring =
+      Options.PlaneGeometry
+          ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
+          : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
+  const TAreaValues area{Place, SheetArea, PartArea, Part};
+  Write(S.Name, {Options.Scale, Options.Standard},
+        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
+         S.LowerLeft.X, S.LowerLeft.Y},
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, &area);
 }
 
-void TGdalSheetWriter::Commit() { Impl_->Commit(); }
+void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
+  if (Records != TRecords::Custom) Fail("标准图幅的数据集不能写入独立坐标系的图幅");
+  Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
+        {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+         TPlanePoint{S.MinX, S.MinY}});
+}
+
+std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName, TGdalSheetWriter::TRecords Records,
+                                                    const TGdalExportOptions& Options) {
+  return std::make_unique<TGdalDatasetWriter>(FileName, Records, Options);
+}
 
 }  // namespace varnolix
