@@ -82,7 +82,13 @@ void MainWindow::saveInputs(QSettings& Settings) const {
 }
 
 void MainWindow::restoreInputs(QSettings& Settings) {
-  for (WindowPage* Page : Pages_) Page->restoreInputs(Settings);
+  QStringList Notes;
+  for (WindowPage* Page : Pages_) {
+    Page->restoreInputs(Settings);
+    Notes << Page->takeRestoreNotes();
+  }
+  if (!Notes.isEmpty())
+    Dialogs_->Error(QStringLiteral("上次保存的输入中有不能用的值，这些输入框已用默认值：\n") + Notes.join(u'\n'));
   const QString Shown = Settings.value(QStringLiteral("Window/Page")).toString();
   for (WindowPage* Page : Pages_)
     if (Page->objectName() == Shown) Ui_->RzPageControl1->setCurrentWidget(Page);

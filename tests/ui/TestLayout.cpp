@@ -179,7 +179,7 @@ class TestLayout : public QObject {
         {9, 10, "行列号", "坐标"},                           {11, 12, "按新图幅号标准编号", "按旧图幅号标准编号"},
         {13, 14, "54坐标系", "80坐标系"},
         // the third datum button of the conversion and point pages
-        {7, 15, "54坐标", "2000坐标"},                       {13, 16, "54坐标系", "2000坐标"},
+        {7, 15, "54坐标", "2000坐标"},                       {13, 16, "54坐标系", "2000坐标系"},  // like its neighbours
     };
     for (const Case& C : Cases) {
       TWindow W;
