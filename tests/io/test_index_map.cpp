@@ -109,7 +109,7 @@ TEST(IndexMap, TheOriginIsLabelledZero) {
     const TIndexMapFrame f(r);
     int zeros = 0;
     for (const TPageText& t : f.Texts()) {
-      zeros += t.Text == "0" || t.Text.rfind("0°", 0) == 0;
+      zeros += t.Text == "0" || t.Text == "0°" || t.Text == "0°00′" || t.Text == "0°00′00″";
       EXPECT_TRUE(t.Text != "-0" && t.Text.rfind("-0°00", 0) != 0 && t.Text != "-0°") << t.Text;
     }
     EXPECT_EQ(zeros, 3) << Degrees;  // one meridian label, a parallel's two
