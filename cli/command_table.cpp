@@ -103,6 +103,17 @@ TOption Plane(std::string Help) { return {"--plane", "", std::move(Help), Flag, 
 TOption FromDatum(std::string Help) { return {"--from", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
 TOption ToDatum(std::string Help) { return {"--to", "DATUM", std::move(Help), Choices, DatumChoices(true)}; }
 
+TOption Axis(std::string Help) { return {"--axis", "ne|en", std::move(Help), Choices, {"ne", "en"}}; }
+const char* const kAxisReadHelp =
+    "平面坐标的顺序：ne 北坐标 X 在前、东坐标 Y 在后（测量习惯），\n"
+    "en 东坐标在前、北坐标在后（GIS 习惯）。不给时按数值判定（北坐标 1800000～6000000，\n"
+    "东坐标小于 1000000 或为带号合于中央经度的 8 位数），并在标准错误上说明；\n"
+    "无法判定时拒绝并要求 --axis。输出的平面坐标与输入同序：\n"
+    "en 的列名为 X,Y（X 东），ne 的列名为 X(北),Y(东)";
+TOption RotationUnit(std::string Help) {
+  return {"--rotation-unit", "U", std::move(Help), Choices, {"sec", "rad"}};
+}
+TOption ScaleUnit(std::string Help) { return {"--scale-unit", "U", std::move(Help), Choices, {"ppm", "factor"}}; }
 // The urban sheets of grid --sheet-size, which frames and control-points
 // take too.
 TOption SheetSize() {
@@ -184,10 +195,25 @@ TEntries StandardSheetEntries(TEntries Own) {
   return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), SheetEntries()});
 }
 
-TEntries ProjectionEntries() {
+// A local Gauss-Krüger system in place of --zone and --central-meridian.
+TEntries LocalEntries() {
+  return {Entry({"--local", "FILE",
+                 "地方（独立）坐标系文件：key = value 文本（GBK 或带 BOM 的 UTF-8）：datum、\n"
+                 "central-meridian、height（投影面高程，米）或 scale-factor、false-northing、\n"
+                 "false-easting（米）、name；代替 --zone 和 --central-meridian",
+                 File, {}}),
+          Entry({"--local-meridian", "DEG", "或直接给出地方坐标系：中央经线（度或 度:分:秒）", Text, {}}),
+          Entry({"--local-height", "M", "投影面高程（米），比例因子为 (R+H)/R，R 为椭球平均半径 (2a+b)/3", Text, {}}),
+          Entry({"--local-scale", "K", "或直接给出中央经线上的比例因子（默认 1）", Text, {}}),
+          Entry({"--false-northing", "M", "北坐标加常数（米，默认 0）", Text, {}}),
+          Entry({"--false-easting", "M", "东坐标加常数（米，默认 500000）", Text, {}})};
+}
+
+TEntries ProjectionEntries(TOption AxisOption) {
   return Join({{Entry(Datum()), Entry(Zone()), Entry(WithHelp(CentralMeridian(), "中央经度")), Entry(Output()),
-                Entry(Threads()),
-                Note("从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n")},
+                Entry(Threads()), Entry(std::move(AxisOption))},
+               LocalEntries(),
+               {Note("从标准输入读点时边读边写：遇到有误的行即停止并给出行号，此前各点已经写出。\n")},
                TableOutputEntries()});
 }
 
@@ -213,7 +239,7 @@ const char* const kDatumNote =
 
 const char* const kModelNote =
     "七参数（布尔沙-沃尔夫）在地心直角坐标之间：X' = T + (1 + s)(I + R)X，R 为小角度旋转矩阵；\n"
-    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒），尺度 s（ppm）。旋转约定默认 position_vector\n"
+    "  平移 dx、dy、dz（米），旋转 rx、ry、rz（秒或弧度），尺度 s（ppm 或比例因子）。旋转约定默认 position_vector\n"
     "  （EPSG 9606，点绕轴逆时针转为正）；coordinate_frame（EPSG 9607）的三个旋转符号相反。\n"
     "四参数（平面相似变换）在高斯-克吕格平面坐标之间：X 东坐标、Y 北坐标，\n"
     "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
@@ -223,9 +249,25 @@ std::vector<TCommand> BuildCommands() {
   std::vector<TCommand> c;
   c.push_back({"sheets", "列出覆盖经纬度范围的标准图幅",
                "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
-               "列出覆盖经纬度范围的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n",
+               "      varnolix-cli sheets --area FILE [--layer NAME] [--where SQL] [--buffer METRES] [选项]\n"
+               "列出覆盖经纬度范围或范围文件的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n"
+               "范围文件的坐标系由文件决定：本次坐标系的经纬度或高斯-克吕格平面（任一带，有无带号）；\n"
+               "WGS 84 按 2000国家大地坐标系处理；别的坐标系须用 --params 给出到本次坐标系的七参数。\n",
                StandardSheetEntries({Entry({"--lower-left", "LON,LAT", "左下角经纬度", Text, {}}),
-                                     Entry({"--upper-right", "LON,LAT", "右上角经纬度", Text, {}})}),
+                                     Entry({"--upper-right", "LON,LAT", "右上角经纬度", Text, {}}),
+                                     Entry({"--area", "FILE",
+                                            "范围文件（代替经纬度范围）：面、线或点图层，shp、gpkg、fgb、geojson、kml、\n"
+                                            "mif/tab、dxf（闭合多段线为面）或带 WKT 列的 csv；列出内部与范围相交的图幅，\n"
+                                            "每幅加 位置（内图幅/边界图幅）、图幅理论面积、范围内面积（平方米）",
+                                            File, {}}),
+                                     Entry({"--layer", "NAME", "范围文件的图层（默认第一个）", Text, {}}),
+                                     Entry({"--where", "SQL", "要素的属性筛选条件（交给 GDAL 作属性筛选；默认全部要素）", Text, {}}),
+                                     Entry({"--buffer", "METRES", "先把范围在地面上加宽这么多米（线、点也成为面）", Text, {}}),
+                                     Entry({"--area-crs", "CRS",
+                                            "范围文件没有坐标系时：EPSG 代码（如 EPSG:4549），或 plane（本次坐标系、\n"
+                                            "--central-meridian 的高斯-克吕格平面）",
+                                            Text, {}}),
+                                     Entry({"--clip", "", "shp、gpkg、fgb、kml：边界图幅的几何为范围在图幅内的部分", Flag, {}})}),
                {},
                RunSheets});
   c.push_back({"grid", "独立坐标系的图幅",
@@ -274,17 +316,42 @@ std::vector<TCommand> BuildCommands() {
                "把经纬度投影为高斯-克吕格平面坐标（X 为东坐标，含假东和带号；Y 为北坐标）。\n"
                "没有给出点时，从标准输入每行读一个点。中央经度为 0（默认）时，各点投影到所在带的中央经线，不加带号。\n"
                "角度可写成十进制度或 度:分:秒。\n",
-               ProjectionEntries(),
+               ProjectionEntries(Axis("输出的平面坐标顺序：en 东坐标在前（默认，列名 X,Y），\n"
+                                      "ne 北坐标 X 在前（测量习惯，列名 X(北),Y(东)）")),
                {},
                RunProject});
   c.push_back({"unproject", "高斯-克吕格平面坐标反算经纬度",
-               "用法：varnolix-cli unproject --central-meridian DEG [选项] [X,Y ...]\n"
-               "把高斯-克吕格平面坐标（X 东坐标，Y 北坐标，米）反算为经纬度，是 project 的精确反算。\n"
-               "X 小于 1000000 米时没有带号；否则须带有 project 对同一中央经度和分带写出的带号，\n"
-               "别的带号被拒绝。输出算出的十进制度。没有给出点时，从标准输入每行读一个点。\n",
-               ProjectionEntries(),
+               "用法：varnolix-cli unproject --central-meridian DEG [选项] [点 ...]\n"
+               "把高斯-克吕格平面坐标（米）反算为经纬度，是 project 的精确反算。点为两个数：\n"
+               "东坐标,北坐标 或 北坐标 X,东坐标 Y（测量习惯），顺序见 --axis。\n"
+               "东坐标小于 1000000 米时没有带号；否则须带有 project 对同一中央经度和分带写出的带号，\n"
+               "别的带号被拒绝。输出 X,Y,经度,纬度（算出的十进制度），X、Y 与输入同序。\n"
+               "没有给出点时，从标准输入每行读一个点。\n",
+               ProjectionEntries(Axis(kAxisReadHelp)),
                {},
                RunUnproject});
+  c.push_back({"rezone", "换带：平面坐标换到另一个投影带或地方坐标系",
+               "用法：varnolix-cli rezone --datum D --from-zone 3|6 --from-central-meridian L\n"
+               "                          --to-zone 3|6 [--to-central-meridian L] [选项] [X,Y ...]\n"
+               "换带：把平面坐标从一个投影带（或地方坐标系）换到同一坐标系的另一个带：3° 与 6° 互换、\n"
+               "换到相邻带或任一中央经线。先按源带精确反算经纬度，再按目标带正算。带号的读写与 project、\n"
+               "unproject 相同：给出 --to-central-meridian 时输出带号，不给时各点换到所在的目标带（不加带号）。\n"
+               "点来自参数、--input 文件（每行一个点，GBK 或带 BOM 的 UTF-8，# 开头的行和空行跳过，\n"
+               "首行可为表头）或标准输入。输出 X,Y,X',Y'，与输入同序。\n",
+               Join({{Entry(Datum()),
+                      Entry({"--from-zone", "3|6", "源带宽（默认 3）", Choices, {"3", "6"}}),
+                      Entry({"--from-central-meridian", "L", "源中央经度（必须给出，或用 --from-local）", Text, {}}),
+                      Entry({"--from-local", "FILE", "或：源为地方坐标系文件（见 unproject --local）", File, {}}),
+                      Entry({"--to-zone", "3|6", "目标带宽（默认同源带宽）", Choices, {"3", "6"}}),
+                      Entry({"--to-central-meridian", "L", "目标中央经度（默认各点所在的目标带，不加带号）", Text, {}}),
+                      Entry({"--to-local", "FILE", "或：目标为地方坐标系文件", File, {}}),
+                      Entry(Axis(kAxisReadHelp)),
+                      Entry({"--input", "FILE", "从文件读点", File, {}}),
+                      Entry(WithHelp(Output(), "输出文件（默认标准输出），CSV")),
+                      Entry(Threads())},
+                     TableOutputEntries()}),
+               {},
+               RunRezone});
   c.push_back({"neighbours", "图幅周围的八个图幅（接图表）",
                "用法：varnolix-cli neighbours [--table] [-o FILE] 图幅号 ...\n"
                "列出每个图幅周围的八个图幅（接图表），新旧标准、各种比例尺都可以，跨越 1:100万 等上级图幅的边界。\n"
@@ -346,7 +413,7 @@ std::vector<TCommand> BuildCommands() {
                 Entry({"--points", "FILE",
                        "公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
                        "逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
-                       "X（东）,Y（北）米；可在每个坐标后加大地高（全部点都有或都没有）；\n"
+                       "两个数（米，顺序见 --axis）；可在每个坐标后加大地高（全部点都有或都没有）；\n"
                        "# 开头的行和空行跳过，首行可为表头",
                        File, {}}),
                 Entry(Plane("公共点是平面坐标（默认经纬度）")),
@@ -356,23 +423,41 @@ std::vector<TCommand> BuildCommands() {
                                "中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
                                "（默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）")),
                 Entry(WithHelp(Output(), "把参数保存为参数文件，供 transform --params 使用")),
+                Entry(RotationUnit("参数文件中旋转的单位：sec 秒（默认）或 rad 弧度（报告总是用秒）")),
+                Entry(ScaleUnit("参数文件中尺度的单位：ppm（默认）或 factor 比例因子")),
+                Entry(Axis(kAxisReadHelp)),
                 Note(kDatumNote),
                 Note(kModelNote)},
                {},
                RunSolve});
-  c.push_back({"transform", "用七参数或四参数把点转换到另一个坐标系",
-               "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --four … | --params FILE) [选项] [点 ...]\n"
+  c.push_back({"transform", "用七参数、三参数或四参数把点转换到另一个坐标系",
+               "用法：varnolix-cli transform --from DATUM --to DATUM (--seven … | --three … | --four … | --params FILE)\n"
+               "                             [--then FILE] [选项] [点 ...]\n"
+               "      varnolix-cli transform … --check FILE\n"
                "把点从一个坐标系转换到另一个坐标系。没有给出点时，从标准输入每行读一个点。\n"
-               "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为 X,Y[,大地高]\n"
-               "（X 东坐标含带号，Y 北坐标，米）。七参数输出目标坐标系的经纬度、大地高和高斯-克吕格坐标；\n"
-               "四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n",
+               "点为 经度,纬度[,大地高]（十进制度或 度:分:秒，大地高默认 0），或加 --plane 时为平面坐标两个数\n"
+               "（东坐标含带号、北坐标，米，顺序见 --axis）[,大地高]。七参数、三参数输出目标坐标系的经纬度、\n"
+               "大地高和高斯-克吕格坐标；四参数输出目标平面坐标（经纬度输入先按源坐标系投影）。\n",
                {Entry(FromDatum("源坐标系（用 --params 时可省，省略即取参数文件中的）")),
                 Entry(ToDatum("目标坐标系（同上）")),
-                Entry({"--seven", "DX,DY,DZ,RX,RY,RZ,S", "七参数：米、秒、ppm", Text, {}}),
+                Entry({"--seven", "DX,DY,DZ,RX,RY,RZ,S", "七参数：米、旋转（--rotation-unit）、尺度（--scale-unit）", Text, {}}),
+                Entry({"--three", "DX,DY,DZ", "三参数：只有平移（米）", Text, {}}),
                 Entry(Convention()),
-                Entry({"--four", "DX,DY,A,S", "四参数：米、秒（逆时针为正）、ppm", Text, {}}),
-                Entry({"--params", "FILE", "solve -o 保存的参数文件", File, {}}),
-                Entry(Plane("输入点是平面坐标（需要 --central-meridian）")),
+                Entry({"--four", "DX,DY,A,S", "四参数：米、旋转（逆时针为正，--rotation-unit）、尺度（--scale-unit）", Text, {}}),
+                Entry(RotationUnit("--seven、--four 的旋转单位：sec 秒（默认）或 rad 弧度")),
+                Entry(ScaleUnit("--seven、--four 的尺度单位：ppm（默认）或 factor 比例因子（如 1.0000045）")),
+                Entry({"--params", "FILE", "solve -o 保存的参数文件（或按同样格式写的文件）", File, {}}),
+                Entry({"--then", "FILE",
+                       "再接一组参数（参数文件）：如先用七参数转到 2000 国家大地坐标系，\n"
+                       "再用四参数转到城市坐标系；后一组的源坐标系须是前一组的目标坐标系",
+                       File, {}}),
+                Entry({"--check", "FILE",
+                       "不转换，而用已知点检查参数：公共点文件（格式同 solve --points），\n"
+                       "按两种旋转约定分别转换源坐标并与目标坐标比较，报告各自的残差和符合的约定；\n"
+                       "参数给出的约定与已知点不符时退出状态为 1",
+                       File, {}}),
+                Entry(Plane("输入点是平面坐标（七参数需要 --central-meridian）")),
+                Entry(Axis(kAxisReadHelp)),
                 Entry(WithHelp(Zone(), "3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）")),
                 Entry(WithHelp(CentralMeridian(), "中央经度（默认 0，即各点所在带的中央经线，不加带号）")),
                 Entry(WithHelp(Output(), "输出文件（默认标准输出），CSV")),

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "cli/area_sheets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "cli/grid_stream.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/plane_options.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
 #include "cli/progress.h"
@@ -115,6 +118,9 @@ void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, st
 int RunSheets(const TArgs& Args) {
   NoPositionals(Args);
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
+  if (HasAreaOptions(Args)) return RunAreaSheets(Args, o);
+  for (const char* only : {"--layer", "--where", "--buffer", "--area-crs", "--clip"})
+    if (Args.Has(only)) throw TUsageError(std::string(only) + " 只用于 --area");
   const TGeoPoint ll = ParseGeoPoint(Args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(Args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
@@ -300,18 +306,31 @@ void CheckReadableEasting(double Easting, const TProjectionSettings& P, const st
 
 int RunProject(const TArgs& Args) {
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
+  const std::optional<TLocalSystem> local = LocalSystemOptions(Args, o.Projection.Datum, Args.Has("--datum"));
+  const TAxisOrder order = AxisOption(Args).value_or(TAxisOrder::EastNorth);
   TProgress progress(o.Progress, "点", Args.Positionals().size());
-  StreamLines(o, Args.Positionals(), "经度,纬度,X,Y", progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  StreamLines(o, Args.Positionals(), "经度,纬度," + PlaneColumns(order), progress,
+              [&](std::string_view Line, TCsvWriter& Csv) {
     double lon = 0, lat = 0;
     const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
                                                        : ParseGeoPoint(std::string(Line), "点");
     const std::string& what = PointLabel(Line);
     CheckLonLat(p, what);
-    const TPlanePoint xy =
-        GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-    CheckPlaneResult(xy, what);
-    CheckReadableEasting(xy.X, o.Projection, what);
-    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(xy.X).Number(xy.Y);
+    TPlanePoint xy;
+    if (local) {
+      try {
+        xy = LocalForward(*local, DMSToDegrees(p.Lon), DMSToDegrees(p.Lat));
+      } catch (const TInputError& e) {
+        throw TBadInput(what + "：" + e.what());
+      }
+      CheckPlaneResult(xy, what);
+    } else {
+      xy = GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+      CheckPlaneResult(xy, what);
+      CheckReadableEasting(xy.X, o.Projection, what);
+    }
+    const auto [first, second] = InAxisOrder(order, xy);
+    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(first).Number(second);
     Csv.EndLine();
   });
   return 0;
@@ -319,20 +338,35 @@ int RunProject(const TArgs& Args) {
 
 int RunUnproject(const TArgs& Args) {
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
-  if (!(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
+  const std::optional<TLocalSystem> local = LocalSystemOptions(Args, o.Projection.Datum, Args.Has("--datum"));
+  if (!local && !(o.Projection.CentralMeridian > 0)) throw TBadInput("中央经度必须是大于0的值！");
+  TStreamAxis axis(AxisOption(Args), {local ? 0 : o.Projection.CentralMeridian, o.Projection.IsThreeDegree});
   TProgress progress(o.Progress, "点", Args.Positionals().size());
-  StreamLines(o, Args.Positionals(), "X,Y,经度,纬度", progress, [&](std::string_view Line, TCsvWriter& Csv) {
-    double x = 0, y = 0;
-    if (!ParsePlainPair(Line, x, y)) {
+  const auto header = [&](const std::vector<std::string_view>& Sample) {
+    axis.Decide(Sample);
+    return PlaneColumns(axis.Order()) + ",经度,纬度";
+  };
+  StreamLines(o, Args.Positionals(), header, progress, [&](std::string_view Line, TCsvWriter& Csv) {
+    double first = 0, second = 0;
+    if (!ParsePlainPair(Line, first, second)) {
       const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
-      x = p[0];
-      y = p[1];
+      first = p[0];
+      second = p[1];
     }
     const std::string& what = PointLabel(Line);
     TLonLatDeg g;
     try {
-      g = GaussInverseDegrees(o.Projection.Datum, y, x, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
+      const TPlanePoint en = axis.EastNorth(first, second);
+      if (local) {
+        const TGeodeticPosition l = LocalInverse(*local, en);
+        g = {l.LonDeg, l.LatDeg};
+      } else {
+        g = GaussInverseDegrees(o.Projection.Datum, en.Y, en.X, o.Projection.IsThreeDegree,
+                                o.Projection.CentralMeridian);
+      }
     } catch (const TInputError& e) {
+      throw TBadInput(what + "：" + e.what());
+    } catch (const TBadInput& e) {
       throw TBadInput(what + "：" + e.what());
     }
     // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
@@ -340,7 +374,7 @@ int RunUnproject(const TArgs& Args) {
     if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
     CheckGeoResult(g.LonDeg, g.LatDeg, what);
     // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
-    Csv.Number(x).Number(y).Number(g.LonDeg).Number(g.LatDeg);
+    Csv.Number(first).Number(second).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();
   });
   return 0;
@@ -387,7 +421,7 @@ int RunGrid(const TArgs& Args) {
   progress.SetTotal(total);
   if (IsGisFormat(o.Format)) {
     ExportGisCustom(o, grid.Sheets,
-                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1], 0, {}});
     return 0;
   }
   // CSV and the workbooks were written while the grid was walked.

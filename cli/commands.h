@@ -15,6 +15,7 @@ int RunParse(const TArgs& Args);
 int RunProject(const TArgs& Args);
 int RunUnproject(const TArgs& Args);
 int RunNeighbours(const TArgs& Args);
+int RunRezone(const TArgs& Args);
 int RunFrames(const TArgs& Args);
 int RunControlPoints(const TArgs& Args);
 

@@ -55,7 +55,17 @@ bool ParsePlainPair(std::string_view Text, double& X, double& Y) {
 
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,
                  TProgress& Progress, const TLineConverter& ConvertLine) {
+  const std::string header(Header);
+  StreamLines(O, Arguments, [&](const std::vector<std::string_view>&) { return header; }, Progress, ConvertLine);
+}
+
+void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, const THeaderOf& HeaderOf,
+                 TProgress& Progress, const TLineConverter& ConvertLine) {
   if (!Arguments.empty()) {
+    std::vector<std::string_view> sample;
+    for (const std::string& a : Arguments)
+      if (!IsBlank(a)) sample.push_back(a);
+    const std::string Header = HeaderOf(sample);
     // Every argument is checked before anything is written.
     TByteBuffer rows;
     TCsvWriter csv(rows);
@@ -77,6 +87,14 @@ void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Argumen
   TLineBlock second;
   const bool more = any && reader.Next(second);
   const unsigned threads = more ? ThreadsFor(O, kThreadedFromItems + 1) : 1;
+  std::vector<std::string_view> sample;
+  for (const TLineBlock* b : {&first.In, &second})
+    ForEachLine(*b, [&](std::string_view Line, std::uint64_t Number) {
+      if (Number == 1 && Line.substr(0, 3) == "\xEF\xBB\xBF") Line.remove_prefix(3);
+      if (!IsBlank(Line)) sample.push_back(Line);
+      return true;
+    });
+  const std::string Header = HeaderOf(sample);
 
   TOutputFile out(O.Output);
   out.SetEncoding(CsvEncoding(O.Encoding));

@@ -27,6 +27,14 @@ using TLineConverter = std::function<void(std::string_view Line, TCsvWriter& Csv
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,
                  TProgress& Progress, const TLineConverter& Convert);
 
+// The same, with the header made from the input before anything is written:
+// HeaderOf gets the non-blank lines of the arguments, or of the first blocks
+// of standard input (some 100 KiB), and may throw to refuse the input. What it
+// learns from them (the axis order of the points) it keeps for Convert.
+using THeaderOf = std::function<std::string(const std::vector<std::string_view>& Sample)>;
+void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, const THeaderOf& HeaderOf,
+                 TProgress& Progress, const TLineConverter& Convert);
+
 // A "X,Y" pair of plain decimals (an optional minus, digits, an optional
 // fraction): the common case, read without any allocation. False for
 // anything else, which the full parsers then read or refuse with their

@@ -1,5 +1,6 @@
 #include "cli/transform_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "cli/args.h"
 #include "cli/output.h"
+#include "cli/plane_options.h"
 #include "cli/point_stream.h"
 #include "cli/progress.h"
 #include "core/varnolix.h"
@@ -103,33 +105,78 @@ std::string QualityReport(const TSolutionQuality& Q, const std::vector<TCommonPo
   throw TBadInput(FileLinePrefix(File, P.Line) + "公共点 " + P.Name + "：" + E.what());
 }
 
+// The common points of a check or a solution, plane coordinates turned into
+// easting, northing by the axis order of the whole file.
+TCommonPointSet ReadCommonPoints(const std::string& File, bool Plane, std::optional<TAxisOrder> Axis,
+                                 const TAxisZone& Zone) {
+  TCommonPointSet set = ReadCommonPointFile(File, Plane ? TCoordinateKind::Plane : TCoordinateKind::Geodetic);
+  if (set.Points.empty()) throw TBadInput("文件 " + File + " 中没有公共点");
+  if (!Plane) return set;
+  std::vector<std::pair<double, double>> pairs;
+  for (const TCommonPoint& p : set.Points) {
+    pairs.push_back({p.Source.First, p.Source.Second});
+    pairs.push_back({p.Target.First, p.Target.Second});
+  }
+  const TAxisOrder order = ResolveAxisOrder(Axis, pairs, Zone, [&](std::size_t I) {
+    const TCommonPoint& p = set.Points[I / 2];
+    return FileLinePrefix(File, p.Line) + "点 " + p.Name + " 的" + (I % 2 ? "目标坐标" : "源坐标");
+  });
+  for (TCommonPoint& p : set.Points)
+    for (TPointCoordinates* c : {&p.Source, &p.Target}) {
+      const TPlanePoint en = EastNorthOf(order, c->First, c->Second);
+      c->First = en.X;
+      c->Second = en.Y;
+    }
+  return set;
+}
+
+std::optional<TRotationUnit> RotationUnitOption(const TArgs& Args) {
+  const auto v = Args.Get("--rotation-unit");
+  if (!v) return std::nullopt;
+  const auto u = RotationUnitOfKey(*v);
+  if (!u) throw TBadInput("--rotation-unit：'" + *v + "' 应为 sec（秒）或 rad（弧度）");
+  return u;
+}
+
+std::optional<TScaleUnit> ScaleUnitOption(const TArgs& Args) {
+  const auto v = Args.Get("--scale-unit");
+  if (!v) return std::nullopt;
+  const auto u = ScaleUnitOfKey(*v);
+  if (!u) throw TBadInput("--scale-unit：'" + *v + "' 应为 ppm 或 factor（比例因子）");
+  return u;
+}
+
 }  // namespace
 
-int RunSolve(const TArgs& Args) {
-  if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
-  const std::string model = Args.Require("--model");
+int RunSolve(const TArgs& args) {
+  if (!args.Positionals().empty()) throw TUsageError("多余的参数 " + args.Positionals().front());
+  const std::string model = args.Require("--model");
   if (model != "seven" && model != "four") throw TBadInput("--model：'" + model + "' 应为 seven 或 four");
   const bool seven = model == "seven";
-  const TDatum from = DatumOption("--from", Args.Require("--from"));
-  const TDatum to = DatumOption("--to", Args.Require("--to"));
-  const std::string file = Args.Require("--points");
-  const bool plane = Args.Has("--plane");
-  const std::optional<TRotationConvention> convention = ConventionOption(Args);
+  const TDatum from = DatumOption("--from", args.Require("--from"));
+  const TDatum to = DatumOption("--to", args.Require("--to"));
+  const std::string file = args.Require("--points");
+  const bool plane = args.Has("--plane");
+  const std::optional<TRotationConvention> convention = ConventionOption(args);
   if (convention && !seven) throw TUsageError("--convention 只用于七参数");
-  const TZoneOptions zone = ZoneOptions(Args);
-  std::optional<std::string> output = Args.Get("-o");
+  const TZoneOptions zone = ZoneOptions(args);
+  std::optional<std::string> output = args.Get("-o");
   if (output && output->empty()) throw TBadInput("-o：文件名为空");
   if (seven && plane && !(zone.CentralMeridian > 0))
     throw TBadInput("由平面坐标求七参数需要 --central-meridian（中央经度必须是大于0的值！）");
 
-  const TCommonPointSet set = ReadCommonPointFile(file, plane ? TCoordinateKind::Plane : TCoordinateKind::Geodetic);
-  if (set.Points.empty()) throw TBadInput("文件 " + file + " 中没有公共点");
+  if (args.Has("--axis") && !plane) throw TUsageError("--axis 只用于平面坐标（--plane）");
+  const TCommonPointSet set = ReadCommonPoints(file, plane, AxisOption(args), {zone.CentralMeridian, zone.IsThreeDegree});
 
   TTransformParameters saved;
   saved.Model = seven ? TTransformModel::Seven : TTransformModel::Four;
   saved.From = from;
   saved.To = to;
   saved.Points = set.Points.size();
+  saved.RotationUnit = RotationUnitOption(args).value_or(TRotationUnit::ArcSecond);
+  saved.ScaleUnit = ScaleUnitOption(args).value_or(TScaleUnit::Ppm);
+  if ((args.Has("--rotation-unit") || args.Has("--scale-unit")) && !output)
+    throw TUsageError("--rotation-unit 和 --scale-unit 是参数文件（-o）的单位");
   std::string report;
   if (seven) {
     std::vector<TCommonGeocentric> points;
@@ -235,26 +282,45 @@ int RunSolve(const TArgs& Args) {
 
 namespace {
 
-// What transform does to each point.
-struct TTransformJob {
-  TTransformParameters Params;
-  bool PlaneInput = false;
+// Where a point is between the steps of a chain: geodetic in a datum, or
+// plane in a datum and zone.
+struct TChainState {
+  TDatum Datum = TDatum::Beijing1954;
+  bool Plane = false;
+  double Lon = 0, Lat = 0, H = 0;  // (degrees, metres) when geodetic; H is kept through plane steps
+  TPlanePoint P;                   // easting, northing (metres) when plane
   bool IsThreeDegree = true;
   double CentralMeridian = 0;
+};
+
+// One transformation, or a chain of them (--then), applied to each point.
+struct TTransformJob {
+  std::vector<TTransformParameters> Steps;
+  bool PlaneInput = false;
+  bool IsThreeDegree = true;   // zone of plane input and of the target plane coordinates of a geocentric last step
+  double CentralMeridian = 0;
+  std::optional<TAxisOrder> GivenAxis;
+  std::optional<TStreamAxis> Axis;  // plane input
+  TAxisOrder OutputOrder = TAxisOrder::EastNorth;
+
+  bool FirstGeocentric() const { return IsGeocentricModel(Steps.front().Model); }
+  bool LastGeocentric() const { return IsGeocentricModel(Steps.back().Model); }
 
   std::string Header() const {
-    if (Params.Model == TTransformModel::Seven)
-      return std::string(PlaneInput ? "X,Y,大地高" : "经度,纬度,大地高") + ",目标经度,目标纬度,目标大地高,目标X,目标Y";
-    return std::string(PlaneInput ? "X,Y" : "经度,纬度,X,Y") + ",目标X,目标Y";
+    std::string h = PlaneInput ? PlaneColumns(OutputOrder) : "经度,纬度";
+    if (FirstGeocentric()) h += ",大地高";
+    else if (!PlaneInput) h += "," + PlaneColumns(OutputOrder);
+    if (LastGeocentric()) h += ",目标经度,目标纬度,目标大地高";
+    return h + "," + PlaneColumns(OutputOrder, "目标");
   }
 
   struct TInputPoint {
-    double A = 0, B = 0, H = 0;  // longitude, latitude (degrees) or X, Y (metres); height (metres)
+    double A = 0, B = 0, H = 0;  // longitude, latitude (degrees) or the two plane values as given; height (metres)
   };
 
   // One point "A,B" or "A,B,H"; Where names it in errors.
   TInputPoint Parse(std::string_view Text, const std::string& Where) const {
-    const bool seven = Params.Model == TTransformModel::Seven;
+    const bool seven = FirstGeocentric();
     const std::vector<std::string_view> f = Pieces(Text, ',');
     if (f.size() != 2 && !(seven && f.size() == 3))
       throw TBadInput(Where + "：'" + std::string(Text) + "' 应为 " + (PlaneInput ? "X,Y" : "经度,纬度") +
@@ -273,52 +339,207 @@ struct TTransformJob {
     return p;
   }
 
-  void Write(const TInputPoint& P, const std::string& Where, TCsvWriter& Csv) const {
-    const bool seven = Params.Model == TTransformModel::Seven;
-    const double a = P.A, b = P.B, h = P.H;
+  // The state after Step.
+  static void Apply(const TTransformParameters& Step, TChainState& S) {
+    if (IsGeocentricModel(Step.Model)) {
+      if (S.Plane) {
+        const TGeodeticPosition g = PlaneToGeodetic(S.Datum, S.P, S.IsThreeDegree, S.CentralMeridian);
+        S.Lon = g.LonDeg;
+        S.Lat = g.LatDeg;
+        S.Plane = false;
+      }
+      const TGeodeticPosition t = TransformBetweenDatums({S.Lon, S.Lat, S.H}, Step.From, Step.To, Step.Seven);
+      S.Lon = t.LonDeg;
+      S.Lat = t.LatDeg;
+      S.H = t.Height;
+    } else {
+      // The four parameters hold in the zone they were solved in.
+      if (S.Plane && (S.IsThreeDegree != Step.IsThreeDegree || S.CentralMeridian != Step.CentralMeridian)) {
+        const TGeodeticPosition g = PlaneToGeodetic(S.Datum, S.P, S.IsThreeDegree, S.CentralMeridian);
+        S.Lon = g.LonDeg;
+        S.Lat = g.LatDeg;
+        S.Plane = false;
+      }
+      if (!S.Plane) S.P = GeodeticToPlane(S.Datum, S.Lon, S.Lat, Step.IsThreeDegree, Step.CentralMeridian);
+      S.P = ApplyFourParameters(Step.Four, S.P);
+      S.Plane = true;
+      S.IsThreeDegree = Step.IsThreeDegree;
+      S.CentralMeridian = Step.CentralMeridian;
+    }
+    S.Datum = Step.To;
+  }
+
+  void PutPlane(TCsvWriter& Csv, const TPlanePoint& P) const {
+    const auto [first, second] = InAxisOrder(OutputOrder, P);
+    Csv.Number(first).Number(second);
+  }
+
+  void Write(const TInputPoint& In, const std::string& Where, TCsvWriter& Csv) const {
     try {
-      if (seven) {
-        TGeodeticPosition g{a, b, h};
-        if (PlaneInput) {
-          g = PlaneToGeodetic(Params.From, {a, b}, IsThreeDegree, CentralMeridian);
-          g.Height = h;
-        }
-        const TGeodeticPosition t = TransformBetweenDatums(g, Params.From, Params.To, Params.Seven);
-        const TPlanePoint xy = GeodeticToPlane(Params.To, t.LonDeg, t.LatDeg, IsThreeDegree, CentralMeridian);
-        Csv.Number(a).Number(b).Number(h).Number(t.LonDeg).Number(t.LatDeg).Number(t.Height).Number(xy.X).Number(xy.Y);
+      TChainState s;
+      s.Datum = Steps.front().From;
+      s.H = In.H;
+      s.IsThreeDegree = IsThreeDegree;
+      s.CentralMeridian = CentralMeridian;
+      Csv.Number(In.A).Number(In.B);
+      if (PlaneInput) {
+        s.Plane = true;
+        s.P = Axis->EastNorth(In.A, In.B);
       } else {
-        Csv.Number(a).Number(b);
-        TPlanePoint xy{a, b};
-        if (!PlaneInput) {
-          xy = GeodeticToPlane(Params.From, a, b, IsThreeDegree, CentralMeridian);
-          Csv.Number(xy.X).Number(xy.Y);
-        }
-        const TPlanePoint t = ApplyFourParameters(Params.Four, xy);
-        Csv.Number(t.X).Number(t.Y);
+        s.Lon = In.A;
+        s.Lat = In.B;
+      }
+      if (FirstGeocentric()) {
+        Csv.Number(In.H);
+      } else if (!PlaneInput) {
+        const TTransformParameters& f = Steps.front();
+        s.P = GeodeticToPlane(s.Datum, s.Lon, s.Lat, f.IsThreeDegree, f.CentralMeridian);
+        s.Plane = true;
+        s.IsThreeDegree = f.IsThreeDegree;
+        s.CentralMeridian = f.CentralMeridian;
+        PutPlane(Csv, s.P);
+      }
+      for (const TTransformParameters& step : Steps) Apply(step, s);
+      if (LastGeocentric()) {
+        Csv.Number(s.Lon).Number(s.Lat).Number(s.H);
+        PutPlane(Csv, GeodeticToPlane(s.Datum, s.Lon, s.Lat, IsThreeDegree, CentralMeridian));
+      } else {
+        PutPlane(Csv, s.P);
       }
     } catch (const TVarnolixError& e) {
+      throw TBadInput(Where + "：" + e.what());
+    } catch (const TBadInput& e) {
       throw TBadInput(Where + "：" + e.what());
     }
     Csv.EndLine();
   }
 };
 
+// Option values in their units to seconds and ppm; Option names them in errors.
+double RotationValue(double V, TRotationUnit U, const char* Option) {
+  try {
+    return RotationToSeconds(V, U);
+  } catch (const TInputError& e) {
+    throw TBadInput(std::string(Option) + "：" + e.what());
+  }
+}
+
+double ScaleValue(double V, TScaleUnit U, const char* Option) {
+  try {
+    return ScaleToPpm(V, U);
+  } catch (const TInputError& e) {
+    throw TBadInput(std::string(Option) + "：" + e.what());
+  }
+}
+
+// transform --check: the parameters on known points, in both conventions.
+int CheckParameters(const TArgs& Args, const TTransformJob& Job, const std::string& File) {
+  const TTransformParameters& p = Job.Steps.front();
+  const TCommonPointSet set = ReadCommonPoints(File, Job.PlaneInput, Job.GivenAxis,
+                                               {Job.CentralMeridian, Job.IsThreeDegree});
+  std::string r;
+  bool failed = false;
+  if (IsGeocentricModel(p.Model)) {
+    std::vector<TCommonGeocentric> points;
+    for (const TCommonPoint& cp : set.Points) {
+      try {
+        const auto geocentric = [&](TDatum D, const TPointCoordinates& C) {
+          TGeodeticPosition g{C.First, C.Second, C.Height};
+          if (Job.PlaneInput) {
+            g = PlaneToGeodetic(D, {C.First, C.Second}, Job.IsThreeDegree, Job.CentralMeridian);
+            g.Height = C.Height;
+          }
+          return GeodeticToGeocentric(EllipsoidAxesOf(D), g);
+        };
+        points.push_back({cp.Name, geocentric(p.From, cp.Source), geocentric(p.To, cp.Target)});
+      } catch (const TVarnolixError& e) {
+        PointFault(File, cp, e);
+      }
+    }
+    const TConventionCheck c = CheckConventions(p.Seven, points);
+    r += "参数检查：" + DatumName(p.From) + " → " + DatumName(p.To) + "，已知点 " + std::to_string(points.size()) +
+         " 个（文件 " + File + "）" + (set.HasHeights ? "" : "，没有大地高，按 0 计") + "\n\n";
+    r += "旋转约定,点位残差中误差（米）,最大点位残差（米）\n";
+    for (const TConventionFit& f : c.Fits)
+      r += std::string(RotationConventionName(f.Convention)) + "," + Fixed(f.Rms, 4) + "," + Fixed(f.Max, 4) + "\n";
+    r += "\n";
+    const TRotationConvention stated = p.Seven.Convention;
+    if (p.Model == TTransformModel::Three) {
+      r += "三参数没有旋转，两种约定相同。\n";
+    } else if (!c.Fitting) {
+      r += "两种约定的残差相差不到三倍：旋转太小，由这些点分不出约定（或参数与点都不相符）。\n";
+    } else {
+      r += "符合的约定：" + std::string(RotationConventionName(*c.Fitting)) + "（其残差不到另一种的三分之一）。\n";
+      if (*c.Fitting != stated) {
+        r += "参数给出的约定是 " + std::string(RotationConventionName(stated)) +
+             "，与已知点不符：换用 --convention " + RotationConventionName(*c.Fitting) + " 再转换。\n";
+        failed = true;
+      } else {
+        r += "参数给出的约定 " + std::string(RotationConventionName(stated)) + " 与已知点相符。\n";
+      }
+    }
+    const TConventionFit& shown = c.Fits[(c.Fitting ? *c.Fitting : stated) == TRotationConvention::PositionVector ? 0 : 1];
+    r += "\n残差（" + std::string(RotationConventionName(shown.Convention)) +
+         "，转换值减已知值，地心坐标，米）：\n点名,vX,vY,vZ,点位残差\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TPointResidual& v = shown.Residuals[i];
+      r += points[i].Name + "," + Fixed(v.V[0], 4) + "," + Fixed(v.V[1], 4) + "," + Fixed(v.V[2], 4) + "," +
+           Fixed(v.Length, 4) + "\n";
+    }
+  } else {
+    r += "参数检查：四参数 " + DatumName(p.From) + " → " + DatumName(p.To) + "，已知点 " +
+         std::to_string(set.Points.size()) + " 个（文件 " + File + "）\n\n";
+    r += "残差（转换值减已知值，平面坐标，米）：\n点名,v东,v北,点位残差\n";
+    double sum = 0, max = 0;
+    for (const TCommonPoint& cp : set.Points) {
+      try {
+        const auto planeOf = [&](TDatum D, const TPointCoordinates& C) -> TPlanePoint {
+          if (Job.PlaneInput) return {C.First, C.Second};
+          return GeodeticToPlane(D, C.First, C.Second, p.IsThreeDegree, p.CentralMeridian);
+        };
+        const TPlanePoint t = ApplyFourParameters(p.Four, planeOf(p.From, cp.Source));
+        const TPlanePoint k = planeOf(p.To, cp.Target);
+        const double vx = t.X - k.X, vy = t.Y - k.Y, l = std::hypot(vx, vy);
+        sum += l * l;
+        max = std::max(max, l);
+        r += cp.Name + "," + Fixed(vx, 4) + "," + Fixed(vy, 4) + "," + Fixed(l, 4) + "\n";
+      } catch (const TVarnolixError& e) {
+        PointFault(File, cp, e);
+      }
+    }
+    r += "\n点位残差中误差 " + Fixed(std::sqrt(sum / static_cast<double>(set.Points.size())), 4) + " 米，最大 " +
+         Fixed(max, 4) + " 米。\n";
+  }
+  TOutputFile out(Args.Get("-o").value_or("-"));
+  out.Write(r);
+  out.Commit();
+  if (failed) {
+    std::fprintf(stderr, "varnolix-cli: 参数的旋转约定与已知点不符，见报告\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int RunTransform(const TArgs& Args) {
-  const int given = Args.Has("--seven") + Args.Has("--four") + Args.Has("--params");
-  if (given == 0) throw TUsageError("需要 --seven、--four 或 --params 之一");
-  if (given > 1) throw TUsageError("--seven、--four 和 --params 只能给出一个");
-  const std::optional<TRotationConvention> convention = ConventionOption(Args);
-  if (convention && !Args.Has("--seven")) throw TUsageError("--convention 只用于 --seven");
-  TZoneOptions zone = ZoneOptions(Args);
+int RunTransform(const TArgs& args) {
+  const int given = args.Has("--seven") + args.Has("--three") + args.Has("--four") + args.Has("--params");
+  if (given == 0) throw TUsageError("需要 --seven、--three、--four 或 --params 之一");
+  if (given > 1) throw TUsageError("--seven、--three、--four 和 --params 只能给出一个");
+  const std::optional<TRotationConvention> convention = ConventionOption(args);
+  if (convention && !args.Has("--seven")) throw TUsageError("--convention 只用于 --seven");
+  const std::optional<TRotationUnit> rotationUnit = RotationUnitOption(args);
+  const std::optional<TScaleUnit> scaleUnit = ScaleUnitOption(args);
+  if ((rotationUnit || scaleUnit) && !args.Has("--seven") && !args.Has("--four"))
+    throw TUsageError("--rotation-unit 和 --scale-unit 只用于 --seven 和 --four（参数文件自己写明单位）");
+  TZoneOptions zone = ZoneOptions(args);
 
   TTransformJob job;
-  TTransformParameters& p = job.Params;
-  if (auto file = Args.Get("--params")) {
+  TTransformParameters p;
+  if (auto file = args.Get("--params")) {
     p = ReadTransformParameterFile(*file);
     for (const auto& [name, datum] : {std::pair{"--from", p.From}, std::pair{"--to", p.To}})
-      if (auto v = Args.Get(name); v && DatumOption(name, *v) != datum)
+      if (auto v = args.Get(name); v && DatumOption(name, *v) != datum)
         throw TBadInput(std::string(name) + " " + *v + " 与参数文件 " + *file + " 的" + DatumName(datum) +
                         "不符（参数文件是 " + DatumName(p.From) + " → " + DatumName(p.To) + " 的）");
     if (p.Model == TTransformModel::Four) {
@@ -332,28 +553,68 @@ int RunTransform(const TArgs& Args) {
       zone.CentralMeridian = p.CentralMeridian;
     }
   } else {
-    p.From = DatumOption("--from", Args.Require("--from"));
-    p.To = DatumOption("--to", Args.Require("--to"));
-    if (auto v = Args.Get("--seven")) {
+    p.From = DatumOption("--from", args.Require("--from"));
+    p.To = DatumOption("--to", args.Require("--to"));
+    const TRotationUnit ru = rotationUnit.value_or(TRotationUnit::ArcSecond);
+    const TScaleUnit su = scaleUnit.value_or(TScaleUnit::Ppm);
+    if (auto v = args.Get("--seven")) {
       const std::vector<double> n = ParseNumbers(*v, 7, "--seven");
       p.Model = TTransformModel::Seven;
-      p.Seven = {n[0], n[1], n[2], n[3], n[4], n[5], n[6], convention.value_or(TRotationConvention::PositionVector)};
+      p.Seven = {n[0],
+                 n[1],
+                 n[2],
+                 RotationValue(n[3], ru, "--seven"),
+                 RotationValue(n[4], ru, "--seven"),
+                 RotationValue(n[5], ru, "--seven"),
+                 ScaleValue(n[6], su, "--seven"),
+                 convention.value_or(TRotationConvention::PositionVector)};
+    } else if (auto t = args.Get("--three")) {
+      const std::vector<double> n = ParseNumbers(*t, 3, "--three");
+      p.Model = TTransformModel::Three;
+      p.Seven = ThreeParameters(n[0], n[1], n[2]);
     } else {
-      const std::vector<double> n = ParseNumbers(Args.Require("--four"), 4, "--four");
+      const std::vector<double> n = ParseNumbers(args.Require("--four"), 4, "--four");
       p.Model = TTransformModel::Four;
-      p.Four = {n[0], n[1], n[2], n[3]};
+      p.Four = {n[0], n[1], RotationValue(n[2], ru, "--four"), ScaleValue(n[3], su, "--four")};
+      p.IsThreeDegree = zone.IsThreeDegree;
+      p.CentralMeridian = zone.CentralMeridian;
     }
   }
-  job.PlaneInput = Args.Has("--plane");
+  job.Steps.push_back(p);
+  if (auto then = args.Get("--then")) {
+    if (then->empty()) throw TBadInput("--then：文件名为空");
+    const TTransformParameters next = ReadTransformParameterFile(*then);
+    if (next.From != p.To)
+      throw TBadInput("--then " + *then + " 是 " + DatumName(next.From) + " → " + DatumName(next.To) +
+                      " 的参数，而前一组参数转换到 " + DatumName(p.To) + "：两组参数接不上");
+    job.Steps.push_back(next);
+  }
+  job.PlaneInput = args.Has("--plane");
   job.IsThreeDegree = zone.IsThreeDegree;
   job.CentralMeridian = zone.CentralMeridian;
-  if (job.PlaneInput && p.Model == TTransformModel::Seven && !(job.CentralMeridian > 0))
+  job.GivenAxis = AxisOption(args);
+  job.OutputOrder = job.GivenAxis.value_or(TAxisOrder::EastNorth);
+  if (job.PlaneInput && job.FirstGeocentric() && !(job.CentralMeridian > 0))
     throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
-  const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::Table);
-  TProgress progress(o.Progress, "点", Args.Positionals().size());
+  if (auto check = args.Get("--check")) {
+    if (job.Steps.size() > 1) throw TUsageError("--check 只检查一组参数，不能与 --then 同用");
+    if (!args.Positionals().empty()) throw TUsageError("--check 不转换点：多余的参数 " + args.Positionals().front());
+    if (check->empty()) throw TBadInput("--check：文件名为空");
+    return CheckParameters(args, job, *check);
+  }
+  const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
+  TProgress progress(o.Progress, "点", args.Positionals().size());
+  if (job.PlaneInput) job.Axis.emplace(job.GivenAxis, TAxisZone{job.CentralMeridian, job.IsThreeDegree});
+  const auto header = [&](const std::vector<std::string_view>& Sample) {
+    if (job.Axis) {
+      job.Axis->Decide(Sample);
+      job.OutputOrder = job.Axis->Order();
+    }
+    return job.Header();
+  };
   // Arguments are all checked before anything is written; standard input
   // streams in blocks, and a bad line stops the command there.
-  StreamLines(o, Args.Positionals(), job.Header(), progress, [&](std::string_view Line, TCsvWriter& Csv) {
+  StreamLines(o, args.Positionals(), header, progress, [&](std::string_view Line, TCsvWriter& Csv) {
     const std::string where = "点 '" + std::string(Line) + "'";
     job.Write(job.Parse(Line, where), where, Csv);
   });

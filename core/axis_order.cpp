@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/errors.h"
+#include "core/projection.h"
 
 namespace varnolix {
 
@@ -24,14 +26,21 @@ bool CouldBeEasting(double V, const TAxisZone& Zone) {
   if (!std::isfinite(V)) return false;
   if (V > 0 && V < kMaxPlainEasting) return true;
   if (!(V >= kMinPrefixedEasting && V < kMaxPrefixedEasting)) return false;
-  const double prefix = std::floor(V / 1'000'000);
   if (Zone.CentralMeridian != 0) {
-    // FalseEasting's prefix, or the zone number the inverse takes off: the
-    // two differ by one for a 3° meridian that is not a multiple of 3.
-    return prefix == (FalseEasting(Zone.CentralMeridian, Zone.IsThreeDegree) - 500'000) / 1'000'000 ||
-           prefix == ZoneNumberOf(Zone.CentralMeridian, Zone.IsThreeDegree);
+    // The prefix the forward projection writes for this meridian, read as
+    // the inverse reads it (a point more than 500 km west of the meridian
+    // has a rest below 500,000 m).
+    try {
+      DistanceFromMeridian(V, Zone.IsThreeDegree, Zone.CentralMeridian);
+      return true;
+    } catch (const TInputError&) {
+      return false;
+    }
   }
-  return prefix >= 13 && prefix <= 45;
+  // The zones of China: 6° zones 13 to 23, 3° zones 24 to 45; the millions
+  // below the prefix for a point west of its meridian.
+  const double millions = std::floor(V / 1'000'000);
+  return millions >= 12 && millions <= 45;
 }
 
 std::optional<TAxisOrder> AxisOrderOfPair(double First, double Second, const TAxisZone& Zone) {

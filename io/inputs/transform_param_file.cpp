@@ -1,6 +1,7 @@
 #include "io/inputs/transform_param_file.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -53,28 +54,46 @@ bool FourStayOnThePlane(const TFourParameters& F) {
 
 std::vector<std::string> TransformParameterLines(const TTransformParameters& P) {
   const bool seven = P.Model == TTransformModel::Seven;
+  const bool three = P.Model == TTransformModel::Three;
+  const std::string rotationUnit(RotationUnitKey(P.RotationUnit)), scaleUnit(ScaleUnitKey(P.ScaleUnit));
+  const char* rotationComment = P.RotationUnit == TRotationUnit::ArcSecond ? "秒" : "弧度";
+  const std::string rotationCommentCcw = std::string(rotationComment) + "，逆时针为正";
+  const char* scaleComment = P.ScaleUnit == TScaleUnit::Ppm ? "ppm" : "比例因子";
+  const auto rotation = [&](double Sec) { return FormatShortest(SecondsToRotation(Sec, P.RotationUnit)); };
+  const auto scale = [&](double Ppm) { return FormatShortest(PpmToScale(Ppm, P.ScaleUnit)); };
   std::vector<std::string> lines = {
-      seven ? "# Varnolix 七参数（布尔沙-沃尔夫）坐标转换参数" : "# Varnolix 四参数（平面相似变换）坐标转换参数",
-      Line("model", seven ? "seven" : "four"),
+      seven   ? "# Varnolix 七参数（布尔沙-沃尔夫）坐标转换参数"
+      : three ? "# Varnolix 三参数（地心坐标平移）坐标转换参数"
+              : "# Varnolix 四参数（平面相似变换）坐标转换参数",
+      Line("model", seven ? "seven" : three ? "three" : "four"),
       Line("from", std::string(DatumInfo(P.From).Key), DatumInfo(P.From).Name),
       Line("to", std::string(DatumInfo(P.To).Key), DatumInfo(P.To).Name),
   };
-  if (seven) {
+  if (three) {
     const TSevenParameters& s = P.Seven;
-    lines.push_back(Line("convention", RotationConventionName(s.Convention), "旋转约定"));
     lines.push_back(Line("dx", FormatShortest(s.Dx), "米"));
     lines.push_back(Line("dy", FormatShortest(s.Dy), "米"));
     lines.push_back(Line("dz", FormatShortest(s.Dz), "米"));
-    lines.push_back(Line("rx", FormatShortest(s.Rx), "秒"));
-    lines.push_back(Line("ry", FormatShortest(s.Ry), "秒"));
-    lines.push_back(Line("rz", FormatShortest(s.Rz), "秒"));
-    lines.push_back(Line("scale", FormatShortest(s.ScalePpm), "ppm"));
+  } else if (seven) {
+    const TSevenParameters& s = P.Seven;
+    lines.push_back(Line("convention", RotationConventionName(s.Convention), "旋转约定"));
+    lines.push_back(Line("rotation-unit", rotationUnit, "旋转的单位：sec 秒，rad 弧度"));
+    lines.push_back(Line("scale-unit", scaleUnit, "尺度的单位：ppm 百万分之一，factor 比例因子"));
+    lines.push_back(Line("dx", FormatShortest(s.Dx), "米"));
+    lines.push_back(Line("dy", FormatShortest(s.Dy), "米"));
+    lines.push_back(Line("dz", FormatShortest(s.Dz), "米"));
+    lines.push_back(Line("rx", rotation(s.Rx), rotationComment));
+    lines.push_back(Line("ry", rotation(s.Ry), rotationComment));
+    lines.push_back(Line("rz", rotation(s.Rz), rotationComment));
+    lines.push_back(Line("scale", scale(s.ScalePpm), scaleComment));
   } else {
     const TFourParameters& f = P.Four;
+    lines.push_back(Line("rotation-unit", rotationUnit, "旋转的单位：sec 秒，rad 弧度"));
+    lines.push_back(Line("scale-unit", scaleUnit, "尺度的单位：ppm 百万分之一，factor 比例因子"));
     lines.push_back(Line("dx", FormatShortest(f.Dx), "东坐标平移，米"));
     lines.push_back(Line("dy", FormatShortest(f.Dy), "北坐标平移，米"));
-    lines.push_back(Line("rotation", FormatShortest(f.RotationSec), "秒，逆时针为正"));
-    lines.push_back(Line("scale", FormatShortest(f.ScalePpm), "ppm"));
+    lines.push_back(Line("rotation", rotation(f.RotationSec), rotationCommentCcw));
+    lines.push_back(Line("scale", scale(f.ScalePpm), scaleComment));
     lines.push_back(Line("zone", P.IsThreeDegree ? "3" : "6", "分带"));
     lines.push_back(Line("central-meridian", FormatShortest(P.CentralMeridian), "中央经度，度；0 为未给出"));
   }
@@ -91,7 +110,8 @@ TTransformParameters ParseTransformParameterLines(const std::vector<std::string>
   };
   std::map<std::string, TValue> values;
   static const char* const kKeys[] = {"model", "from", "to", "convention", "dx", "dy", "dz", "rx", "ry", "rz",
-                                      "scale", "rotation", "zone", "central-meridian", "points", "rms"};
+                                      "scale", "rotation", "zone", "central-meridian", "points", "rms",
+                                      "rotation-unit", "scale-unit"};
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     const std::size_t line = i + 1;
     std::string_view text = Lines[i];
@@ -133,26 +153,87 @@ TTransformParameters ParseTransformParameterLines(const std::vector<std::string>
 
   TTransformParameters p;
   const TValue& model = require("model");
-  if (model.Text != "seven" && model.Text != "four") fail(model, "参数 model 应为 seven 或 four");
-  p.Model = model.Text == "seven" ? TTransformModel::Seven : TTransformModel::Four;
+  if (model.Text != "seven" && model.Text != "four" && model.Text != "three")
+    fail(model, "参数 model 应为 seven、three 或 four");
+  p.Model = model.Text == "seven" ? TTransformModel::Seven
+            : model.Text == "three" ? TTransformModel::Three
+                                    : TTransformModel::Four;
   p.From = datum("from");
   p.To = datum("to");
   const bool seven = p.Model == TTransformModel::Seven;
+  const bool three = p.Model == TTransformModel::Three;
   // A key of the other model is a sign of a mixed-up file.
-  const std::vector<std::string> foreign = seven ? std::vector<std::string>{"rotation", "zone", "central-meridian"}
-                                                 : std::vector<std::string>{"convention", "dz", "rx", "ry", "rz"};
+  const std::vector<std::string> foreign =
+      three   ? std::vector<std::string>{"rotation", "zone", "central-meridian", "convention", "rx", "ry", "rz", "scale",
+                                         "rotation-unit", "scale-unit"}
+      : seven ? std::vector<std::string>{"rotation", "zone", "central-meridian"}
+              : std::vector<std::string>{"convention", "dz", "rx", "ry", "rz"};
   for (const std::string& k : foreign)
     if (const auto it = values.find(k); it != values.end())
-      fail(it->second, "参数 " + k + " 不属于" + (seven ? "七" : "四") + "参数模型");
-  if (seven) {
+      fail(it->second, "参数 " + k + " 不属于" + (three ? "三" : seven ? "七" : "四") + "参数模型");
+  // The units: stated, or seconds and ppm where the values allow no doubt.
+  const auto rotationUnit = values.find("rotation-unit");
+  if (rotationUnit != values.end()) {
+    const auto u = RotationUnitOfKey(rotationUnit->second.Text);
+    if (!u) fail(rotationUnit->second, "参数 rotation-unit 应为 sec（秒）或 rad（弧度）");
+    p.RotationUnit = *u;
+  }
+  const auto scaleUnit = values.find("scale-unit");
+  if (scaleUnit != values.end()) {
+    const auto u = ScaleUnitOfKey(scaleUnit->second.Text);
+    if (!u) fail(scaleUnit->second, "参数 scale-unit 应为 ppm 或 factor（比例因子）");
+    p.ScaleUnit = *u;
+  }
+  const auto rotationOf = [&](const std::string& Key) {
+    try {
+      return RotationToSeconds(number(Key), p.RotationUnit);
+    } catch (const TInputError& e) {
+      fail(values[Key], std::string("参数 ") + Key + "：" + e.what());
+    }
+    return 0.0;
+  };
+  const auto scaleOf = [&] {
+    const double v = number("scale");
+    if (scaleUnit == values.end() && v != 1 && std::fabs(v - 1) < 0.001)
+      fail(values["scale"], "文件没有给出尺度的单位，这个值像是比例因子而不是 ppm；请加一行 scale-unit = factor "
+                            "（或 scale-unit = ppm 确认是 ppm）");
+    // In ppm the value is the parameter; how far it may go the check of the
+    // whole transformation below says.
+    if (p.ScaleUnit == TScaleUnit::Ppm) return v;
+    try {
+      return ScaleToPpm(v, p.ScaleUnit);
+    } catch (const TInputError& e) {
+      fail(values["scale"], std::string("参数 scale：") + e.what());
+    }
+    return 0.0;
+  };
+  const auto checkRotationsHaveUnits = [&](std::initializer_list<const char*> Keys) {
+    if (rotationUnit != values.end()) return;
+    bool anyNonZero = false, allTiny = true;
+    for (const char* k : Keys) {
+      const double v = std::fabs(number(k));
+      anyNonZero = anyNonZero || v != 0;
+      allTiny = allTiny && v < 1e-4;
+    }
+    if (anyNonZero && allTiny)
+      throw TFileFormatError("文件 " + FileName +
+                                 " 没有给出旋转的单位，而各旋转都小于 0.0001 秒，像是弧度；请加一行 rotation-unit = rad "
+                                 "（或 rotation-unit = sec 确认是秒）",
+                             values[*Keys.begin()].Line);
+  };
+  if (three) {
+    p.Seven = ThreeParameters(number("dx"), number("dy"), number("dz"));
+  } else if (seven) {
     const TValue& c = require("convention");
     if (c.Text != "position_vector" && c.Text != "coordinate_frame")
       fail(c, "参数 convention 应为 position_vector 或 coordinate_frame");
-    p.Seven = {number("dx"), number("dy"),    number("dz"), number("rx"), number("ry"), number("rz"),
-               number("scale"),
+    checkRotationsHaveUnits({"rx", "ry", "rz"});
+    p.Seven = {number("dx"), number("dy"),    number("dz"), rotationOf("rx"), rotationOf("ry"), rotationOf("rz"),
+               scaleOf(),
                c.Text == "position_vector" ? TRotationConvention::PositionVector : TRotationConvention::CoordinateFrame};
   } else {
-    p.Four = {number("dx"), number("dy"), number("rotation"), number("scale")};
+    checkRotationsHaveUnits({"rotation"});
+    p.Four = {number("dx"), number("dy"), rotationOf("rotation"), scaleOf()};
     const TValue& zone = require("zone");
     if (zone.Text != "3" && zone.Text != "6") fail(zone, "参数 zone 应为 3 或 6");
     p.IsThreeDegree = zone.Text == "3";

@@ -50,7 +50,7 @@ TEST(CliUnproject, AddsAMissingZonePrefix) {
     ASSERT_EQ(project.Status, 0) << project.Err;
     const std::string line = Lines(project.Out).at(1);
     const std::string xy = line.substr(line.find(',', line.find(',') + 1) + 1);
-    const TRun back = RunCli({"unproject", "--datum", datum, "--central-meridian", "357", xy});
+    const TRun back = RunCli({"unproject", "--datum", datum, "--central-meridian", "357", "--axis", "en", xy});
     ASSERT_EQ(back.Status, 0) << datum << ": " << back.Err;
     EXPECT_NEAR(Field(Lines(back.Out).at(1), 2), -3.5, 1e-7) << datum;
     EXPECT_NEAR(Field(Lines(back.Out).at(1), 3), 30, 1e-7) << datum;
@@ -89,7 +89,8 @@ TEST(CliUnproject, ReadsBackWhatProjectWrites) {
                            c.Lon + "," + c.Lat});
     ASSERT_EQ(p.Status, 0) << p.Err;
     const TRun u =
-        RunCli({"unproject", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian, PlaneOf(p)});
+        RunCli({"unproject", "--datum", c.Datum, "--zone", c.Zone, "--central-meridian", c.Meridian, "--axis", "en",
+                PlaneOf(p)});
     ASSERT_EQ(u.Status, 0) << u.Err;
     EXPECT_NEAR(Field(Lines(u.Out).at(1), 2), std::stod(c.Lon), 1e-9);
     EXPECT_NEAR(Field(Lines(u.Out).at(1), 3), std::stod(c.Lat), 1e-9);

@@ -181,7 +181,7 @@ TEST(CliTransform, RefusalsSayWhatIsWrong) {
       {{"solve", "--model", "four", "--from", "bj54", "--to", "cgcs2000", "--points", good, "--convention",
         "coordinate_frame"},
        2, "只用于七参数"},
-      {{"transform", "--from", "bj54", "--to", "cgcs2000", "116,39"}, 2, "需要 --seven、--four 或 --params"},
+      {{"transform", "--from", "bj54", "--to", "cgcs2000", "116,39"}, 2, "需要 --seven、--three、--four 或 --params"},
       {T({"--four", "1,2,3,4", "116,39"}), 2, "只能给出一个"},
       {{"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", "1,2,3,4,5,6", "116,39"}, 1, "应为 7 个"},
       {T({"116,95"}), 1, "超出 -90 到 90"},

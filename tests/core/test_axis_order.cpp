@@ -46,24 +46,27 @@ TEST(AxisOrder, MagnitudesOnEachSideOfEveryLimit) {
       // Eastings of 7 digits: no zone of China has a one-digit prefix.
       {3'500'000, 5'500'000, 0, true, std::nullopt},
       {3'500'000, 9'999'999.999, 0, true, std::nullopt},
-      // 8 digits without a meridian: the prefixes of China's zones, 13 to 45.
-      {3'500'000, 13'000'000, 0, false, NE},
-      {3'500'000, 12'999'999.999, 0, false, std::nullopt},
+      // 8 digits without a meridian: the zones of China, 6° zone 13 to 3°
+      // zone 45; a point west of its meridian may have the millions below.
+      {3'500'000, 12'000'000, 0, false, NE},
+      {3'500'000, 11'999'999.999, 0, false, std::nullopt},
       {3'500'000, 45'999'999.999, 0, true, NE},
       {3'500'000, 46'000'000, 0, true, std::nullopt},
       {39'500'000, 4'400'000, 0, true, EN},
-      // 8 digits with a meridian: only its own prefix.
+      // 8 digits with a meridian: its own prefix, the point within 1,000 km
+      // of the meridian, as unproject reads it (117°, 3°: prefix 39).
       {4'400'000, 39'456'992, 117, true, NE},
-      {4'400'000, 38'456'992, 117, true, std::nullopt},
-      {4'400'000, 40'456'992, 117, true, std::nullopt},
+      {4'400'000, 40'499'999.999, 117, true, NE},
+      {4'400'000, 40'500'000, 117, true, std::nullopt},
+      {4'400'000, 38'500'000.001, 117, true, NE},
+      {4'400'000, 38'500'000, 117, true, std::nullopt},
       {4'400'000, 20'756'206, 117, false, NE},
       {4'400'000, 39'756'206, 117, false, std::nullopt},
       {20'756'206, 4'400'000, 117, false, EN},
-      // A 3° meridian that is no multiple of 3 (118.5): both the prefix of
-      // the false easting (40) and the zone number of the inverse (39) fit.
+      // A 3° meridian that is no multiple of 3 (118.5): the prefix of the
+      // false easting (40).
       {4'400'000, 40'456'992, 118.5, true, NE},
-      {4'400'000, 39'456'992, 118.5, true, NE},
-      {4'400'000, 41'456'992, 118.5, true, std::nullopt},
+      {4'400'000, 42'456'992, 118.5, true, std::nullopt},
       // Neither value a northing, both northings, values that are not finite.
       {500'000, 600'000, 0, true, std::nullopt},
       {3'000'000, 4'000'000, 0, true, std::nullopt},

@@ -73,6 +73,45 @@ TEST(TransformParameterFile, RoundTripsEveryModelBitForBit) {
   EXPECT_NE(utf8.find("convention = coordinate_frame"), std::string::npos) << utf8;
 }
 
+TEST(TransformParameterFile, UnitsAreWrittenAndReadBack) {
+  TTempDir dir;
+  TTransformParameters rad;
+  rad.Seven = {-31.5, 147.2, 62.9, 2.0626480624709638, -1.0313240312354819, 0.5, -4.25,
+               TRotationConvention::CoordinateFrame};
+  rad.RotationUnit = TRotationUnit::Radian;
+  rad.ScaleUnit = TScaleUnit::Factor;
+  TTransformParameters three;
+  three.Model = TTransformModel::Three;
+  three.Seven = ThreeParameters(15.8, -154.4, -82.3);
+  for (const TTransformParameters& p : {rad, three}) {
+    const std::string path = dir / "units.txt";
+    WriteTransformParameterFile(path, p);
+    const TTransformParameters back = ReadTransformParameterFile(path);
+    EXPECT_EQ(back.Model, p.Model);
+    EXPECT_EQ(back.RotationUnit, p.RotationUnit);
+    EXPECT_EQ(back.ScaleUnit, p.ScaleUnit);
+    EXPECT_NEAR(back.Seven.Rx, p.Seven.Rx, 1e-12);
+    EXPECT_NEAR(back.Seven.Ry, p.Seven.Ry, 1e-12);
+    EXPECT_NEAR(back.Seven.ScalePpm, p.Seven.ScalePpm, 1e-9);
+    EXPECT_EQ(back.Seven.Dz, p.Seven.Dz);
+  }
+  const std::string text = Slurp(dir / "units.txt");
+  EXPECT_NE(text.find("model = three"), std::string::npos) << text;
+  WriteTransformParameterFile(dir / "units.txt", rad);
+  const std::string radText = Slurp(dir / "units.txt");
+  EXPECT_NE(radText.find("rotation-unit = rad"), std::string::npos) << radText;
+  EXPECT_NE(radText.find("rx = 1e-05"), std::string::npos) << radText;
+  EXPECT_NE(radText.find("scale = 0.99999575"), std::string::npos) << radText;
+  // A hand-written file in radians and as a factor, as other programs give them.
+  const TTransformParameters hand = ParseTransformParameterLines(
+      {"model = seven", "from = bj54", "to = cgcs2000", "convention = coordinate_frame", "rotation-unit = rad",
+       "scale-unit = factor", "dx = 1", "dy = 2", "dz = 3", "rx = 4.8481368110953599e-6", "ry = 0", "rz = 0",
+       "scale = 1.0000032"},
+      "hand.txt");
+  EXPECT_NEAR(hand.Seven.Rx, 1.0, 1e-12);
+  EXPECT_NEAR(hand.Seven.ScalePpm, 3.2, 1e-9);
+}
+
 TEST(TransformParameterFile, WrittenByHandWithWgs84AndCommentsReads) {
   const TTransformParameters p = ParseTransformParameterLines(
       {"# by hand", "model=four", " from = bj54 ", "to = wgs84   # as CGCS2000", "", "dx = 1", "dy = -2",
@@ -101,7 +140,14 @@ TEST(TransformParameterFile, FaultsAreNamedWithFileAndLine) {
       {11, "dy = 4", 12, "参数 dy 重复给出"},
       {1, "from = beijing", 2, "参数 from 应为"},
       {3, "convention = frame", 4, "position_vector 或 coordinate_frame"},
-      {0, "model = nine", 1, "seven 或 four"},
+      {0, "model = nine", 1, "seven、three 或 four"},
+      // Units: unknown ones, values of the other unit, and values that
+      // plainly are in another unit than the one assumed without a unit line.
+      {11, "rotation-unit = deg", 12, "sec（秒）或 rad（弧度）"},
+      {11, "scale-unit = ppb", 12, "ppm 或 factor"},
+      {10, "scale = 1.0000045", 11, "像是比例因子"},
+      {11, "rotation-unit = rad", 8, "像是秒"},
+      {0, "model = three", 4, "不属于三参数模型"},
       {11, "zone = 3", 12, "不属于七参数模型"},
       {10, "", 0, "缺少参数 scale"},
   };
