@@ -249,9 +249,25 @@ std::vector<TCommand> BuildCommands() {
   std::vector<TCommand> c;
   c.push_back({"sheets", "列出覆盖经纬度范围的标准图幅",
                "用法：varnolix-cli sheets --lower-left LON,LAT --upper-right LON,LAT [选项]\n"
-               "列出覆盖经纬度范围的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n",
+               "      varnolix-cli sheets --area FILE [--layer NAME] [--where SQL] [--buffer METRES] [选项]\n"
+               "列出覆盖经纬度范围或范围文件的标准图幅：图幅号、经纬度范围和四个角点的高斯-克吕格坐标。\n"
+               "范围文件的坐标系由文件决定：本次坐标系的经纬度或高斯-克吕格平面（任一带，有无带号）；\n"
+               "WGS 84 按 2000国家大地坐标系处理；别的坐标系须用 --params 给出到本次坐标系的七参数。\n",
                StandardSheetEntries({Entry({"--lower-left", "LON,LAT", "左下角经纬度", Text, {}}),
-                                     Entry({"--upper-right", "LON,LAT", "右上角经纬度", Text, {}})}),
+                                     Entry({"--upper-right", "LON,LAT", "右上角经纬度", Text, {}}),
+                                     Entry({"--area", "FILE",
+                                            "范围文件（代替经纬度范围）：面、线或点图层，shp、gpkg、fgb、geojson、kml、\n"
+                                            "mif/tab、dxf（闭合多段线为面）或带 WKT 列的 csv；列出内部与范围相交的图幅，\n"
+                                            "每幅加 位置（内图幅/边界图幅）、图幅理论面积、范围内面积（平方米）",
+                                            File, {}}),
+                                     Entry({"--layer", "NAME", "范围文件的图层（默认第一个）", Text, {}}),
+                                     Entry({"--where", "SQL", "要素的属性筛选条件（交给 GDAL 作属性筛选；默认全部要素）", Text, {}}),
+                                     Entry({"--buffer", "METRES", "先把范围在地面上加宽这么多米（线、点也成为面）", Text, {}}),
+                                     Entry({"--area-crs", "CRS",
+                                            "范围文件没有坐标系时：EPSG 代码（如 EPSG:4549），或 plane（本次坐标系、\n"
+                                            "--central-meridian 的高斯-克吕格平面）",
+                                            Text, {}}),
+                                     Entry({"--clip", "", "shp、gpkg、fgb、kml：边界图幅的几何为范围在图幅内的部分", Flag, {}})}),
                {},
                RunSheets});
   c.push_back({"grid", "独立坐标系的图幅",

@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "cli/area_sheets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -117,6 +119,9 @@ void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, st
 int RunSheets(const TArgs& Args) {
   NoPositionals(Args);
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
+  if (HasAreaOptions(Args)) return RunAreaSheets(Args, o);
+  for (const char* only : {"--layer", "--where", "--buffer", "--area-crs", "--clip"})
+    if (Args.Has(only)) throw TUsageError(std::string(only) + " 只用于 --area");
   const TGeoPoint ll = ParseGeoPoint(Args.Require("--lower-left"), "--lower-left");
   const TGeoPoint ur = ParseGeoPoint(Args.Require("--upper-right"), "--upper-right");
   const TGeoRect rect = SheetRectangle(ll, ur, o.ScaleIndex);
@@ -425,7 +430,7 @@ int RunGrid(const TArgs& Args) {
   progress.SetTotal(total);
   if (IsGisFormat(o.Format)) {
     ExportGisCustom(o, grid.Sheets,
-                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1]});
+                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1], 0, {}});
     return 0;
   }
   // CSV and the workbooks were written while the grid was walked.

@@ -61,6 +61,7 @@ TIndexMapFrame MakeFrame(const TPictureRequest& P, TIndexMapRequest::TUnits Unit
   r.Bounds = *P.Bounds;
   r.Area = P.Area;
   r.Points = P.Points;
+  r.Outlines = P.Outlines;
   r.Subtitle = std::move(Subtitle);
   r.SheetWidth = SheetWidth;
   r.SheetHeight = SheetHeight;
@@ -78,6 +79,12 @@ struct TWriters {
   void Add(const TSheet& S) {
     if (Dxf) Dxf->Add(S);
     if (Gdal) Gdal->Add(S);
+    if (Svg) Svg->Add(S);
+  }
+  void AddArea(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+               const std::vector<TLonLatPolygon>* Part) {
+    if (Dxf) Dxf->Add(S);
+    if (Gdal) Gdal->Add(S, Place, SheetArea, PartArea, Part);
     if (Svg) Svg->Add(S);
   }
   void Commit() {
@@ -127,7 +134,7 @@ struct TStandardGisExport::TImpl {
 };
 
 TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard,
-                                       const TPictureRequest& Picture)
+                                       const TPictureRequest& Picture, bool AreaColumns, bool Clip)
     : Impl_(std::make_unique<TImpl>()) {
   Impl_->O = O;
   CheckFormatOptions(O, false);
@@ -144,6 +151,8 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
                    static_cast<unsigned long long>(kFlatGeobufIndexLimit), O.Output.c_str());
     g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
     g.Standard = NewStandard ? "新" : "旧";
+    g.AreaColumns = AreaColumns;
+    g.ClipGeometry = Clip;
     if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000) {
       if (!O.Params)
         throw TBadInput("kml 的坐标是 WGS 84 经纬度：只能从 2000国家大地坐标系（--datum cgcs2000，与 WGS 84 相差厘米级）"
@@ -186,6 +195,18 @@ void TStandardGisExport::Add(const TStandardMapUnion& Sheet) {
     p->Y -= o.OmitY;
   }
   Impl_->W.Add(s);
+}
+
+void TStandardGisExport::Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea,
+                             double PartArea, const std::vector<TLonLatPolygon>* Part) {
+  const TSheetOptions& o = Impl_->O;
+  if (o.OmitX == 0 && o.OmitY == 0) return Impl_->W.AddArea(Sheet, Place, SheetArea, PartArea, Part);
+  TStandardMapUnion s = Sheet;
+  for (TPlanePoint* p : {&s.UpperLeft, &s.UpperRight, &s.LowerRight, &s.LowerLeft}) {
+    p->X -= o.OmitX;
+    p->Y -= o.OmitY;
+  }
+  Impl_->W.AddArea(s, Place, SheetArea, PartArea, Part);
 }
 
 void TStandardGisExport::Commit() { Impl_->W.Commit(); }

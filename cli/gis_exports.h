@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "core/area.h"
 #include "cli/progress.h"
 #include "core/sheets.h"
 #include "core/records.h"
@@ -25,6 +26,7 @@ struct TPictureRequest {
   std::vector<TPlanePoint> Points;    // the requested points
   double SheetWidth = 0, SheetHeight = 0;  // (metres) an independent grid's step
   std::uint64_t Count = 0;                 // the sheets to come, when known
+  std::vector<std::vector<TPlanePoint>> Outlines;  // the rings and lines of an area file (degrees)
 };
 
 // FlatGeobuf files of more sheets than this are written without a spatial
@@ -37,9 +39,14 @@ inline constexpr std::uint64_t kFlatGeobufIndexLimit = 1'000'000;
 // when the export is made, before any sheet.
 class TStandardGisExport {
  public:
-  TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TPictureRequest& Picture);
+  // AreaColumns: the sheets of an area, with 位置, 图幅理论面积 and 范围内面积;
+  // Clip: each boundary sheet's part of the area as its geometry.
+  TStandardGisExport(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TPictureRequest& Picture,
+                     bool AreaColumns = false, bool Clip = false);
   ~TStandardGisExport();
   void Add(const TStandardMapUnion& Sheet);
+  void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
+           const std::vector<TLonLatPolygon>* Part);
   void Commit();
 
  private:

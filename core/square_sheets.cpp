@@ -1,4 +1,5 @@
 #include "core/square_sheets.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -259,7 +260,7 @@ std::optional<TCustomMapUnion> ParseSouthWestNumber(std::string_view Number, con
   }
   const auto read = [](std::string_view Text, double& Km) {
     if (Text.empty() || Text.front() == '+') return false;
-    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Km);
+    const auto [end, ec] = FromChars(Text.data(), Text.data() + Text.size(), Km);
     return ec == std::errc() && end == Text.data() + Text.size() && std::isfinite(Km) &&
            Text.find_first_of("eEnNiI") == std::string_view::npos;
   };

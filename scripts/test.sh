@@ -14,6 +14,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
+# The web edition: the tool in WebAssembly against the desktop tool just
+# built, and the page in Debian's Chromium.
+rm -rf build-wasm
+bash scripts/web.sh test
+
 # The fuzz targets, each for 20 s and all at once; any finding fails the run.
 rm -rf build-fuzz
 bash scripts/fuzz.sh 20

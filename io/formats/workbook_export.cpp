@@ -128,6 +128,29 @@ void TSheetTable::Add(const TStandardMapUnion& U) {
   rows.EndRow();
 }
 
+void TSheetTable::Add(const TStandardMapUnion& U, std::string_view Place, double SheetArea, double PartArea) {
+  if (Impl_->Cells) {
+    const std::uint32_t row = Impl_->Row;
+    WriteRow(*Impl_->Cells, Impl_->Row++, U);
+    std::uint32_t c = 14;
+    WriteTextCell(*Impl_->Cells, row, c, Place);
+    WriteNumberCell(*Impl_->Cells, row, c, SheetArea);
+    WriteNumberCell(*Impl_->Cells, row, c, PartArea);
+    return;
+  }
+  TXlsxRowStream& rows = *Impl_->Rows;
+  rows.Text(U.Name);
+  for (const TDMS* edge : {&U.MinLon, &U.MinLat, &U.MaxLon, &U.MaxLat}) rows.Number(DMSToDegrees(*edge));
+  for (const TPlanePoint* p : {&U.UpperLeft, &U.UpperRight, &U.LowerRight, &U.LowerLeft}) {
+    rows.Number(p->X);
+    rows.Number(p->Y);
+  }
+  rows.Text(Place);
+  rows.Number(SheetArea);
+  rows.Number(PartArea);
+  rows.EndRow();
+}
+
 void TSheetTable::Add(const TCustomMapUnion& U) {
   if (Impl_->Cells) return WriteRow(*Impl_->Cells, Impl_->Row++, U);
   TXlsxRowStream& rows = *Impl_->Rows;

@@ -34,6 +34,8 @@ inline constexpr std::string_view kXlsTitleCustom = "图幅表（独立坐标系
 
 inline constexpr std::string_view kXlsStandardHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
+inline constexpr std::string_view kXlsAreaHeader =
+    "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4,位置,图幅理论面积,范围内面积";
 inline constexpr std::string_view kXlsCustomHeader = "图幅号,最小X,最小Y,最大X,最大Y";
 
 // Header is the comma-separated header row. The kind is Kind when given, else
@@ -58,6 +60,10 @@ class TSheetTable {
   TSheetTable& operator=(const TSheetTable&) = delete;
 
   void Add(const TStandardMapUnion& Sheet);
+  // The row of a sheet of an area, with its place (内图幅 or 边界图幅), its
+  // theoretical area and the area's part in it (square metres) after the
+  // standard columns.
+  void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
   void Add(const TCustomMapUnion& Sheet);
   void Commit();
 

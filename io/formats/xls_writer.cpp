@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "io/output/output_file.h"
 
@@ -26,7 +27,8 @@ void Put32(std::string& Out, std::uint32_t Value) {
 }
 
 void PutDouble(std::string& Out, double Value) {
-  const auto bits = std::bit_cast<std::uint64_t>(Value);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &Value, sizeof bits);
   for (int i = 0; i < 8; ++i) Put8(Out, static_cast<unsigned>(bits >> (8 * i)));
 }
 

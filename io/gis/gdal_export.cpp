@@ -259,7 +259,8 @@ struct TGdalSheetWriter::TImpl {
     // so that a file name such as "sheets-1.kml" gets no warning.
     std::string layerName = TempFile.stem().string();
     if (Options.Format == TGdalFormat::Kml) CPLCleanXMLElementName(layerName.data());
-    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr, wkbPolygon, layerOptions);
+    Layer = Dataset->CreateLayer(layerName.c_str(), hasSrs ? &srs : nullptr,
+                                 Options.ClipGeometry ? wkbMultiPolygon : wkbPolygon, layerOptions);
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
@@ -279,9 +280,24 @@ struct TGdalSheetWriter::TImpl {
       }
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
+    std::vector<std::string> all = names;
+    if (standard && Options.AreaColumns) {
+      const std::vector<std::string> extra =
+          shp ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
+              : std::vector<std::string>{"位置", "图幅理论面积", "范围内面积"};
+      for (std::size_t i = 0; i < extra.size(); ++i) {
+        OGRFieldDefn field(extra[i].c_str(), i == 0 ? OFTString : OFTReal);
+        if (shp) {
+          field.SetWidth(i == 0 ? 16 : 24);
+          if (i > 0) field.SetPrecision(6);  // square metres to the square millimetre
+        }
+        if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + extra[i]);
+        all.push_back(extra[i]);
+      }
+    }
     // Some drivers keep fields of their own beside ours (KML its name and
     // description): every value goes to its field by name.
-    for (const std::string& n : names) {
+    for (const std::string& n : all) {
       const int index = Layer->GetLayerDefn()->GetFieldIndex(n.c_str());
       if (index < 0) Fail("GDAL 没有建立字段 " + n);
       Fields.push_back(index);
@@ -306,8 +322,15 @@ struct TGdalSheetWriter::TImpl {
     if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
   }
 
+  // The three attributes of a sheet of an area, after the standard ones.
+  struct TAreaValues {
+    std::string_view Place;
+    double SheetArea, PartArea;
+    const std::vector<TLonLatPolygon>* Part;
+  };
+
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
-             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false) {
+             const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false, const TAreaValues* Area = nullptr) {
     CheckName(Name);
     if (Transactions && InTransaction == 0 && Layer->StartTransaction() != OGRERR_NONE) Fail("GDAL 不能开始事务");
     OGRFeature feature(Layer->GetLayerDefn());
@@ -315,6 +338,34 @@ struct TGdalSheetWriter::TImpl {
     feature.SetField(Fields.at(i++), Name.c_str());
     for (const std::string& t : Texts) feature.SetField(Fields.at(i++), t.c_str());
     for (double v : Numbers) feature.SetField(Fields.at(i++), v);
+    if (Area) {
+      feature.SetField(Fields.at(i++), std::string(Area->Place).c_str());
+      feature.SetField(Fields.at(i++), Area->SheetArea);
+      feature.SetField(Fields.at(i++), Area->PartArea);
+    }
+    auto vertex = [&](double X, double Y, OGRSimpleCurve& Out) {
+      if (MoveVertices) {
+        const TPlanePoint q = Options.MoveVertex({X, Y});
+        Out.addPoint(q.X, q.Y);
+      } else {
+        Out.addPoint(X, Y);
+      }
+    };
+    if (Area && Area->Part && Options.ClipGeometry) {
+      OGRMultiPolygon parts;
+      for (const TLonLatPolygon& poly : *Area->Part) {
+        OGRPolygon polygon;
+        for (const TLonLatRing& r : poly) {
+          OGRLinearRing ring;
+          for (const TLonLat& p : r) vertex(p.Lon, p.Lat, ring);
+          if (!r.empty()) vertex(r.front().Lon, r.front().Lat, ring);
+          polygon.addRing(&ring);
+        }
+        parts.addGeometry(&polygon);
+      }
+      feature.SetGeometry(&parts);
+      return Finish(feature, Name);
+    }
     OGRLinearRing ring;
     for (std::size_t k = 0; k <= Ring.size(); ++k) {
       const TPlanePoint& p = Ring[k % Ring.size()];
@@ -327,7 +378,17 @@ struct TGdalSheetWriter::TImpl {
     }
     OGRPolygon polygon;
     polygon.addRing(&ring);
-    feature.SetGeometry(&polygon);
+    if (Options.ClipGeometry) {
+      OGRMultiPolygon one;
+      one.addGeometry(&polygon);
+      feature.SetGeometry(&one);
+    } else {
+      feature.SetGeometry(&polygon);
+    }
+    Finish(feature, Name);
+  }
+
+  void Finish(OGRFeature& feature, const std::string& Name) {
     if (Layer->CreateFeature(&feature) != OGRERR_NONE) Fail("GDAL 不能写入图幅 " + Name);
     Check("写入图幅 " + Name);
     if (Transactions && ++InTransaction == kFeaturesPerTransaction) {
@@ -452,6 +513,23 @@ void TGdalSheetWriter::Add(const TStandardMapUnion& S) {
                {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
                 S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
                ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr);
+}
+
+void TGdalSheetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+                           const std::vector<TLonLatPolygon>* Part) {
+  if (Impl_->Records != TRecords::Standard || !Impl_->Options.AreaColumns)
+    Impl_->Fail("这个数据集没有范围的字段");
+  const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
+  const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
+  const std::array<TPlanePoint, 4> ring =
+      Impl_->Options.PlaneGeometry
+          ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
+          : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
+  const TImpl::TAreaValues area{Place, SheetArea, PartArea, Part};
+  Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
+               {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
+                S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
+               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr, &area);
 }
 
 void TGdalSheetWriter::Add(const TCustomMapUnion& S) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/area.h"
 #include "core/records.h"
 #include "io/gis/crs.h"
 #include "io/output/output_file.h"
@@ -46,6 +47,13 @@ struct TGdalExportOptions {
   // some hundred bytes a feature; without it the file streams.
   bool FlatGeobufIndex = true;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
+  // Sheets of an area: three more attributes, 位置 (内图幅 or 边界图幅),
+  // 图幅理论面积 and 范围内面积 (square metres); in a Shapefile POSITION,
+  // SHEET_AREA and PART_AREA.
+  bool AreaColumns = false;
+  // With AreaColumns: a boundary sheet's geometry is the area's part in it
+  // (degrees), for cutting data by sheet; the layer holds multipolygons.
+  bool ClipGeometry = false;
   std::string Standard;  // the 标准 attribute, "新" or "旧"
 };
 
@@ -69,6 +77,10 @@ class TGdalSheetWriter {
   TGdalSheetWriter& operator=(const TGdalSheetWriter&) = delete;
 
   void Add(const TStandardMapUnion& Sheet);
+  // A sheet of an area (AreaColumns); Part, when not null and ClipGeometry is
+  // set, is its geometry instead of the sheet's extent.
+  void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
+           const std::vector<TLonLatPolygon>* Part);
   void Add(const TCustomMapUnion& Sheet);
   void Commit();
 

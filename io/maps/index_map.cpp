@@ -144,6 +144,13 @@ TIndexMapFrame::TIndexMapFrame(const TIndexMapRequest& Request)
   }
   for (const TPlanePoint& p : Request.Points)
     if (std::isfinite(p.X) && std::isfinite(p.Y)) Points_.push_back(ToPage(p.X, p.Y));
+  for (const auto& line : Request.Outlines) {
+    std::vector<TPagePoint> page;
+    page.reserve(line.size());
+    for (const TPlanePoint& p : line)
+      if (std::isfinite(p.X) && std::isfinite(p.Y)) page.push_back(ToPage(p.X, p.Y));
+    if (page.size() >= 2) Outlines_.push_back(std::move(page));
+  }
 }
 
 void TIndexMapFrame::AddGraticule(double SheetWidth, double SheetHeight) {
@@ -217,6 +224,7 @@ TPageText TIndexMapFrame::Footer(std::size_t SheetCount, std::size_t Unlabelled)
   if (Unlabelled > 0) text += "；其中 " + std::to_string(Unlabelled) + " 幅在图上太小，未注图幅号";
   if (Area_) text += "；红线为所求范围";
   if (!Points_.empty()) text += "；红点为所求各点";
+  if (!Outlines_.empty()) text += "；红线为范围文件的边界";
   return {text, {Plot_.Left, PageHeight_ - 6}, kEdgeLabelSize, TPageText::TAnchor::Start, false};
 }
 

@@ -67,6 +67,7 @@ struct TIndexMapRequest {
   TPlaneRange Bounds;                // what the sheets cover; must have width and height
   std::optional<TPlaneRange> Area;   // the requested rectangle
   std::vector<TPlanePoint> Points;   // the requested points
+  std::vector<std::vector<TPlanePoint>> Outlines;  // the rings and lines of a user's area
   // The sheet size (request units; 0 for none): the graticule then follows
   // the sheet lines, one line every so many sheets.
   double SheetWidth = 0;
@@ -109,6 +110,7 @@ class TIndexMapFrame {
   const std::vector<TPageLine>& Graticule() const { return Graticule_; }  // thin lines across the plot
   const std::optional<std::array<TPagePoint, 4>>& Area() const { return Area_; }
   const std::vector<TPagePoint>& Points() const { return Points_; }
+  const std::vector<std::vector<TPagePoint>>& Outlines() const { return Outlines_; }
 
   // A standard sheet by its extent (degrees frames only).
   TIndexMapSheet Place(const TStandardMapUnion& Sheet) const;
@@ -132,6 +134,7 @@ class TIndexMapFrame {
   std::vector<TPageLine> Ticks_, Graticule_;
   std::optional<std::array<TPagePoint, 4>> Area_;
   std::vector<TPagePoint> Points_;
+  std::vector<std::vector<TPagePoint>> Outlines_;
 };
 
 // A whole picture, for painters that hold it.

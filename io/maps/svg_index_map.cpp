@@ -102,6 +102,15 @@ struct TSvgIndexMapWriter::TImpl {
     if (Frame.Area())
       Buffer += "<polygon id=\"area\" points=\"" + Points(*Frame.Area()) +
                 "\" fill=\"none\" stroke=\"#d01010\" stroke-width=\"0.6\"/>\n";
+    if (!Frame.Outlines().empty()) {
+      Buffer += "<g id=\"boundary\" fill=\"none\" stroke=\"#d01010\" stroke-width=\"0.5\">\n";
+      for (const auto& line : Frame.Outlines()) {
+        Buffer += "<polyline points=\"";
+        for (std::size_t i = 0; i < line.size(); ++i) Buffer += (i ? " " : "") + Mm(line[i].X) + "," + Mm(line[i].Y);
+        Buffer += "\"/>\n";
+      }
+      Buffer += "</g>\n";
+    }
     if (!Frame.Points().empty()) {
       Buffer += "<g id=\"points\" fill=\"#d01010\">\n";
       for (const TPagePoint& q : Frame.Points())

@@ -5,6 +5,10 @@
 namespace varnolix {
 
 unsigned HardwareThreads() {
+#ifdef __EMSCRIPTEN__
+  // The web edition runs in one worker without shared memory: one thread.
+  return 1;
+#else
   // The processors this process may run on (taskset and cgroups narrow them),
   // not every processor of the machine.
   cpu_set_t set;
@@ -15,6 +19,7 @@ unsigned HardwareThreads() {
   }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : n;
+#endif
 }
 
 }  // namespace varnolix

@@ -12,6 +12,14 @@
 
 namespace varnolix {
 
+// Access is checked for the effective user, as open() will be. The web
+// edition's in-memory file system has one user and takes no flags.
+#ifdef __EMSCRIPTEN__
+constexpr int kEffectiveIds = 0;
+#else
+constexpr int kEffectiveIds = AT_EACCESS;
+#endif
+
 std::string WriteTargetOf(const std::string& Path) {
   std::string target = Path;
   // The kernel follows at most 40 links in a row; a longer chain is a loop,
@@ -35,8 +43,8 @@ std::string WriteTargetOf(const std::string& Path) {
 TReplacementFile::TReplacementFile(std::string Path) : Path_(std::move(Path)), Target_(WriteTargetOf(Path_)) {
   // As "> file" would: a file the user may not write is refused, even though
   // the directory would let a rename replace it.
-  if (::faccessat(AT_FDCWD, Target_.c_str(), F_OK, AT_EACCESS) == 0 &&
-      ::faccessat(AT_FDCWD, Target_.c_str(), W_OK, AT_EACCESS) != 0)
+  if (::faccessat(AT_FDCWD, Target_.c_str(), F_OK, kEffectiveIds) == 0 &&
+      ::faccessat(AT_FDCWD, Target_.c_str(), W_OK, kEffectiveIds) != 0)
     throw TIoError("无法写入文件 " + Path_ + "：" + ErrnoText(errno));
   // Beside the target, so that the rename stays on one file system and is atomic.
   std::string pattern = Target_ + ".XXXXXX";

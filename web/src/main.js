@@ -1,0 +1,386 @@
+// The page: a map in longitude and latitude with the sheet grid, and the jobs
+// of the desktop tool on panels beside it. Every sheet, extent, corner and
+// file comes from the WebAssembly tool (the worker); this file only asks it
+// with the desktop tool's arguments and shows what it answers.
+import 'ol/ol.css';
+import './style.css';
+import Map from 'ol/Map.js';
+import View from 'ol/View.js';
+import Feature from 'ol/Feature.js';
+import VectorLayer from 'ol/layer/Vector.js';
+import VectorSource from 'ol/source/Vector.js';
+import Polygon from 'ol/geom/Polygon.js';
+import Point from 'ol/geom/Point.js';
+import { Fill, Stroke, Style, Text, Circle } from 'ol/style.js';
+import { DragBox } from 'ol/interaction.js';
+import { platformModifierKeyOnly } from 'ol/events/condition.js';
+import { defaults as defaultControls, ScaleLine } from 'ol/control.js';
+import workerSource from 'varnolix-worker-source';
+import { makeJobs } from './jobs.js';
+import { parseCsv } from './csv.js';
+import { VirtualTable } from './table.js';
+
+const jobs = makeJobs(workerSource);
+const $ = (id) => document.getElementById(id);
+
+// The scales as the window names them; the tool takes these captions.
+const SCALES = ['1:100万', '1:50万', '1:25万', '1:10万', '1:5万', '1:2.5万', '1:1万', '1:5000', '1:2000', '1:1000', '1:500'];
+const OLD_SCALES = SCALES.slice(0, 8);
+
+// China's extent as the national sheets cover it: 72°E to 138°E, 0° to 56°N
+// (the 1:1,000,000 columns 43 to 53 and rows A to N). A rectangle, not a
+// border: the page draws no national boundary.
+const CHINA_EXTENT = [72, 0, 138, 56];
+
+// ---------------------------------------------------------------- settings
+
+function settings() {
+  return {
+    scale: $('scale').value,
+    standard: $('standard').value,
+    datum: $('datum').value,
+    zone: $('zone').value,
+    meridian: $('meridian').value.trim(),
+  };
+}
+
+function commonArgs(s = settings(), { withScale = true } = {}) {
+  const args = [];
+  if (withScale) args.push('--scale', s.scale);
+  args.push('--standard', s.standard, '--datum', s.datum, '--zone', s.zone);
+  if (s.meridian !== '') args.push('--central-meridian', s.meridian);
+  return args;
+}
+
+function fillScales() {
+  const list = $('standard').value === 'old' ? OLD_SCALES : SCALES;
+  const keep = $('scale').value || '1:1万';
+  $('scale').innerHTML = list.map((s) => `<option>${s}</option>`).join('');
+  $('scale').value = list.includes(keep) ? keep : '1:1万';
+}
+
+// ---------------------------------------------------------------- messages
+
+// A refusal of the tool is shown as the tool wrote it (without its program
+// name) beside the input that caused it.
+function toolMessage(result) {
+  return result.stderr.replace(/^varnolix-cli: /gm, '').trim();
+}
+
+function showMessage(where, text, kind = 'error') {
+  const box = $(where);
+  box.textContent = text;
+  box.className = `message ${text ? kind : ''}`;
+}
+
+let busyCount = 0;
+async function runJob(args, inputs, { label = '计算中…' } = {}) {
+  ++busyCount;
+  $('busy-text').textContent = label;
+  $('busy').hidden = false;
+  try {
+    return await jobs.run(args, inputs);
+  } finally {
+    if (--busyCount === 0) $('busy').hidden = true;
+  }
+}
+
+// ---------------------------------------------------------------- the map
+
+const sheetStyle = (feature) =>
+  new Style({
+    stroke: new Stroke({ color: feature.get('boundary') ? '#c0392b' : '#1f5fa8', width: 1 }),
+    fill: new Fill({ color: 'rgba(31,95,168,0.04)' }),
+    text: feature.get('label')
+      ? new Text({ text: feature.get('label'), font: '11px sans-serif', fill: new Fill({ color: '#1f3f68' }), overflow: false })
+      : undefined,
+  });
+
+const gridSource = new VectorSource();
+const resultSource = new VectorSource();
+const pickSource = new VectorSource();
+const extentSource = new VectorSource({
+  features: [new Feature(rectangle(CHINA_EXTENT))],
+});
+
+const map = new Map({
+  target: 'map',
+  controls: defaultControls({ attribution: false }).extend([new ScaleLine({ units: 'metric' })]),
+  layers: [
+    new VectorLayer({ source: extentSource, style: new Style({ stroke: new Stroke({ color: '#888', width: 1.5, lineDash: [6, 4] }), fill: new Fill({ color: 'rgba(240,236,224,0.6)' }) }) }),
+    new VectorLayer({ source: gridSource, style: (f) => { const s = sheetStyle(f); if (!showLabels) s.setText(undefined); return s; } }),
+    new VectorLayer({ source: resultSource, style: new Style({ stroke: new Stroke({ color: '#e67e22', width: 1.2 }), fill: new Fill({ color: 'rgba(230,126,34,0.12)' }) }) }),
+    new VectorLayer({
+      source: pickSource,
+      style: (f) => f.getGeometry() instanceof Point
+        ? new Style({ image: new Circle({ radius: 5, fill: new Fill({ color: '#c0392b' }) }) })
+        : new Style({ stroke: new Stroke({ color: '#c0392b', width: 2.5 }), fill: new Fill({ color: 'rgba(192,57,43,0.10)' }) }),
+    }),
+  ],
+  view: new View({ projection: 'EPSG:4326', center: [105, 35], zoom: 4, maxZoom: 22 }),
+});
+
+function rectangle([w, s, e, n]) {
+  return new Polygon([[[w, s], [e, s], [e, n], [w, n], [w, s]]]);
+}
+
+let showLabels = false;
+let gridTicket = 0;
+
+// The sheet grid of the chosen scale and standard for the view; the tool
+// lists the sheets, up to a number that stays readable.
+async function drawGrid() {
+  const ticket = ++gridTicket;
+  const [w0, s0, e0, n0] = map.getView().calculateExtent(map.getSize());
+  const w = Math.max(w0, -180), e = Math.min(e0, 180), s = Math.max(s0, -88), n = Math.min(n0, 88);
+  if (!(w < e && s < n)) return gridSource.clear();
+  const args = ['sheets', '--lower-left', `${w},${s}`, '--upper-right', `${e},${n}`, ...commonArgs(), '--max-sheets', '1500', '--format', 'csv'];
+  let result;
+  try {
+    result = await jobs.run(args);
+  } catch {
+    return;
+  }
+  if (ticket !== gridTicket) return;
+  gridSource.clear();
+  if (result.status !== 0) {
+    $('grid-note').textContent = `放大地图以显示 ${settings().scale} 图幅网格`;
+    return;
+  }
+  const rows = parseCsv(result.stdout).slice(1);
+  showLabels = rows.length <= 400;
+  gridSource.addFeatures(rows.map((r) => {
+    const f = new Feature(rectangle([+r[1], +r[2], +r[3], +r[4]]));
+    f.set('label', r[0]);
+    return f;
+  }));
+  $('grid-note').textContent = `${settings().scale} 图幅网格：视图内 ${rows.length} 幅`;
+}
+map.on('moveend', drawGrid);
+
+// ---------------------------------------------------------------- one sheet
+
+const CORNER_HEADER = ['左上角', '右上角', '右下角', '左下角'];
+
+function sheetDetails(row, header) {
+  const [name, minLon, minLat, maxLon, maxLat, ...xy] = row;
+  const corners = CORNER_HEADER.map((c, i) => `<tr><td>${c}</td><td>${xy[2 * i]}</td><td>${xy[2 * i + 1]}</td></tr>`).join('');
+  return `<h3>${name}</h3>
+    <table class="facts"><tr><td>经度</td><td>${minLon}° – ${maxLon}°</td></tr><tr><td>纬度</td><td>${minLat}° – ${maxLat}°</td></tr></table>
+    <table class="corners"><thead><tr><th></th><th>X</th><th>Y</th></tr></thead><tbody>${corners}</tbody></table>`;
+}
+
+// The sheet at each scale for a point, its extent, corners and neighbours.
+async function pickPoint(lon, lat, { updateAddress = true } = {}) {
+  const s = settings();
+  showMessage('pick-message', '');
+  const list = s.standard === 'old' ? OLD_SCALES : SCALES;
+  const found = [];
+  for (const scale of list) {
+    const r = await runJob(['locate', ...commonArgs({ ...s, scale }), `${lon},${lat}`]);
+    if (r.status !== 0) {
+      showMessage('pick-message', toolMessage(r));
+      return;
+    }
+    const rows = parseCsv(r.stdout);
+    found.push({ scale, header: rows[0].slice(2), row: rows[1].slice(2) });
+  }
+  if (updateAddress) history.replaceState(null, '', `#${lon},${lat}`);
+  $('pick-scales').innerHTML = found
+    .map((f) => `<tr data-scale="${f.scale}" class="${f.scale === s.scale ? 'chosen' : ''}"><td>${f.scale}</td><td><a href="#${f.row[0]}">${f.row[0]}</a></td></tr>`)
+    .join('');
+  const chosen = found.find((f) => f.scale === s.scale) || found[found.length - 1];
+  pickSource.clear();
+  pickSource.addFeature(new Feature(new Point([lon, lat])));
+  await showSheet(chosen.row, chosen.header, { zoom: false });
+}
+
+async function showSheet(row, header, { zoom = true } = {}) {
+  const [minLon, minLat, maxLon, maxLat] = row.slice(1, 5).map(Number);
+  pickSource.getFeatures().filter((f) => !(f.getGeometry() instanceof Point)).forEach((f) => pickSource.removeFeature(f));
+  pickSource.addFeature(new Feature(rectangle([minLon, minLat, maxLon, maxLat])));
+  $('pick-sheet').innerHTML = sheetDetails(row, header);
+  const r = await runJob(['neighbours', '--table', row[0]]);
+  $('pick-neighbours').innerHTML = r.status === 0
+    ? `<table class="neighbours">${r.stdout.trim().split('\n').map((line) => `<tr>${line.split(',').map((n, i) => `<td>${n ? `<a href="#${n}">${n}</a>` : '—'}</td>`).join('')}</tr>`).join('')}</table>`
+    : `<p class="message error">${toolMessage(r)}</p>`;
+  if (zoom) map.getView().fit([minLon, minLat, maxLon, maxLat], { padding: [60, 60, 60, 60], maxZoom: 18, duration: 300 });
+  selectPanel('pick');
+}
+
+// A sheet number of either standard: the tool parses it; its corners come
+// from the sheet that holds its centre at the scale whose name it is.
+async function findNumber(number, { updateAddress = true } = {}) {
+  number = number.trim();
+  if (!number) return;
+  showMessage('search-message', '');
+  const parsed = await runJob(['parse', number]);
+  if (parsed.status !== 0) {
+    showMessage('search-message', toolMessage(parsed));
+    return;
+  }
+  const [, standard, minLon, minLat, maxLon, maxLat] = parseCsv(parsed.stdout)[1];
+  const lon = (+minLon + +maxLon) / 2, lat = (+minLat + +maxLat) / 2;
+  const s = { ...settings(), standard };
+  for (const scale of standard === 'old' ? OLD_SCALES : SCALES) {
+    const r = await runJob(['locate', ...commonArgs({ ...s, scale }), `${lon},${lat}`]);
+    if (r.status !== 0) continue;
+    const rows = parseCsv(r.stdout);
+    if (rows[1][2] === parsed.stdout.split('\n')[1].split(',')[0]) {
+      if (updateAddress) history.replaceState(null, '', `#${rows[1][2]}`);
+      $('pick-scales').innerHTML = `<tr class="chosen"><td>${scale}</td><td>${rows[1][2]}</td></tr>`;
+      pickSource.clear();
+      await showSheet(rows[1].slice(2), rows[0].slice(2));
+      return;
+    }
+  }
+  showMessage('search-message', `${number}：找不到这个图幅的比例尺`);
+}
+
+// ---------------------------------------------------------------- a list
+
+let lastList = null;  // { args, inputs, label } of the list shown, for the downloads
+const table = new VirtualTable($('list-table'));
+
+async function showList(args, inputs, label, messageBox) {
+  showMessage(messageBox, '');
+  const r = await runJob([...args, '--format', 'csv'], inputs, { label: '生成图幅号…' });
+  if (r.status !== 0) {
+    showMessage(messageBox, toolMessage(r));
+    return;
+  }
+  const rows = parseCsv(r.stdout);
+  table.show(rows[0], rows.slice(1));
+  lastList = { args, inputs, label };
+  $('list-summary').textContent = `${label}：${rows.length - 1} 幅（${r.milliseconds.toFixed(0)} ms）`;
+  resultSource.clear();
+  const nameAt = rows[0].indexOf('图幅号');
+  if (rows.length - 1 <= 20000 && rows[0][nameAt + 1] === '最小经度') {
+    resultSource.addFeatures(rows.slice(1).map((row) => new Feature(rectangle(row.slice(nameAt + 1, nameAt + 5).map(Number)))));
+  }
+  if (rows.length > 1 && rows[0][nameAt + 1] === '最小经度') {
+    const e = resultSource.getExtent();
+    if (Number.isFinite(e[0])) map.getView().fit(e, { padding: [40, 40, 40, 40], maxZoom: 16, duration: 300 });
+  }
+  $('downloads').hidden = false;
+  selectPanel('list');
+}
+
+function rectangleArgs() {
+  return ['sheets', '--lower-left', $('lower-left').value.trim(), '--upper-right', $('upper-right').value.trim(), ...commonArgs()];
+}
+
+// ---------------------------------------------------------------- points
+
+function pointsArgs() {
+  const lines = $('points').value.split(/\r?\n/).map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
+  return ['locate', ...commonArgs(), ...lines.map((l) => l.replace(/[\s;]+/g, ',').replace(/,+/g, ','))];
+}
+
+// ---------------------------------------------------------------- conversion
+
+async function convertNumbers() {
+  const numbers = $('convert-numbers').value.split(/\s+/).filter(Boolean);
+  const args = ['convert', '--to', $('convert-to').value, ...commonArgs(), ...numbers];
+  await showList(args, {}, '图幅号转换', 'convert-message');
+}
+
+// ---------------------------------------------------------------- downloads
+
+const DOWNLOADS = [
+  { format: 'csv', extension: 'csv', label: 'CSV（Excel 可打开）', extra: ['--encoding', 'utf-8-bom'] },
+  { format: 'geojson', extension: 'geojson', label: 'GeoJSON' },
+  { format: 'mif', extension: 'mif', label: 'MIF/MID' },
+  { format: 'dxf', extension: 'dxf', label: 'DXF' },
+  { format: 'svg', extension: 'svg', label: 'SVG 索引图' },
+  { format: 'xls', extension: 'xls', label: 'Excel 工作簿（.xls）' },
+];
+
+function fillDownloads() {
+  $('download-list').innerHTML = DOWNLOADS.map((d) => `<button type="button" data-format="${d.format}">${d.label}</button>`).join('')
+    + '<p class="hint">KML、Shapefile、GeoPackage、FlatGeobuf 和 .xlsx 由桌面版写出（网页版不带 GDAL）。</p>';
+}
+
+async function download(format) {
+  if (!lastList) return;
+  const d = DOWNLOADS.find((x) => x.format === format);
+  const base = 'varnolix';
+  const args = [...lastList.args, '--format', d.format, ...(d.extra || []), '-o', `${base}.${d.extension}`];
+  const r = await runJob(args, lastList.inputs, { label: `写出 ${d.label}…` });
+  if (r.status !== 0) {
+    showMessage('download-message', toolMessage(r));
+    return;
+  }
+  showMessage('download-message', '');
+  for (const [name, bytes] of Object.entries(r.files)) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes]));
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+}
+
+// ---------------------------------------------------------------- panels
+
+function selectPanel(name) {
+  for (const tab of document.querySelectorAll('[role=tab]')) {
+    const on = tab.dataset.panel === name;
+    tab.setAttribute('aria-selected', String(on));
+    $(`panel-${tab.dataset.panel}`).hidden = !on;
+  }
+}
+
+// The address carries what is shown: #J50G003040 a sheet, #116.45,39.92 a point.
+async function followAddress() {
+  const target = decodeURIComponent(location.hash.slice(1));
+  if (!target) return;
+  const point = target.match(/^(-?\d+(?:\.\d+)?),(-?\d+(?:\.\d+)?)$/);
+  if (point) {
+    map.getView().animate({ center: [+point[1], +point[2]], zoom: 11, duration: 0 });
+    await pickPoint(+point[1], +point[2], { updateAddress: false });
+  } else {
+    $('search').value = target;
+    await findNumber(target, { updateAddress: false });
+  }
+}
+
+function wire() {
+  fillScales();
+  fillDownloads();
+  for (const tab of document.querySelectorAll('[role=tab]')) tab.addEventListener('click', () => selectPanel(tab.dataset.panel));
+  for (const id of ['scale', 'datum', 'zone']) $(id).addEventListener('change', drawGrid);
+  $('standard').addEventListener('change', () => { fillScales(); drawGrid(); });
+  $('meridian').addEventListener('change', drawGrid);
+  $('search-form').addEventListener('submit', (e) => { e.preventDefault(); findNumber($('search').value); });
+  $('rect-form').addEventListener('submit', (e) => { e.preventDefault(); showList(rectangleArgs(), {}, '范围图幅', 'rect-message'); });
+  $('points-form').addEventListener('submit', (e) => { e.preventDefault(); showList(pointsArgs(), {}, '各点所在图幅', 'points-message'); });
+  $('convert-form').addEventListener('submit', (e) => { e.preventDefault(); convertNumbers(); });
+  $('download-list').addEventListener('click', (e) => { const f = e.target.dataset && e.target.dataset.format; if (f) download(f); });
+  $('cancel').addEventListener('click', () => { jobs.cancel(); busyCount = 0; $('busy').hidden = true; });
+  $('pick-scales').addEventListener('click', (e) => {
+    const tr = e.target.closest('tr[data-scale]');
+    if (tr && !e.target.closest('a')) { $('scale').value = tr.dataset.scale; drawGrid(); }
+  });
+  map.on('singleclick', (e) => pickPoint(+e.coordinate[0].toFixed(6), +e.coordinate[1].toFixed(6)));
+  // Ctrl (⌘) and drag draws the rectangle of a list.
+  const box = new DragBox({ condition: platformModifierKeyOnly });
+  box.on('boxend', () => {
+    const [w, s, e, n] = box.getGeometry().getExtent();
+    $('lower-left').value = `${w.toFixed(6)},${s.toFixed(6)}`;
+    $('upper-right').value = `${e.toFixed(6)},${n.toFixed(6)}`;
+    selectPanel('rect');
+    showList(rectangleArgs(), {}, '范围图幅', 'rect-message');
+  });
+  map.addInteraction(box);
+  window.addEventListener('hashchange', followAddress);
+  selectPanel('pick');
+  drawGrid();
+  followAddress();
+}
+
+wire();
+// For the browser tests: the page is ready once the worker answers.
+window.varnolixReady = jobs.run(['--version']).then((r) => { $('version').textContent = r.stdout.trim(); return true; });
