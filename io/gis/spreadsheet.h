@@ -1,6 +1,6 @@
 // Workbooks as point tables: one sheet of an .xlsx, .xls or .ods file read
-// through GDAL's spreadsheet drivers (the first row is the header, every cell
-// read as text), and columns appended to one sheet of an .xlsx file with every
+// through GDAL's spreadsheet drivers in the GIS module (the first row is the
+// header, every cell read as text), and columns appended to one sheet of an .xlsx file with every
 // other part of the package kept byte for byte.
 #pragma once
 
@@ -10,10 +10,6 @@
 #include "io/inputs/point_table.h"
 
 namespace varnolix {
-
-// The names of the sheets, in the workbook's order. Throws TIoError naming
-// the file when it cannot be opened as a workbook.
-std::vector<std::string> WorkbookSheets(const std::string& Path);
 
 // Sheet (empty: the first) of the workbook at Path. Throws TIoError naming the
 // file for one that cannot be opened and naming the sheets there are for a

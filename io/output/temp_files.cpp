@@ -14,14 +14,13 @@ namespace varnolix {
 
 namespace {
 
-// Each slot holds a path allocated with strdup, or null. The signal handler
-// only reads the slots and calls unlink(), both async-signal-safe.
-constexpr int kSlots = 256;
-std::atomic<char*> Slots[kSlots];
+// The state of this process's list and holds. The program owns one; a module
+// it loads (the GIS module) is handed the program's and uses that instead of
+// its own copy, so that one signal handler sees every file and every hold.
+TTempFileState OwnState;
+std::atomic<TTempFileState*> Current{&OwnState};
 
-// TSignalHold: how many holds live, and the signal that came during them.
-std::atomic<int> Holds{0};
-std::atomic<int> HeldSignal{0};
+TTempFileState& State() { return *Current.load(std::memory_order_acquire); }
 
 sigset_t InterruptingSignals() {
   sigset_t set;
@@ -33,9 +32,9 @@ sigset_t InterruptingSignals() {
 extern "C" void OnTerminatingSignal(int Signal) {
   // Noted first, then the holds looked at: a hold that ends in between finds
   // the note and raises the signal itself.
-  HeldSignal.store(Signal);
-  if (Holds.load() > 0) return;
-  HeldSignal.store(0);
+  State().HeldSignal.store(Signal);
+  if (State().Holds.load() > 0) return;
+  State().HeldSignal.store(0);
   const int savedErrno = errno;
   RemoveTempFilesNow();
   errno = savedErrno;
@@ -54,14 +53,14 @@ extern "C" void OnTerminatingSignal(int Signal) {
 TSignalHold::TSignalHold() {
   const sigset_t held = InterruptingSignals();
   ::pthread_sigmask(SIG_BLOCK, &held, &Old_);
-  Holds.fetch_add(1);
+  State().Holds.fetch_add(1);
 }
 
 TSignalHold::~TSignalHold() {
-  const bool last = Holds.fetch_sub(1) == 1;
+  const bool last = State().Holds.fetch_sub(1) == 1;
   ::pthread_sigmask(SIG_SETMASK, &Old_, nullptr);
   if (!last) return;
-  if (const int signal = HeldSignal.exchange(0)) ::raise(signal);
+  if (const int signal = State().HeldSignal.exchange(0)) ::raise(signal);
 }
 
 int MakeRegisteredTempFile(std::string& Pattern) {
@@ -79,7 +78,7 @@ int MakeRegisteredTempFile(std::string& Pattern) {
 void RegisterTempFile(const std::string& Path) {
   char* copy = ::strdup(Path.c_str());
   if (!copy) return;
-  for (auto& slot : Slots) {
+  for (auto& slot : State().Slots) {
     char* expected = nullptr;
     if (slot.compare_exchange_strong(expected, copy)) return;
   }
@@ -87,7 +86,7 @@ void RegisterTempFile(const std::string& Path) {
 }
 
 void UnregisterTempFile(const std::string& Path) {
-  for (auto& slot : Slots) {
+  for (auto& slot : State().Slots) {
     char* p = slot.load();
     if (p && Path == p && slot.compare_exchange_strong(p, nullptr)) {
       std::free(p);
@@ -97,12 +96,12 @@ void UnregisterTempFile(const std::string& Path) {
 }
 
 void RemoveTempFilesNow() noexcept {
-  for (auto& slot : Slots)
+  for (auto& slot : State().Slots)
     if (const char* p = slot.load()) ::unlink(p);
   // Listed folders (a dataset of several files is written in one), once the
   // files in them are gone; twice, for a listed folder inside another.
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& slot : Slots)
+    for (auto& slot : State().Slots)
       if (const char* p = slot.load()) ::rmdir(p);
 }
 
@@ -122,5 +121,9 @@ void InstallTempFileCleanup() {
     ::sigaction(signal, &action, nullptr);
   }
 }
+
+TTempFileState* TempFileState() { return &State(); }
+
+void UseTempFileState(TTempFileState* State) { Current.store(State ? State : &OwnState, std::memory_order_release); }
 
 }  // namespace varnolix

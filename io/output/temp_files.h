@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <string>
 
 namespace varnolix {
@@ -40,6 +41,24 @@ void RemoveTempFilesNow() noexcept;
 // signal that came meanwhile ends the program as it would have: a step that
 // must not be cut in two (the renames that put a set of files in place, or
 // put the earlier set back) runs to its end first.
+// The list and the holds, one per process.
+struct TTempFileState {
+  // Each slot holds a path allocated with strdup, or null. The signal handler
+  // only reads the slots and calls unlink(), both async-signal-safe.
+  static constexpr int kSlots = 256;
+  std::atomic<char*> Slots[kSlots] = {};
+  // TSignalHold: how many holds live, and the signal that came during them.
+  std::atomic<int> Holds{0};
+  std::atomic<int> HeldSignal{0};
+};
+
+// The state this code works on: its own, or the one UseTempFileState gave it
+// (null: its own again). The GIS module carries a copy of this code and is
+// given the program's, so that the program's signal handlers see the module's
+// files and holds.
+TTempFileState* TempFileState();
+void UseTempFileState(TTempFileState* State);
+
 class TSignalHold {
  public:
   TSignalHold();

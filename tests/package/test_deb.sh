@@ -23,7 +23,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libqt6widgets6 libgdal; do
   grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
 
@@ -36,15 +36,19 @@ for f in bin/varnolix bin/varnolix-cli \
          share/icons/hicolor/256x256/apps/varnolix.png \
          share/man/man1/varnolix-cli.1.gz share/man/man1/varnolix.1.gz \
          share/bash-completion/completions/varnolix-cli \
-         share/doc/varnolix/user-guide.md; do
+         share/doc/varnolix/user-guide.md lib/varnolix/varnolix-gis.so; do
   [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 
-# Every library the tool needs is found on the system, none in the build tree.
-if ldd "$usr/bin/varnolix-cli" | grep -q 'not found'; then
-  ldd "$usr/bin/varnolix-cli" >&2
-  fail "varnolix-cli needs a library that is not installed"
-fi
+# Every library the tool and its GIS module need is found on the system, none
+# in the build tree; the tool itself links no GDAL (the module brings it).
+for f in bin/varnolix-cli lib/varnolix/varnolix-gis.so; do
+  if ldd "$usr/$f" | grep -q 'not found'; then
+    ldd "$usr/$f" >&2
+    fail "$f needs a library that is not installed"
+  fi
+done
+! ldd "$usr/bin/varnolix-cli" | grep -q libgdal || fail "varnolix-cli links GDAL itself"
 
 # Run from the unpacked tree with a bare environment, away from the build.
 cd "$work"
@@ -60,6 +64,9 @@ out=$(run "$usr/bin/varnolix-cli" convert --to old --scale 1:10000 J50E001010 | 
 [ "$out" = "J50E001010,J-50-5-(5)" ] || fail "convert from the package gave: $out"
 run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-right 116.4,40 -o "$work/sheets.xlsx"
 [ "$(head -c 2 "$work/sheets.xlsx")" = PK ] || fail "no workbook written"
+# A GIS dataset through the module, found where the package puts it.
+run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-right 116.4,40 -o "$work/sheets.gpkg"
+[ "$(head -c 15 "$work/sheets.gpkg")" = "SQLite format 3" ] || fail "no GeoPackage written"
 
 # The manual page as man shows it.
 # Plain text: no overstriking for bold and underline (-P-cbou).

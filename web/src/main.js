@@ -15,6 +15,9 @@ import { Fill, Stroke, Style, Text, Circle } from 'ol/style.js';
 import { DragBox } from 'ol/interaction.js';
 import { platformModifierKeyOnly } from 'ol/events/condition.js';
 import { defaults as defaultControls, ScaleLine } from 'ol/control.js';
+import GeoJSON from 'ol/format/GeoJSON.js';
+import KML from 'ol/format/KML.js';
+import shp from 'shpjs';
 import workerSource from 'varnolix-worker-source';
 import { makeJobs } from './jobs.js';
 import { parseCsv } from './csv.js';
@@ -99,6 +102,7 @@ const sheetStyle = (feature) =>
 const gridSource = new VectorSource();
 const resultSource = new VectorSource();
 const pickSource = new VectorSource();
+const areaSource = new VectorSource();
 const extentSource = new VectorSource({
   features: [new Feature(rectangle(CHINA_EXTENT))],
 });
@@ -109,6 +113,7 @@ const map = new Map({
   layers: [
     new VectorLayer({ source: extentSource, style: new Style({ stroke: new Stroke({ color: '#888', width: 1.5, lineDash: [6, 4] }), fill: new Fill({ color: 'rgba(240,236,224,0.6)' }) }) }),
     new VectorLayer({ source: gridSource, style: (f) => { const s = sheetStyle(f); if (!showLabels) s.setText(undefined); return s; } }),
+    new VectorLayer({ source: areaSource, style: new Style({ stroke: new Stroke({ color: '#8e24aa', width: 2 }), fill: new Fill({ color: 'rgba(142,36,170,0.08)' }) }) }),
     new VectorLayer({ source: resultSource, style: new Style({ stroke: new Stroke({ color: '#e67e22', width: 1.2 }), fill: new Fill({ color: 'rgba(230,126,34,0.12)' }) }) }),
     new VectorLayer({
       source: pickSource,
@@ -270,6 +275,49 @@ function rectangleArgs() {
   return ['sheets', '--lower-left', $('lower-left').value.trim(), '--upper-right', $('upper-right').value.trim(), ...commonArgs()];
 }
 
+// ---------------------------------------------------------------- an area
+
+let area = null;  // { name, geojson } of the area file dropped or chosen
+
+// A dropped file as GeoJSON in longitude and latitude: GeoJSON as it is, KML
+// through OpenLayers' reader, a zipped Shapefile through shpjs. The tool then
+// reads it as it reads an area file on the desktop.
+async function areaAsGeoJson(file) {
+  const name = file.name.toLowerCase();
+  if (name.endsWith('.geojson') || name.endsWith('.json')) return await file.text();
+  if (name.endsWith('.kml')) {
+    const features = new KML({ extractStyles: false }).readFeatures(await file.text(), { dataProjection: 'EPSG:4326', featureProjection: 'EPSG:4326' });
+    return new GeoJSON().writeFeatures(features, { dataProjection: 'EPSG:4326', featureProjection: 'EPSG:4326' });
+  }
+  if (name.endsWith('.zip')) {
+    let collection = await shp(await file.arrayBuffer());
+    if (Array.isArray(collection)) collection = collection[0];
+    return JSON.stringify(collection);
+  }
+  throw new Error(`${file.name}：不能读这种文件；请用 GeoJSON、KML 或 zip 打包的 Shapefile`);
+}
+
+async function loadArea(file) {
+  showMessage('area-message', '');
+  let geojson;
+  try {
+    geojson = await areaAsGeoJson(file);
+    areaSource.clear();
+    areaSource.addFeatures(new GeoJSON().readFeatures(geojson, { dataProjection: 'EPSG:4326', featureProjection: 'EPSG:4326' }));
+  } catch (e) {
+    showMessage('area-message', e.message.startsWith(file.name) ? e.message : `${file.name}：读不出范围（${e.message}）`);
+    return;
+  }
+  area = { name: file.name, geojson };
+  $('area-name').textContent = file.name;
+  $('clear-area').hidden = false;
+  await showList(areaArgs(), { 'area.geojson': geojson }, `范围文件 ${file.name} 的图幅`, 'area-message');
+}
+
+function areaArgs() {
+  return ['sheets', '--area', 'area.geojson', ...commonArgs()];
+}
+
 // ---------------------------------------------------------------- points
 
 function pointsArgs() {
@@ -363,6 +411,15 @@ function wire() {
   $('pick-scales').addEventListener('click', (e) => {
     const tr = e.target.closest('tr[data-scale]');
     if (tr && !e.target.closest('a')) { $('scale').value = tr.dataset.scale; drawGrid(); }
+  });
+  $('area-file').addEventListener('change', (e) => { if (e.target.files[0]) loadArea(e.target.files[0]); e.target.value = ''; });
+  $('clear-area').addEventListener('click', () => { area = null; areaSource.clear(); $('area-name').textContent = ''; $('clear-area').hidden = true; });
+  const mapBox = $('map');
+  mapBox.addEventListener('dragover', (e) => { e.preventDefault(); });
+  mapBox.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer.files[0];
+    if (file) { selectPanel('rect'); loadArea(file); }
   });
   map.on('singleclick', (e) => pickPoint(+e.coordinate[0].toFixed(6), +e.coordinate[1].toFixed(6)));
   // Ctrl (⌘) and drag draws the rectangle of a list.

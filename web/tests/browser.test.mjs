@@ -3,7 +3,7 @@
 // varnolix-cli for the same job.
 //   node web/tests/browser.test.mjs BUILD_WEB_DIR NATIVE_CLI [SCREENSHOT_DIR]
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -155,6 +155,27 @@ await check('a typed rectangle lists its sheets; every download equals the deskt
     }
   }
   if (notes.length) console.log(`     ${notes.join('; ')}`);
+});
+
+await check('an area file chosen lists the sheets of the area as the desktop tool reads the same file', async () => {
+  const help = native(['sheets', '--help']).stdout;
+  if (!help.includes('--area')) { console.log('     (skipped: this varnolix-cli has no --area yet)'); return; }
+  const dir = mkdtempSync(join(tmpdir(), 'varnolix-area-'));
+  const file = join(dir, 'county.geojson');
+  const polygon = { type: 'FeatureCollection', features: [{ type: 'Feature', properties: { name: '示例' }, geometry: { type: 'Polygon', coordinates: [[[116.03, 39.51], [116.41, 39.55], [116.37, 39.83], [116.12, 39.78], [116.03, 39.51]]] } }] };
+  writeFileSync(file, JSON.stringify(polygon));
+  await open();
+  await page.click('#tab-rect');
+  await page.setInputFiles('#area-file', file);
+  await page.waitForFunction(() => /county\.geojson 的图幅：\d+ 幅/.test(document.querySelector('#list-summary').textContent), null, { timeout: 30000 });
+  const want = native(['sheets', '--area', file, '--scale', '1:1万', '--datum', 'cgcs2000', '--format', 'csv']);
+  if (want.status !== 0) throw new Error(`desktop: ${want.stderr}`);
+  const count = Number((await page.textContent('#list-summary')).match(/(\d+) 幅/)[1]);
+  expectEqual(count, want.stdout.trim().split('\n').length - 1, 'sheets of the area');
+  const first = await page.$$eval('#list-table .vt-rows tr:first-child td', (tds) => tds.map((t) => t.textContent).join(','));
+  if (!sameButLastBits(first, want.stdout.split('\n')[1])) throw new Error(`first row ${first} vs ${want.stdout.split('\n')[1]}`);
+  await shot('web-area.png');
+  rmSync(dir, { recursive: true, force: true });
 });
 
 await check('a pasted point list gives the sheet of each point', async () => {

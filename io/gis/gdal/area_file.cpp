@@ -1,4 +1,5 @@
 #include "io/gis/area_file.h"
+#include "io/gis/gdal/gdal_module.h"
 
 #include <cmath>
 #include <filesystem>
@@ -232,7 +233,7 @@ std::vector<TPlanePoint> PointsOf(const OGRSimpleCurve& C) {
 
 }  // namespace
 
-TAreaFile ReadAreaFile(const TAreaReadOptions& O) {
+TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
   static std::once_flag registered;
   std::call_once(registered, [] { GDALAllRegister(); });
   TMessageScope scope;
@@ -449,7 +450,11 @@ TAreaFile ReadAreaFile(const TAreaReadOptions& O) {
 
 // ---------------------------------------------------------------------------
 
-struct TAreaClipper::TImpl {
+// An area cut by rectangles, for TAreaClipper of the program.
+struct TGdalAreaClipper final : IAreaClipper {
+  explicit TGdalAreaClipper(const TAreaShape& Shape);
+  std::vector<TLonLatPolygon> Clip(double West, double South, double East, double North) const override;
+
   OGRMultiPolygon Area;
   OGREnvelope Envelope;
   // The area inside the last column strip asked for: sheets come column by
@@ -490,7 +495,7 @@ void CollectPolygons(const OGRGeometry* G, std::vector<TLonLatPolygon>& Out) {
 
 }  // namespace
 
-TAreaClipper::TAreaClipper(const TAreaShape& Shape) : Impl_(std::make_unique<TImpl>()) {
+TGdalAreaClipper::TGdalAreaClipper(const TAreaShape& Shape) {
   for (const auto& poly : Shape.Polygons) {
     auto* p = new OGRPolygon;
     for (const auto& ring : poly) {
@@ -499,16 +504,14 @@ TAreaClipper::TAreaClipper(const TAreaShape& Shape) : Impl_(std::make_unique<TIm
       if (!ring.empty()) r->addPoint(ring.front().Lon, ring.front().Lat);
       p->addRingDirectly(r);
     }
-    Impl_->Area.addGeometryDirectly(p);
+    Area.addGeometryDirectly(p);
   }
-  Impl_->Area.getEnvelope(&Impl_->Envelope);
+  Area.getEnvelope(&Envelope);
 }
 
-TAreaClipper::~TAreaClipper() = default;
-
-std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double East, double North) const {
+std::vector<TLonLatPolygon> TGdalAreaClipper::Clip(double West, double South, double East, double North) const {
   std::vector<TLonLatPolygon> out;
-  TImpl& m = *Impl_;
+  const TGdalAreaClipper& m = *this;
   if (m.Area.IsEmpty()) return out;
   if (!(West == m.StripWest && East == m.StripEast)) {
     const OGRPolygon strip = RectPolygon(West, m.Envelope.MinY - 1, East, m.Envelope.MaxY + 1);
@@ -521,6 +524,10 @@ std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double
   TGeometryPtr part(m.Strip->Intersection(&rect));
   CollectPolygons(part.get(), out);
   return out;
+}
+
+std::unique_ptr<IAreaClipper> NewGdalAreaClipper(const TAreaShape& Shape) {
+  return std::make_unique<TGdalAreaClipper>(Shape);
 }
 
 }  // namespace varnolix

@@ -1,4 +1,5 @@
 #include "io/gis/gdal_export.h"
+#include "io/gis/gdal/gdal_module.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -141,7 +142,10 @@ void PauseBetweenRenames() {
 
 }  // namespace
 
-struct TGdalSheetWriter::TImpl {
+// One dataset being written, for TGdalSheetWriter of the program.
+struct TGdalDatasetWriter final : IGisSheetWriter {
+  using TRecords = TGdalSheetWriter::TRecords;
+
   std::string Target;    // the file the user named, links resolved
   fs::path TempDir;      // beside the target
   fs::path TempFile;     // the dataset inside TempDir
@@ -157,7 +161,7 @@ struct TGdalSheetWriter::TImpl {
   bool Transactions = false;
   std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
 
-  TImpl(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
+  TGdalDatasetWriter(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
     static std::once_flag registered;
     std::call_once(registered, [] { GDALAllRegister(); });
     CPLPushErrorHandlerEx(&TGdalMessages::Handler, &Messages);
@@ -169,7 +173,12 @@ struct TGdalSheetWriter::TImpl {
     }
   }
 
-  ~TImpl() { Discard(); }
+  ~TGdalDatasetWriter() override { Discard(); }
+
+  void Add(const TStandardMapUnion& S) override;
+  void Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+           const std::vector<TLonLatPolygon>* Part) override;
+  void Add(const TCustomMapUnion& S) override;
 
   [[noreturn]] void Fail(const std::string& What) {
     std::string text = "无法写入文件 " + Target + "：" + What;
@@ -397,7 +406,7 @@ struct TGdalSheetWriter::TImpl {
     }
   }
 
-  void Commit() {
+  void Commit() override {
     if (Transactions && InTransaction > 0 && Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
     InTransaction = 0;
     GDALDataset* ds = Dataset;
@@ -496,49 +505,47 @@ struct TGdalSheetWriter::TImpl {
   bool Pushed = true;
 };
 
-TGdalSheetWriter::TGdalSheetWriter(const std::string& FileName, TRecords Records, const TGdalExportOptions& Options)
-    : Impl_(std::make_unique<TImpl>(FileName, Records, Options)) {}
-
-TGdalSheetWriter::~TGdalSheetWriter() = default;
-
-void TGdalSheetWriter::Add(const TStandardMapUnion& S) {
-  if (Impl_->Records != TRecords::Standard) Impl_->Fail("独立坐标系的数据集不能写入标准图幅");
+void TGdalDatasetWriter::Add(const TStandardMapUnion& S) {
+  if (Records != TRecords::Standard) Fail("独立坐标系的数据集不能写入标准图幅");
   const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
   const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
   const std::array<TPlanePoint, 4> ring =
-      Impl_->Options.PlaneGeometry
+      Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
-               {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
-                S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
-               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr);
+  Write(S.Name, {Options.Scale, Options.Standard},
+        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
+         S.LowerLeft.X, S.LowerLeft.Y},
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr);
 }
 
-void TGdalSheetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
+void TGdalDatasetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
                            const std::vector<TLonLatPolygon>* Part) {
-  if (Impl_->Records != TRecords::Standard || !Impl_->Options.AreaColumns)
-    Impl_->Fail("这个数据集没有范围的字段");
+  if (Records != TRecords::Standard || !Options.AreaColumns)
+    Fail("这个数据集没有范围的字段");
   const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
   const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
   const std::array<TPlanePoint, 4> ring =
-      Impl_->Options.PlaneGeometry
+      Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  const TImpl::TAreaValues area{Place, SheetArea, PartArea, Part};
-  Impl_->Write(S.Name, {Impl_->Options.Scale, Impl_->Options.Standard},
-               {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X,
-                S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y},
-               ring, !Impl_->Options.PlaneGeometry && Impl_->Options.MoveVertex != nullptr, &area);
+  const TAreaValues area{Place, SheetArea, PartArea, Part};
+  Write(S.Name, {Options.Scale, Options.Standard},
+        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
+         S.LowerLeft.X, S.LowerLeft.Y},
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, &area);
 }
 
-void TGdalSheetWriter::Add(const TCustomMapUnion& S) {
-  if (Impl_->Records != TRecords::Custom) Impl_->Fail("标准图幅的数据集不能写入独立坐标系的图幅");
-  Impl_->Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
-               {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
-                TPlanePoint{S.MinX, S.MinY}});
+void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
+  if (Records != TRecords::Custom) Fail("标准图幅的数据集不能写入独立坐标系的图幅");
+  Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
+        {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+         TPlanePoint{S.MinX, S.MinY}});
 }
 
-void TGdalSheetWriter::Commit() { Impl_->Commit(); }
+std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName, TGdalSheetWriter::TRecords Records,
+                                                    const TGdalExportOptions& Options) {
+  return std::make_unique<TGdalDatasetWriter>(FileName, Records, Options);
+}
 
 }  // namespace varnolix
