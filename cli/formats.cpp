@@ -101,8 +101,12 @@ const TFormatInfo& ResolveFormat(const std::optional<std::string>& Requested, co
     if (!format) throw TBadInput("--format：'" + *Requested + "' 应为 " + FormatList(Use));
     if (!Holds(*format, Use)) ThrowNotForUse(*format, Use, "--format " + *Requested);
     // A name that says another format would mislead every program that opens
-    // the file by its name.
-    if (!extension.empty() && IsKnownExtension(extension) && !HasExtension(*format, extension))
+    // the file by its name; a file format (binary, or a set of files) is
+    // written under its own extension only, a text format under any name
+    // that is no other format's.
+    const bool foreign = format->NeedsFile ? !HasExtension(*format, extension)
+                                           : IsKnownExtension(extension) && !HasExtension(*format, extension);
+    if (!extension.empty() && foreign)
       throw TUsageError("--format " + *Requested + " 与输出文件 " + Output + " 的扩展名 " + extension +
                         " 不符（" + std::string(format->Name) + " 的扩展名是 " +
                         std::string(format->Extensions.front()) + "）");

@@ -32,7 +32,8 @@ const TFormatInfo* FormatNamed(std::string_view Name);
 
 // The format a command writes: --format when given (Requested), otherwise the
 // format of Output's extension, otherwise csv. Throws TUsageError when
-// Requested contradicts a known extension of Output, or when a format that
+// Output's extension is another format's, or, for a format that needs a
+// file, any extension but its own; or when a format that
 // needs a file is to go to standard output ("-"); TBadInput when Requested is
 // unknown or the command cannot write that format.
 const TFormatInfo& ResolveFormat(const std::optional<std::string>& Requested, const std::string& Output,

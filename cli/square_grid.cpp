@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "cli/encodings.h"
 #include "cli/exports.h"
+#include "cli/gis_exports.h"
 #include "cli/output.h"
 #include "core/square_sheets.h"
 
@@ -68,12 +70,19 @@ void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vecto
   const TPlaneRange range{Range[0], Range[1], Range[2], Range[3]};
   const TUrbanScheme scheme = ReadUrbanScheme(Args, scale, prefix == "keep");
   if (O.Format != "csv") {
-    ExportCustom(O, CreateUrbanSheets(range, scheme, O.MaxSheets));
+    const TCustomMapUnions sheets = CreateUrbanSheets(range, scheme, O.MaxSheets);
+    if (IsGisFormat(O.Format)) {
+      const TUrbanSheetSize size = UrbanSheetSizeOf(scheme);
+      ExportGisCustom(O, sheets, {std::nullopt, range, {}, size.WidthM, size.HeightM, 0, {}});
+    } else {
+      ExportCustom(O, sheets);
+    }
     return;
   }
   // The walk checks the range and the count before its first sheet, and the
   // header waits for that sheet: a refused range writes nothing.
   TOutputFile out(O.Output);
+  out.SetEncoding(CsvEncoding(O.Encoding));
   TCsvWriter csv(out);
   bool started = false;
   StreamUrbanSheets(

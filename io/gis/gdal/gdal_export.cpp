@@ -194,6 +194,15 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     Target = target.string();
     if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) Fail("不是普通文件");
     if (!target.has_filename()) Fail("没有文件名");
+    // Given another name, the Shapefile and FlatGeobuf drivers would make a
+    // folder of that name with the dataset inside it.
+    if (Options.Format == TGdalFormat::Shapefile || Options.Format == TGdalFormat::FlatGeobuf) {
+      const std::string wanted = Options.Format == TGdalFormat::Shapefile ? ".shp" : ".fgb";
+      std::string ext = target.extension().string();
+      for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (ext != wanted) Fail("文件名应以 " + wanted + " 结尾");
+    }
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     // As "> file" would: a file of the dataset that the user may not write is
