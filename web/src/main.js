@@ -114,7 +114,13 @@ const map = new Map({
     new VectorLayer({ source: extentSource, style: new Style({ stroke: new Stroke({ color: '#888', width: 1.5, lineDash: [6, 4] }), fill: new Fill({ color: 'rgba(240,236,224,0.6)' }) }) }),
     new VectorLayer({ source: gridSource, style: (f) => { const s = sheetStyle(f); if (!showLabels) s.setText(undefined); return s; } }),
     new VectorLayer({ source: areaSource, style: new Style({ stroke: new Stroke({ color: '#8e24aa', width: 2 }), fill: new Fill({ color: 'rgba(142,36,170,0.08)' }) }) }),
-    new VectorLayer({ source: resultSource, style: new Style({ stroke: new Stroke({ color: '#e67e22', width: 1.2 }), fill: new Fill({ color: 'rgba(230,126,34,0.12)' }) }) }),
+    // Sheets of a list; of an area, inner sheets green and boundary sheets orange.
+    new VectorLayer({
+      source: resultSource,
+      style: (f) => f.get('inner')
+        ? new Style({ stroke: new Stroke({ color: '#2e7d32', width: 1.2 }), fill: new Fill({ color: 'rgba(46,125,50,0.14)' }) })
+        : new Style({ stroke: new Stroke({ color: '#e67e22', width: 1.2 }), fill: new Fill({ color: 'rgba(230,126,34,0.12)' }) }),
+    }),
     new VectorLayer({
       source: pickSource,
       style: (f) => f.getGeometry() instanceof Point
@@ -249,26 +255,54 @@ const table = new VirtualTable($('list-table'));
 
 async function showList(args, inputs, label, messageBox) {
   showMessage(messageBox, '');
-  const r = await runJob([...args, '--format', 'csv'], inputs, { label: '生成图幅号…' });
+  // Through a file, as the desktop writes one: the tool's standard output
+  // reaches the page a byte at a time.
+  const r = await runJob([...args, '--format', 'csv', '-o', 'list.csv'], inputs, { label: '生成图幅号…' });
   if (r.status !== 0) {
     showMessage(messageBox, toolMessage(r));
     return;
   }
-  const rows = parseCsv(r.stdout);
-  table.show(rows[0], rows.slice(1));
+  const rows = csvRows(new TextDecoder().decode(r.files['list.csv']));
+  table.show(rows.header, rows);
   lastList = { args, inputs, label };
-  $('list-summary').textContent = `${label}：${rows.length - 1} 幅（${r.milliseconds.toFixed(0)} ms）`;
+  $('list-summary').textContent = `${label}：${rows.length} 幅（${r.milliseconds.toFixed(0)} ms）`;
   resultSource.clear();
-  const nameAt = rows[0].indexOf('图幅号');
-  if (rows.length - 1 <= 20000 && rows[0][nameAt + 1] === '最小经度') {
-    resultSource.addFeatures(rows.slice(1).map((row) => new Feature(rectangle(row.slice(nameAt + 1, nameAt + 5).map(Number)))));
-  }
-  if (rows.length > 1 && rows[0][nameAt + 1] === '最小经度') {
+  const nameAt = rows.header.indexOf('图幅号');
+  const lonLat = rows.header[nameAt + 1] === '最小经度';
+  if (lonLat && rows.length <= 20000) {
+    const features = [];
+    const placeAt = rows.header.indexOf('位置');
+    for (let i = 0; i < rows.length; ++i) {
+      const row = rows.row(i);
+      const f = new Feature(rectangle(row.slice(nameAt + 1, nameAt + 5).map(Number)));
+      if (placeAt >= 0) f.set('inner', row[placeAt] === '内图幅');
+      features.push(f);
+    }
+    resultSource.addFeatures(features);
     const e = resultSource.getExtent();
     if (Number.isFinite(e[0])) map.getView().fit(e, { padding: [40, 40, 40, 40], maxZoom: 16, duration: 300 });
+  } else if (lonLat && rows.length > 0) {
+    const first = rows.row(0).slice(nameAt + 1, nameAt + 5).map(Number);
+    const last = rows.row(rows.length - 1).slice(nameAt + 1, nameAt + 5).map(Number);
+    map.getView().fit([Math.min(first[0], last[0]), Math.min(first[1], last[1]), Math.max(first[2], last[2]), Math.max(first[3], last[3])], { padding: [40, 40, 40, 40], duration: 300 });
   }
   $('downloads').hidden = false;
   selectPanel('list');
+}
+
+// The rows of the tool's CSV, each cut into fields only when it is shown:
+// a list of a hundred thousand sheets is shown as soon as it is read.
+function csvRows(text) {
+  if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
+  if (text.includes('"')) {
+    const all = parseCsv(text);
+    const rows = all.slice(1);
+    return { header: all[0], length: rows.length, row: (i) => rows[i] };
+  }
+  const lines = text.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  const header = lines.shift().replace(/\r$/, '').split(',');
+  return { header, length: lines.length, row: (i) => lines[i].replace(/\r$/, '').split(',') };
 }
 
 function rectangleArgs() {

@@ -6,7 +6,7 @@ export class VirtualTable {
   constructor(container) {
     this.container = container;
     this.header = [];
-    this.rows = [];
+    this.rows = { length: 0, row: () => [] };
     container.classList.add('virtual-table');
     container.innerHTML = '<div class="vt-head"></div><div class="vt-body" tabindex="0"><div class="vt-space"></div><div class="vt-rows"></div></div>';
     this.head = container.querySelector('.vt-head');
@@ -17,6 +17,7 @@ export class VirtualTable {
     new ResizeObserver(() => this.render()).observe(this.body);
   }
 
+  // rows: { length, row(i) → fields }.
   show(header, rows) {
     this.header = header;
     this.rows = rows;
@@ -30,7 +31,8 @@ export class VirtualTable {
     const first = Math.floor(this.body.scrollTop / ROW_HEIGHT);
     // A box not laid out yet (its panel hidden) shows a screenful anyway.
     const count = Math.max(Math.ceil(this.body.clientHeight / ROW_HEIGHT) + 2, 40);
-    const shown = this.rows.slice(first, first + count);
+    const shown = [];
+    for (let i = first; i < Math.min(first + count, this.rows.length); ++i) shown.push(this.rows.row(i));
     this.view.style.transform = `translateY(${first * ROW_HEIGHT}px)`;
     this.view.innerHTML = `<table>${shown.map((r, i) => `<tr data-row="${first + i}">${r.map((c) => `<td>${escape(c)}</td>`).join('')}</tr>`).join('')}</table>`;
     // Columns as wide in the head as in the rows shown.

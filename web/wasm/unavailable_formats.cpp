@@ -33,6 +33,8 @@ TGdalSheetWriter::TGdalSheetWriter(const std::string&, TRecords, const TGdalExpo
 }
 TGdalSheetWriter::~TGdalSheetWriter() = default;
 void TGdalSheetWriter::Add(const TStandardMapUnion&) {}
+void TGdalSheetWriter::Add(const TStandardMapUnion&, std::string_view, double, double,
+                           const std::vector<TLonLatPolygon>*) {}
 void TGdalSheetWriter::Add(const TCustomMapUnion&) {}
 void TGdalSheetWriter::Commit() {}
 
