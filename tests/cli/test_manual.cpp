@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -258,6 +260,23 @@ TEST(Completion, CommandsAndOptionsOfTheTool) {
   EXPECT_EQ(Completions({"sheets", "--lower-left", "--"}), TNames{});
   EXPECT_EQ(Completions({"sheets", "--standard", "o"}), TNames{"old"});
   EXPECT_EQ(Completions({"sheets", "--up"}), TNames{"--upper-right"});
+}
+
+// After an option that takes a file name the completion offers files, for
+// every such option of the table; after a command's other options, none.
+TEST(Completion, FileNamesAfterTheOptionsThatTakeOne) {
+  const std::string dir = testing::TempDir() + "completion_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/points.txt") << "116,39\n";
+  const TNames file{dir + "/points.txt"};
+  EXPECT_EQ(Completions({"sheets", "-o", dir + "/po"}), file);
+  EXPECT_EQ(Completions({"convert", "--input", dir + "/po"}), file);
+  EXPECT_EQ(Completions({"solve", "--points", dir + "/po"}), file);
+  EXPECT_EQ(Completions({"transform", "--params", dir + "/po"}), file);
+  EXPECT_EQ(Completions({"sheets", "--params", dir + "/po"}), file);
+  EXPECT_EQ(Completions({"sheets", "--omit", dir + "/po"}), TNames{});
+  EXPECT_EQ(Completions({"sheets", "--lower-left", dir + "/po"}), TNames{});
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Completion, EveryScaleItOffersIsAccepted) {
