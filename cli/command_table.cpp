@@ -179,8 +179,13 @@ TEntries OutputEntries() {
   return {Entry(Encoding()), Entry(Geometry()), Entry(KmlParams()), Entry(ProgressOn()), Entry(ProgressOff())};
 }
 
-// The options of a command that writes a plain table (points, numbers).
-TEntries TableOutputEntries() { return {Entry(Encoding()), Entry(ProgressOn()), Entry(ProgressOff())}; }
+TOption CsvOnlyEncoding() {
+  return WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种");
+}
+
+// The options of a command that writes a plain table (points, numbers): CSV
+// only.
+TEntries TableOutputEntries() { return {Entry(CsvOnlyEncoding()), Entry(ProgressOn()), Entry(ProgressOff())}; }
 
 TEntries SheetEntries() {
   return {Entry(Scale()),     Entry(Standard()),  Entry(Datum()),
@@ -285,7 +290,11 @@ std::vector<TCommand> BuildCommands() {
                       Entry(SheetSize()), Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()),
                       Entry(ZonePrefix()),
                       Entry(MaxSheets())},
-                     FormatEntries(TFormatUse::PlaneGrid), OutputEntries()}),
+                     // No kml among the grid's formats (no --params), and plane polygons only.
+                     FormatEntries(TFormatUse::PlaneGrid),
+                     {Entry(Encoding()),
+                      Entry(WithHelp(Geometry(), "shp、gpkg、fgb 的多边形：独立坐标系的图幅只有 plane（平面坐标）")),
+                      Entry(ProgressOn()), Entry(ProgressOff())}}),
                // The datum and zone name the coordinate system of GIS files.
                {Hidden(Scale()), Hidden(Standard()), Hidden(Datum()), Hidden(Zone()), Hidden(CentralMeridian()),
                 Hidden(Omit()), Hidden(Threads())},
@@ -293,7 +302,7 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"convert", "新旧图幅号互相转换",
                "用法：varnolix-cli convert --to new|old [选项] [图幅号 ...]\n"
                "把图幅号转换为另一种标准在 --scale 比例尺下的图幅号（默认 1:10000）。\n"
-               "没有给出图幅号时，读取 --input 文件（GBK 文本，每行一个图幅号）或标准输入的各行。\n",
+               "没有给出图幅号时，读取 --input 文件（GBK 或 UTF-8 文本，每行一个图幅号，# 开头的行为注释）或标准输入的各行。\n",
                StandardSheetEntries({Entry({"--to", "new|old", "旧-->新 或 新-->旧", Choices, {"new", "old"}}),
                                      Entry({"--input", "FILE", "图幅号文件", File, {}})}),
                {},
@@ -377,7 +386,7 @@ std::vector<TCommand> BuildCommands() {
                        "图幅之间空一行",
                        Flag, {}}),
                 Entry(Output()),
-                Entry(WithHelp(Encoding(), "CSV 的编码：utf-8（默认）、utf-8-bom 或 gbk；中文 Excel 能直接打开后两种"))},
+                Entry(CsvOnlyEncoding())},
                {},
                RunNeighbours});
   c.push_back({"frames", "图廓整饰：内外图廓、方里网、接图表和注记，DXF 或 SVG",
@@ -392,7 +401,7 @@ std::vector<TCommand> BuildCommands() {
                       Entry({"--per-sheet", "DIR", "每幅一个文件，放入文件夹 DIR，文件名为图幅号", File, {}}),
                       Entry({"--format", "dxf|svg", "输出格式（默认由 -o 的扩展名定，--per-sheet 默认 dxf）", Choices,
                              {"dxf", "svg"}}),
-                      Entry({"--names", "FILE", "图名文件，每行 图幅号,图名（GBK 或带 BOM 的 UTF-8）", File, {}}),
+                      Entry({"--names", "FILE", "图名文件，每行 图幅号,图名（GBK 或 UTF-8）", File, {}}),
                       Entry({"--note", "TEXT",
                              "图廓下的附注，可给多次，每次一行；默认为坐标系、1985国家高程基准和分带", Text, {}}),
                       Entry({"--overwrite", "", "DIR 中已有其他文件时照样写入（同名的图幅文件被替换）", Flag, {}})}}),
@@ -425,7 +434,7 @@ std::vector<TCommand> BuildCommands() {
                 Entry(FromDatum("源坐标系")),
                 Entry(ToDatum("目标坐标系")),
                 Entry({"--points", "FILE",
-                       "公共点文件（GBK 或带 BOM 的 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
+                       "公共点文件（GBK 或 UTF-8 文本）：每行 点名,源坐标,目标坐标，\n"
                        "逗号或空白分隔；经纬度为 经度,纬度（十进制度或 度:分:秒），平面坐标为\n"
                        "两个数（米，顺序见 --axis）；可在每个坐标后加大地高（全部点都有或都没有）；\n"
                        "# 开头的行和空行跳过，首行可为表头",

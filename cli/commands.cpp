@@ -24,6 +24,7 @@
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
+#include "io/inputs/sheet_number_file.h"
 #include "io/text/text_file.h"
 #include "io/text/text_reader.h"
 
@@ -149,7 +150,7 @@ int RunConvert(const TArgs& Args) {
   std::vector<std::string> where;  // the message prefix of each source
   if (auto file = Args.Get("--input")) {
     NoPositionals(Args);
-    for (TSourceLine& line : ReadNonBlankLines(*file)) {
+    for (TSourceLine& line : ReadSheetNumberLines(*file)) {
       where.push_back(FileLinePrefix(*file, line.Number));
       sources.push_back(std::move(line.Text));
     }
@@ -217,8 +218,11 @@ int RunLocate(const TArgs& Args) {
   std::vector<std::string> names;  // of each point in messages
   if (auto file = Args.Get("--input")) {
     NoPositionals(Args);
-    points = ReadPointFile(*file);
-    for (std::size_t i = 0; i < points.size(); ++i) names.push_back(*file + " 的第 " + std::to_string(i + 1) + " 个点");
+    // Each point is named by its line, which the file's reader counts
+    // (points at 0,0 are skipped, so the count of points is not the line).
+    TFilePoints read = ReadPointFile(*file);
+    points = std::move(read.Points);
+    for (const std::size_t line : read.Lines) names.push_back("文件 " + *file + " 第 " + std::to_string(line) + " 行的点");
   } else {
     for (const std::string& p : ArgumentsOrStdin(Args)) {
       points.push_back(ParseGeoPoint(p, "点"));

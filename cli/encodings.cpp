@@ -1,5 +1,7 @@
 #include "cli/encodings.h"
 
+#include <algorithm>
+
 #include "cli/args.h"
 
 namespace varnolix::cli {
@@ -15,19 +17,35 @@ const std::vector<TEncodingChoice>& EncodingChoices() {
   return choices;
 }
 
+namespace {
+
+std::string ValueList(const std::vector<std::string_view>& Values) {
+  std::string list;
+  for (std::size_t i = 0; i < Values.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == Values.size() ? " 或 " : "、") + std::string(Values[i]);
+  return list;
+}
+
+}  // namespace
+
 void CheckEncoding(std::string_view Format, const std::string& Value) {
   std::string formats;
+  std::vector<std::string_view> known;
+  const TEncodingChoice* own = nullptr;
   for (const TEncodingChoice& c : EncodingChoices()) {
     formats += (formats.empty() ? "" : "、") + std::string(c.Format);
-    if (c.Format != Format) continue;
-    std::string list;
-    for (std::size_t i = 0; i < c.Values.size(); ++i) {
-      if (c.Values[i] == Value) return;
-      list += (i == 0 ? "" : i + 1 == c.Values.size() ? " 或 " : "、") + std::string(c.Values[i]);
-    }
-    throw TBadInput("--encoding：'" + Value + "' 应为 " + list);
+    for (const std::string_view v : c.Values)
+      if (std::find(known.begin(), known.end(), v) == known.end()) known.push_back(v);
+    if (c.Format == Format) own = &c;
   }
-  throw TUsageError("--encoding 只用于 " + formats + " 格式，不用于 " + std::string(Format));
+  // A value that is no encoding at all is a bad value in every format; an
+  // encoding that this format does not take is a misuse of the option, as
+  // --encoding is for a format without any choice.
+  if (std::find(known.begin(), known.end(), Value) == known.end())
+    throw TBadInput("--encoding：'" + Value + "' 应为 " + ValueList(own ? own->Values : known));
+  if (!own) throw TUsageError("--encoding 只用于 " + formats + " 格式，不用于 " + std::string(Format));
+  if (std::find(own->Values.begin(), own->Values.end(), Value) == own->Values.end())
+    throw TUsageError("--encoding：" + std::string(Format) + " 不能用 '" + Value + "'，应为 " + ValueList(own->Values));
 }
 
 TTextEncoding CsvEncoding(std::string_view Value) {

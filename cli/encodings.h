@@ -18,8 +18,10 @@ struct TEncodingChoice {
 
 const std::vector<TEncodingChoice>& EncodingChoices();
 
-// Checks Value of --encoding against Format: TBadInput for a value the format
-// does not know, TUsageError for a format without a choice of encoding.
+// Checks Value of --encoding against Format: TBadInput for a value that is no
+// encoding of any format; TUsageError for an encoding the format does not take
+// (utf-8-bom for shp) and for a format without a choice of encoding, the same
+// in every format.
 void CheckEncoding(std::string_view Format, const std::string& Value);
 
 // The encoding of a CSV file for a checked --encoding value; empty is the

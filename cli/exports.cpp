@@ -42,11 +42,11 @@ void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets) {
 
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path) { return varnolix::ReadSheetNumberFile(Path); }
 
-std::vector<TGeoPoint> ReadPointFile(const std::string& Path) {
+TFilePoints ReadPointFile(const std::string& Path) {
   TPointFileRead read = varnolix::ReadPointFile(Path);
   if (read.FormatError)
     throw TBadInput(Path + " 第 " + std::to_string(read.ErrorLine) + " 行：" + kPointFileFormatMessage);
-  return std::move(read.Points);
+  return {std::move(read.Points), std::move(read.Lines)};
 }
 
 }  // namespace varnolix::cli

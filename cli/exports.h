@@ -18,6 +18,11 @@ void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets);
 // The lines of a sheet-number file (GBK text).
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path);
 // The points of a point file (marker line "1" or "2").
-std::vector<TGeoPoint> ReadPointFile(const std::string& Path);
+// The points of a point file and the 1-based line of each.
+struct TFilePoints {
+  std::vector<TGeoPoint> Points;
+  std::vector<std::size_t> Lines;
+};
+TFilePoints ReadPointFile(const std::string& Path);
 
 }  // namespace varnolix::cli

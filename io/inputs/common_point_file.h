@@ -1,7 +1,7 @@
 // The common-point file: points known in two datums, from which the
 // transformation parameters are solved.
 //
-// A text file (GBK, or UTF-8 after a byte-order mark), one point a line:
+// A text file (GBK or UTF-8, as TTextLineReader decides), one point a line:
 //
 //   name, source first, source second[, source height], target first, target second[, target height]
 //

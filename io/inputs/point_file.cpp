@@ -165,7 +165,10 @@ TPointFileRead ParsePointLines(const std::vector<std::string>& Lines) {
     lat->Sec = RoundSeconds(lat->Sec);
     *lon = Carried(*lon, RoundSeconds);
     *lat = Carried(*lat, RoundSeconds);
-    if (DMSToSeconds(*lon) > 0 || DMSToSeconds(*lat) > 0) read.Points.push_back({*lon, *lat});
+    if (DMSToSeconds(*lon) > 0 || DMSToSeconds(*lat) > 0) {
+      read.Points.push_back({*lon, *lat});
+      read.Lines.push_back(i + 1);
+    }
   }
   return read;
 }

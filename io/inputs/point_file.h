@@ -54,6 +54,7 @@ std::vector<std::string> PointFileLines(const std::vector<TGeoPoint>& Points);
 // What reading a point file gave.
 struct TPointFileRead {
   std::vector<TGeoPoint> Points;  // the points of the lines before any bad one
+  std::vector<std::size_t> Lines;  // the 1-based line of each point
   bool FormatError = false;       // show kPointFileFormatMessage
   std::size_t ErrorLine = 0;      // 1-based line of the fault, when FormatError
 };

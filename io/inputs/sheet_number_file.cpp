@@ -9,19 +9,36 @@ void WriteSheetNumberFile(const std::string& Path, const std::vector<std::string
   WriteTextLines(Path, Numbers);
 }
 
+namespace {
+
+// "J-50 " is J-50: blanks a text editor leaves at either end of a line are
+// no part of the number.
+std::string Trimmed(const std::string& Line) {
+  const std::size_t first = Line.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return Line.substr(first, Line.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsComment(const std::string& TrimmedLine) { return !TrimmedLine.empty() && TrimmedLine.front() == '#'; }
+
+}  // namespace
+
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path) {
-  std::vector<std::string> Lines = ReadTextLines(Path);
-  // "J-50 " is J-50: blanks a text editor leaves at either end of a line are
-  // no part of the number.
-  for (std::string& Line : Lines) {
-    const std::size_t First = Line.find_first_not_of(" \t");
-    if (First == std::string::npos) {
-      Line.clear();
-      continue;
-    }
-    Line = Line.substr(First, Line.find_last_not_of(" \t") - First + 1);
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadTextLines(Path)) {
+    std::string t = Trimmed(line);
+    if (!IsComment(t)) lines.push_back(std::move(t));
   }
-  return Lines;
+  return lines;
+}
+
+std::vector<TSourceLine> ReadSheetNumberLines(const std::string& Source) {
+  std::vector<TSourceLine> lines;
+  for (TSourceLine& line : ReadNonBlankLines(Source)) {
+    line.Text = Trimmed(line.Text);
+    if (!IsComment(line.Text)) lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 TSortedLines SortLines(const std::vector<std::string>& Lines,

@@ -8,15 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "io/text/text_reader.h"
+
 namespace varnolix {
 
 // Writes Numbers one a line (GBK, CR LF), replacing any earlier file whole.
 void WriteSheetNumberFile(const std::string& Path, const std::vector<std::string>& Numbers);
 
 // The lines of Path, each trimmed of blanks (spaces, tabs) at both ends; an
-// empty line stays an empty line. Which of them are sheet numbers is for the
+// empty line stays an empty line; a line that starts with "#" (after blanks)
+// is a comment and left out. Which of them are sheet numbers is for the
 // caller to decide.
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path);
+
+// The same with the 1-based line of each, for Source a file or standard input
+// (kStandardInputName), without the empty lines.
+std::vector<TSourceLine> ReadSheetNumberLines(const std::string& Source);
 
 // The lines of a sheet number file sorted by a classifier, each list in file
 // order.

@@ -69,15 +69,15 @@ std::string EncodeGbkLine(TGbkConverter& Converter, std::string_view Utf8, const
 // empty line; an empty text has no lines.
 std::vector<std::string> SplitTextLines(std::string_view Bytes);
 
-// The lines of text bytes, as UTF-8, read by TTextLineReader (GBK, or UTF-8
-// after a byte-order mark). FileName only names the source in errors.
+// The lines of text bytes, as UTF-8, read by TTextLineReader (GBK or UTF-8,
+// as it decides). FileName only names the source in errors.
 std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::string& FileName);
 
 // The GBK bytes of Lines, each followed by CR LF.
 std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::string& FileName);
 
-// Reads a text file into UTF-8 lines through TTextLineReader (GBK, or UTF-8
-// after a byte-order mark; lines up to 1 MiB, files up to 1 GiB).
+// Reads a text file into UTF-8 lines through TTextLineReader (GBK or UTF-8,
+// as it decides; lines up to 1 MiB, files up to 1 GiB).
 std::vector<std::string> ReadTextLines(const std::string& Path);
 
 

@@ -19,6 +19,16 @@ std::string SourceText(const std::string& Source) {
   return Source == kStandardInputName ? "标准输入" : "文件 " + Source;
 }
 
+bool HasHighBytes(std::string_view Bytes) {
+  return std::any_of(Bytes.begin(), Bytes.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; });
+}
+
+// A lead byte of a UTF-8 sequence of three or four bytes (every Chinese
+// character in UTF-8 is three).
+bool HasLongSequence(std::string_view Bytes) {
+  return std::any_of(Bytes.begin(), Bytes.end(), [](char C) { return static_cast<unsigned char>(C) >= 0xE0; });
+}
+
 [[noreturn]] void TooLarge(const std::string& Source) {
   throw TIoError(SourceText(Source) + " 大于 1 GiB（" + std::to_string(kMaxTextInputBytes) + " 字节），不予读取");
 }
@@ -108,10 +118,15 @@ void TTextLineReader::Start() {
   } else {
     MemoryDone_ = true;
   }
-  if (std::string_view(Data_ ? Data_ : "", Size_).substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+  const std::string_view head3 = std::string_view(Data_ ? Data_ : "", Size_).substr(0, kByteOrderMark.size());
+  if (head3 == kByteOrderMark) {
     Utf8_ = true;
+    Decided_ = true;
     Pos_ = kByteOrderMark.size();
   }
+  // The byte-order marks of UTF-16 (and UTF-32), little- and big-endian.
+  if (head3.substr(0, 2) == "\xFF\xFE" || head3.substr(0, 2) == "\xFE\xFF")
+    throw TFileFormatError(SourceText(Source_) + "：这是 UTF-16 编码的文件，请另存为 GBK 或 UTF-8", 0);
 }
 
 bool TTextLineReader::Next(std::string& Line) {
@@ -144,6 +159,15 @@ bool TTextLineReader::Next(std::string& Line) {
   }
   if (!ended && Raw_.empty()) return false;
   ++Line_;
+  // Without a mark, the first line with bytes beyond ASCII decides: UTF-8
+  // when it is valid UTF-8 and either not GBK or holding a character of three
+  // or four bytes (GBK text is that only by rare chance, while UTF-8 Chinese
+  // often also reads as GBK); GBK otherwise. The rest of the input is then
+  // read in the same encoding.
+  if (!Decided_ && HasHighBytes(Raw_)) {
+    Decided_ = true;
+    if (IsValidUtf8(Raw_) && (HasLongSequence(Raw_) || !Converter_.ToUtf8(Raw_, Line))) Utf8_ = true;
+  }
   if (Utf8_) {
     if (!IsValidUtf8(Raw_))
       throw TFileFormatError(FileLinePrefix(Source_, Line_) + "含有不是 UTF-8 编码的字节", Line_);

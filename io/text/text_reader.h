@@ -1,9 +1,15 @@
 // The one reader of text input: every text file and standard input is read
 // line by line through it.
 //
-// The encoding is GBK, unless the input starts with the UTF-8 byte-order mark
-// (which GBK text cannot start with): then the rest is UTF-8 and the mark is no
-// part of the first line. Lines end at CR LF, LF or CR; a final line break adds
+// The encoding is UTF-8 when the input starts with the UTF-8 byte-order mark
+// (which GBK text cannot start with; the mark is no part of the first line).
+// Without a mark the first line with bytes beyond ASCII decides for the whole
+// input: UTF-8 when that line is valid UTF-8 and either is not valid GBK or
+// holds a character of three or four bytes (as every Chinese character in
+// UTF-8 does), else GBK. So GBK Chinese ("中文" D6 D0 CE C4, not UTF-8) stays
+// GBK, and UTF-8 Chinese is UTF-8 even where its bytes would also read as GBK.
+// An input that starts with the byte-order mark of UTF-16 is refused with a
+// message that says so. Lines end at CR LF, LF or CR; a final line break adds
 // no empty line. A line longer than kMaxTextLineBytes and an input larger than
 // kMaxTextInputBytes are refused before they are held in memory, so reading
 // never runs out of memory, whatever the input (/dev/zero included).
@@ -42,7 +48,8 @@ class TTextLineReader {
   // The 1-based number of the line Next() gave last.
   std::size_t LineNumber() const { return Line_; }
   const std::string& Source() const { return Source_; }
-  // True when the input started with the byte-order mark.
+  // True when the input is read as UTF-8 (by its mark, or decided so by its
+  // first line beyond ASCII).
   bool IsUtf8() const { return Utf8_; }
 
  private:
@@ -59,6 +66,7 @@ class TTextLineReader {
   bool Eof_ = false;
   bool Started_ = false;
   bool Utf8_ = false;
+  bool Decided_ = false;  // the encoding is known
   bool PendingCr_ = false;
   std::uint64_t Total_ = 0;
   std::size_t Line_ = 0;

@@ -552,3 +552,46 @@ TEST(CliExport, WorkbooksReadBackByXlrdAndOpenpyxl) {
                   .c_str());
   EXPECT_NE(ReadWhole(out).find("图幅表（2000国家大地坐标系）"), std::string::npos) << ReadWhole(out);
 }
+
+// Each command's help names only what the command takes: no GIS geometry,
+// KML parameters or Shapefile encoding for the commands that write a table,
+// no KML parameters and no degrees geometry for the plane grid.
+TEST(CommandHelp, ListsOnlyWhatTheCommandTakes) {
+  struct Case {
+    std::string Command;
+    std::vector<std::string> Absent;
+  };
+  const std::vector<Case> cases = {
+      {"parse", {"--geometry", "--params", "kml", "shp"}},
+      {"project", {"--geometry", "--params", "kml", "shp"}},
+      {"unproject", {"--geometry", "--params", "kml", "shp"}},
+      {"grid", {"--params", "kml", "degrees"}},
+  };
+  for (const Case& c : cases) {
+    const TRun r = RunCli({c.Command, "--help"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const std::string& a : c.Absent) EXPECT_EQ(r.Out.find(a), std::string::npos) << c.Command << ": " << a;
+  }
+  // What the help leaves out is refused as an unknown option.
+  EXPECT_EQ(RunCli({"grid", "--range", "0,0,1000,1000", "--step", "500,500", "--params", "p.txt"}).Status, 2);
+}
+
+// The same misuse of --encoding has the same exit status in every format: an
+// encoding the format does not take (or any, for a format without a choice)
+// is a usage error, a value that is no encoding at all a bad value.
+TEST(CommandHelp, EncodingMisuseExitsAlikeInEveryFormat) {
+  const std::string dir = testing::TempDir();
+  struct Case {
+    std::string Encoding, Extension;
+    int Status;
+  };
+  const std::vector<Case> cases = {
+      {"utf-8-bom", "shp", 2}, {"utf-8-bom", "gpkg", 2}, {"utf-8-bom", "xlsx", 2}, {"gbk", "mif", 2},
+      {"xyz", "shp", 1},       {"xyz", "gpkg", 1},       {"xyz", "csv", 1},        {"utf-8-bom", "csv", 0},
+  };
+  for (const Case& c : cases) {
+    const TRun r = RunCli({"sheets", "--lower-left", "116,39", "--upper-right", "116.1,39.1", "--encoding", c.Encoding,
+                           "-o", dir + "enc_" + std::to_string(::getpid()) + "." + c.Extension});
+    EXPECT_EQ(r.Status, c.Status) << c.Encoding << " " << c.Extension << ": " << r.Err;
+  }
+}

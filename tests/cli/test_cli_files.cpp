@@ -52,6 +52,33 @@ TEST(CliFiles, TheByteOrderMarkIsNoPartOfTheFirstNumber) {
   EXPECT_EQ(fromFile.Out, expected.Out);
 }
 
+// A sheet-number file is read as the window reads it: "#" comment lines
+// skipped, blanks and tabs around a number trimmed; UTF-8 without a mark is
+// read as UTF-8 and GBK as GBK; UTF-16 is named.
+TEST(CliFiles, ConvertInputReadsAsTheWindowDoes) {
+  const TRun expected = RunCli({"convert", "--to", "new", "--scale", "1:10万", "J-50-5", "J-50-6"});
+  ASSERT_EQ(expected.Status, 0) << expected.Err;
+  for (const std::string& bytes : {std::string("# 北京\r\n  J-50-5\t\r\n\t# J-50-7\r\nJ-50-6 \r\n"),
+                                   std::string("# \xB1\xB1\xBE\xA9\r\nJ-50-5\r\nJ-50-6\r\n")}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const TRun r = RunCli({"convert", "--to", "new", "--scale", "1:10万", "--input", TempFile("comments.txt", bytes)});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, expected.Out);
+  }
+  const TRun u16 = RunCli({"convert", "--to", "new", "--input", TempFile("u16.txt", Bytes("\xFF\xFEJ\0-\0\x35\0"))});
+  EXPECT_EQ(u16.Status, 1);
+  EXPECT_NE(u16.Err.find("这是 UTF-16 编码的文件，请另存为 GBK 或 UTF-8"), std::string::npos) << u16.Err;
+}
+
+// A point of a point file south of the equator is named by its line (a
+// point at 0,0 is skipped, so the line is not the count of points).
+TEST(CliFiles, LocateNamesAPointByItsLine) {
+  const std::string points = TempFile("south.txt", "2\r\n116.4,39.9\r\n0,0\r\n116.4,-1.5\r\n");
+  const TRun r = RunCli({"locate", "--input", points});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("文件 " + points + " 第 4 行的点：纬度 -1.5° 在赤道以南"), std::string::npos) << r.Err;
+}
+
 // Bad lines of a file are named by the file and the line; a NUL byte is shown,
 // not the end of the message; an integer that does not read names its line.
 TEST(CliFiles, ConvertInputMessagesNameTheFileTheLineAndTheWholeText) {

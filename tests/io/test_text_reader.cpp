@@ -61,6 +61,55 @@ TEST(TextReader, TheByteOrderMarkMeansUtf8) {
   }
 }
 
+// Without the mark, the first line beyond ASCII decides the encoding of the
+// whole text: UTF-8 when it is valid UTF-8 and holds a character of three
+// bytes (or is no GBK at all); GBK otherwise. Chinese text of each is read as
+// written, also UTF-8 whose bytes happen to be valid GBK too.
+TEST(TextReader, WithoutTheMarkTheFirstLineBeyondAsciiDecides) {
+  const std::string utf8ZhongWen = "中文";  // E4 B8 AD E6 96 87: also six bytes of valid GBK
+  const std::string utf8BeiJing = "北京";   // E5 8C 97 E4 BA AC: the same
+  struct Case {
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  };
+  const std::vector<Case> cases = {
+      {kGbkZhongWen + ",116\r\n", {"中文,116"}},                             // GBK stays GBK
+      {"\xB1\xB1\xBE\xA9" "01\r\n", {"北京01"}},                            // GBK 北京
+      {utf8ZhongWen + ",116\r\n", {"中文,116"}},                             // UTF-8, also valid GBK
+      {utf8BeiJing + "01\r\n" + utf8ZhongWen + "\r\n", {"北京01", "中文"}},  // the rest follows the first
+      {"J-50\r\n# " + utf8ZhongWen + "\r\n", {"J-50", "# 中文"}},          // ASCII lines decide nothing
+      {"\xC2\xA5\r\n", {"楼"}},  // two bytes that are both UTF-8 (¥) and GBK: GBK, the tool's own files
+      {"\xC2\xB0\x2C\r\n", {"掳,"}},
+      {"116\xC2\xB0\xE2\x80\xB2\r\n", {"116°′"}},  // a three-byte character: UTF-8
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecodeTextLines(c.Bytes, "t.txt"), c.Lines) << testing::PrintToString(c.Bytes);
+  // Once GBK, a later line of UTF-8 that is no GBK is an error naming its
+  // line, not read in another encoding than the lines before it.
+  try {
+    DecodeTextLines(kGbkZhongWen + "\r\n" + utf8ZhongWen + "\x80\r\n", "t.txt");
+    ADD_FAILURE();
+  } catch (const TFileFormatError& e) {
+    EXPECT_EQ(e.Line(), 2u);
+    EXPECT_NE(std::string(e.what()).find("GBK"), std::string::npos) << e.what();
+  }
+}
+
+// UTF-16 (little- or big-endian, with its mark) is named as such.
+TEST(TextReader, Utf16IsNamed) {
+  for (const std::string& bytes : {std::string("\xFF\xFEJ\0-\x005\x000\x00\r\x00\n\x00", 14),
+                                   std::string("\xFE\xFF\0J\0-\x005\x000\r\x00\n", 14)}) {
+    try {
+      DecodeTextLines(bytes, "u16.txt");
+      ADD_FAILURE();
+    } catch (const TFileFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("文件 u16.txt：这是 UTF-16 编码的文件，请另存为 GBK 或 UTF-8"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 // Every reader of the window's files takes the mark: the sheet-number, point
 // and parameter files.
 TEST(TextReader, EveryFileReaderTakesTheByteOrderMark) {
