@@ -38,6 +38,10 @@ void MainWindow::buildGisMenu() {
     if (E.Degrees) DegreesOnly_.push_back(A);
     if (E.Format == G::Kml) Kml1 = A;
   }
+  Frames1 = PopupMenu1->addAction(QStringLiteral("图廓(&T)…"));
+  Frames1->setObjectName(QStringLiteral("Frames1"));
+  connect(Frames1, &QAction::triggered, this, &MainWindow::exportFrames);
+  GisActions_.push_back(Frames1);
   PopupMenu1->addSeparator();
   Preview1 = PopupMenu1->addAction(QStringLiteral("预览(&V)"));
   Preview1->setObjectName(QStringLiteral("Preview1"));
@@ -47,6 +51,10 @@ void MainWindow::buildGisMenu() {
 void MainWindow::exportGis(int Format) {
   if (WindowPage* Page = pageWithValidInputs())
     Exports_->exportGis(Page->exportedResult(), static_cast<ExportCommands::TGisFormat>(Format));
+}
+
+void MainWindow::exportFrames() {
+  if (WindowPage* Page = currentPage()) Exports_->exportFrames(Page->exportedResult());
 }
 
 void MainWindow::previewIndexMap() {

@@ -108,11 +108,17 @@ std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double
 }
 
 std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
-  if (Format != TGdalFormat::Shapefile) return {Path};
   const std::filesystem::path Target(Path);
   std::vector<std::string> Files;
-  for (const char* Ext : kShapefileParts)
-    Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  const auto Set = [&](const auto& Parts) {
+    for (const char* Ext : Parts) Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  };
+  if (Format == TGdalFormat::Shapefile)
+    Set(kShapefileParts);
+  else if (Format == TGdalFormat::MapInfoTab)
+    Set(kMapInfoParts);
+  else
+    Files.push_back(Path);
   return Files;
 }
 
