@@ -45,7 +45,8 @@ void BM_GenerateMillion(benchmark::State& state) {
 BENCHMARK(BM_GenerateMillion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The walk by datum: the tabulated series reuse their latitude terms along a
-// row; CGCS2000 projects every vertex whole. Time per sheet is the figure.
+// row, CGCS2000 its latitude terms along a row and its longitude terms down a
+// column. Time per sheet is the figure.
 void BM_StreamMillionByDatum(benchmark::State& state) {
   const auto datum = static_cast<TDatum>(state.range(0));
   const TProjectionSettings settings{true, datum, 0};

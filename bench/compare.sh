@@ -10,7 +10,7 @@
 #   --cli PATH    varnolix-cli to measure (default build/bin/varnolix-cli)
 #   --runs N      alternations of each pair (default 3)
 #   --cores LIST  run every command under taskset -c LIST (e.g. 0,1)
-#   --quick       leave out the slowest rows (5e7 sheets, 5M points, xlsx)
+#   --quick       leave out the slowest rows (5e7 and 1e8 sheets, 5M points, xlsx)
 #
 # Needs: GNU time (/usr/bin/time), proj-bin (proj, invproj), gdal-bin
 # (ogr2ogr), python3. Scratch files go to a temporary directory beside
@@ -28,7 +28,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
     --quick) quick=1; shift ;;
-    -h | --help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -53,9 +53,10 @@ calc() { awk "BEGIN {printf \"%.9g\", $1}"; }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# pair NAME VARNOLIX_CMD OTHER_CMD: alternates the two commands $runs times.
+# pair NAME VARNOLIX_CMD OTHER_CMD [TARGET]: alternates the two commands $runs
+# times; TARGET is the ratio asked for, printed beside the one measured.
 pair() {
-  local name=$1 a=$2 b=$3 i
+  local name=$1 a=$2 b=$3 target=${4:-} i
   : >"$work/a"
   : >"$work/b"
   for ((i = 0; i < runs; i++)); do
@@ -70,11 +71,11 @@ pair() {
     bw=$(cut -d' ' -f1 "$work/b" | median)
     bc=$(cut -d' ' -f2 "$work/b" | median)
     bm=$(cut -d' ' -f3 "$work/b" | sort -n | tail -1)
-    printf '| %s | %.2f s (cpu %.2f s), %.1f MiB | %.2f s (cpu %.2f s), %.1f MiB | %.2f× (cpu %.2f×) |\n' \
+    printf '| %s | %.2f s (cpu %.2f s), %.1f MiB | %.2f s (cpu %.2f s), %.1f MiB | %.2f× (cpu %.2f×) | %s |\n' \
       "$name" "$aw" "$ac" "$(calc "$am / 1024")" "$bw" "$bc" "$(calc "$bm / 1024")" \
-      "$(calc "$bw / ($aw + 0.005)")" "$(calc "$bc / ($ac + 0.005)")"
+      "$(calc "$bw / ($aw + 0.005)")" "$(calc "$bc / ($ac + 0.005)")" "$target"
   else
-    printf '| %s | %.2f s (cpu %.2f s), %.1f MiB | | |\n' "$name" "$aw" "$ac" "$(calc "$am / 1024")"
+    printf '| %s | %.2f s (cpu %.2f s), %.1f MiB | | | %s |\n' "$name" "$aw" "$ac" "$(calc "$am / 1024")" "$target"
   fi
 }
 
@@ -99,8 +100,12 @@ mif_rect=(--scale 1:5000 --lower-left 100,36 --upper-right 125,40)
   {printf "%s,\"POLYGON ((%s %s,%s %s,%s %s,%s %s,%s %s))\"\n", $1, $2, $5, $4, $5, $4, $3, $2, $3, $2, $5}' >"$work/mif.csv"
 china=(--scale 1:5000 --lower-left 73,18 --upper-right 135,54)
 "$cli" sheets "${china[@]}" -o "$work/china-ref.csv"
+# The Shapefile job's 331,776 sheets as GeoJSON, the form ogr2ogr reads.
+shp_rect=(--scale 1:5000 --lower-left 100,30 --upper-right 118,42)
+"$cli" sheets "${shp_rect[@]}" --format geojson -o "$work/shp.geojson"
 
 proj_fwd="+proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 +ellps=krass"
+proj_cgcs="+proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 +ellps=GRS80"
 cpus=$("${prefix[@]}" nproc)
 echo "## varnolix-cli $("$cli" --version 2>/dev/null | head -1), $(date -u '+%Y-%m-%d %H:%M UTC'), ${cores:+taskset -c $cores, }$cpus cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 read -r basewall basecpu base < <(measure "$cli --help")
@@ -108,22 +113,43 @@ echo
 echo "Peak memory includes the resident part of the program and its shared libraries:"
 echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '%.1f') MiB and $basewall s (cpu $basecpu s)."
 echo
-echo "| job | Varnolix | alternative | alternative ÷ Varnolix |"
-echo "|---|---|---|---|"
+echo "| job | Varnolix | alternative | alternative ÷ Varnolix | asked |"
+echo "|---|---|---|---|---|"
 for t in 1 0; do
   th=(--threads "$t")
   label="1 thread"
-  [ "$t" = 0 ] && th=() && label="all $cpus cores"
-  pair "project 1M points, $label" "$cli project --central-meridian 117 ${th[*]} <$work/points.csv" \
-    "proj $proj_fwd -f %.10f <$work/points.txt"
+  want() { echo "$1"; }
+  [ "$t" = 0 ] && th=() && label="all $cpus cores" && want() { echo "$2"; }
+  pair "project 1M points (bj54), $label" "$cli project --central-meridian 117 ${th[*]} <$work/points.csv" \
+    "proj $proj_fwd -f %.10f <$work/points.txt" "$(want '≥ 5×, ≤ 16 MiB' '≥ 20×')"
+  pair "project 1M points (cgcs2000), $label" \
+    "$cli project --datum cgcs2000 --central-meridian 117 ${th[*]} <$work/points.csv" \
+    "proj $proj_cgcs -f %.10f <$work/points.txt" "$(want '≥ 5×, ≤ 16 MiB' '≥ 20×')"
   pair "unproject 1M points, $label" "$cli unproject --central-meridian 117 ${th[*]} <$work/plane.csv" \
-    "invproj $proj_fwd -f %.10f <$work/plane.txt"
+    "invproj $proj_fwd -f %.10f <$work/plane.txt" "$(want '≥ 4×, ≤ 16 MiB' '≥ 15×')"
   pair "MIF of 153,600 sheets, $label" "$cli sheets ${mif_rect[*]} --format mif ${th[*]} -o $work/a.mif" \
-    "rm -f $work/b.*; ogr2ogr -f 'MapInfo File' $work/b.mif $work/mif.csv"
+    "rm -f $work/b.*; ogr2ogr -f 'MapInfo File' $work/b.mif $work/mif.csv" "$(want '≥ 10×, ≤ 16 MiB' '≥ 20×')"
   pair "CSV of China at 1:5,000 (3.4M rows) to a file, $label" \
     "$cli sheets ${china[*]} ${th[*]} -o $work/china.csv" \
-    "dd if=$work/china-ref.csv of=$work/dd.csv bs=1M status=none"
+    "dd if=$work/china-ref.csv of=$work/dd.csv bs=1M status=none" "$(want 'dd ÷ Varnolix ≥ 1/6, ≤ 32 MiB' '≥ 1/1.5')"
 done
+pair "Shapefile of 331,776 sheets (ogr2ogr from our GeoJSON)" \
+  "rm -f $work/a.*; $cli sheets ${shp_rect[*]} -o $work/a.shp" \
+  "rm -f $work/b.*; ogr2ogr -f 'ESRI Shapefile' $work/b.shp $work/shp.geojson" "≤ 2 s, ≥ 1×, ≤ 64 MiB"
+rm -f "$work"/a.shp "$work"/a.dbf "$work"/a.shx "$work"/b.shp "$work"/b.dbf "$work"/b.shx "$work/shp.geojson"
+bench=$(dirname "$cli")/varnolix-bench
+if [ -x "$bench" ]; then
+  # The grid walk alone (Google Benchmark, one thread, a null sink): the
+  # sheets' numbers and corners without any output.
+  "${prefix[@]}" "$bench" --benchmark_filter='BM_StreamMillionByDatum/(0|2)$' --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/walk.csv" || true
+  walk() { awk -F, -v n="\"BM_StreamMillionByDatum/$1_median\"" '$1 == n {print $4}' "$work/walk.csv"; }
+  bj=$(walk 0) cg=$(walk 2)
+  if [ -n "$bj" ] && [ -n "$cg" ]; then
+    printf '| grid walk per sheet, cgcs2000 against bj54 (998,400 sheets, 1 thread, cpu) | %.1f ns | bj54 %.1f ns | %.2f× as long | ≤ 1.3× as long |\n' \
+      "$(calc "$cg / 998400 * 1e6")" "$(calc "$bj / 998400 * 1e6")" "$(calc "$cg / $bj")"
+  fi
+fi
 pair "MIF of China at 1:5,000 (3.4M sheets)" "$cli sheets ${china[*]} --format mif -o $work/china.mif" ""
 rm -f "$work"/china.mi? "$work/china.csv" "$work/dd.csv"
 if [ "$quick" = 0 ]; then
@@ -133,18 +159,26 @@ if [ "$quick" = 0 ]; then
 fi
 
 echo
-echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows), all cores:"
+echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows; 8,640 for 10^8), all cores:"
 echo
-echo "| sheets | wall | per sheet | cpu per sheet | cpu per sheet beyond start-up | peak memory |"
-echo "|---|---|---|---|---|---|"
-sizes=(2 17 174 1736)
-[ "$quick" = 0 ] && sizes+=(8681)
-for cols in "${sizes[@]}"; do
-  east=$(calc "73 + $cols / 96")
-  read -r wall cpu peak < <(measure "$cli sheets --scale 1:2000 --lower-left 73,18 --upper-right $east,58 --max-sheets 100000000 >/dev/null")
-  n=$((cols * 5760))
-  printf '| %d | %.2f s | %.0f ns | %.0f ns | %.0f ns | %.1f MiB |\n' "$n" "$wall" "$(calc "$wall / $n * 1e9")" \
-    "$(calc "$cpu / $n * 1e9")" "$(calc "($cpu - $basecpu) / $n * 1e9")" "$(calc "$peak / 1024")"
+echo "| sheets | wall | per sheet | cpu per sheet | cpu per sheet beyond start-up | ÷ that of 10^5 (asked: within ±10 %) | peak memory |"
+echo "|---|---|---|---|---|---|---|"
+# columns:rows:west:south of each size; 96 columns and 144 rows a degree.
+sizes=(2:5760:73:18 17:5760:73:18 174:5760:73:18 1736:5760:73:18)
+[ "$quick" = 0 ] && sizes+=(8681:5760:73:18 11574:8640:0:10)
+ref=
+for size in "${sizes[@]}"; do
+  IFS=: read -r cols rows west south <<<"$size"
+  east=$(calc "$west + $cols / 96")
+  north=$(calc "$south + $rows / 144")
+  read -r wall cpu peak < <(measure "$cli sheets --scale 1:2000 --lower-left $west,$south --upper-right $east,$north --max-sheets 100000000 >/dev/null")
+  n=$((cols * rows))
+  beyond=$(calc "($cpu - $basecpu) / $n * 1e9")
+  [ "$cols" = 17 ] && ref=$beyond
+  rel=
+  [ -n "$ref" ] && rel=$(calc "$beyond / ($ref + 1e-9)" | xargs printf '%.2f')
+  printf '| %d | %.2f s | %.0f ns | %.0f ns | %.0f ns | %s | %.1f MiB |\n' "$n" "$wall" "$(calc "$wall / $n * 1e9")" \
+    "$(calc "$cpu / $n * 1e9")" "$beyond" "$rel" "$(calc "$peak / 1024")"
 done
 
 bench_ui=$(dirname "$cli")/varnolix-bench-ui

@@ -233,6 +233,7 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
     if (*v != "degrees" && *v != "plane") throw TBadInput("--geometry：'" + *v + "' 应为 degrees 或 plane");
     o.Geometry = *v;
   }
+  o.SheetArea = Args.Has("--sheet-area");
   if (auto v = Args.Get("--params")) {
     if (v->empty()) throw TBadInput("--params：文件名为空");
     o.Params = *v;
@@ -243,6 +244,8 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
   }
   const TFormatInfo& format = ResolveFormat(Args.Get("--format"), o.Output, Use);
   o.Format = std::string(format.Name);
+  if (o.SheetArea && o.Format != "csv" && !Args.Has("--area"))
+    throw TUsageError("--sheet-area 只用于 csv（--area 的工作簿和 GIS 格式总带有面积）");
   // Without a central meridian each corner is projected onto its own zone, so
   // the four corners of one sheet may lie in different plane systems and its
   // region would not be a polygon of any one of them.

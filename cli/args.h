@@ -89,6 +89,7 @@ struct TSheetOptions {
   TProgressMode Progress = TProgressMode::Auto;
   std::optional<std::string> Geometry;  // --geometry degrees|plane (shp, gpkg, fgb)
   std::optional<std::string> Params;    // --params FILE: seven parameters to CGCS2000 (kml)
+  bool SheetArea = false;               // --sheet-area: the CSV rows end with 图幅理论面积
 };
 
 // Reads the shared options of a command that writes results of Use; the format

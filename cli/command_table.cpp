@@ -196,8 +196,13 @@ TEntries SheetEntries() {
 
 // The help of a standard-sheet command: its own options, the format, the
 // output and the sheet options.
+TOption SheetAreaColumn() {
+  return {"--sheet-area", "", "csv 的每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）", Flag, {}};
+}
+
 TEntries StandardSheetEntries(TEntries Own) {
-  return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), SheetEntries()});
+  return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), {Entry(SheetAreaColumn())},
+               SheetEntries()});
 }
 
 // A local Gauss-Krüger system in place of --zone and --central-meridian.
@@ -317,7 +322,9 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"parse", "图幅号的标准和经纬度范围",
                "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
                "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
-               Join({{Entry(Output())}, TableOutputEntries()}),
+               Join({{Entry(Output()), Entry(SheetAreaColumn()),
+                      Entry(WithHelp(Datum(), "--sheet-area 的椭球：bj54（默认）、xa80 或 cgcs2000"))},
+                     TableOutputEntries()}),
                {},
                RunParse});
   c.push_back({"project", "经纬度投影为高斯-克吕格平面坐标",

@@ -70,11 +70,12 @@ class TStreamSink final : public TSheetSink {
     if (!Prefix_.empty()) Csv_.Text(Prefix_);
     if (Point_) Csv_.Number(DMSToDegrees(Point_->Lon)).Number(DMSToDegrees(Point_->Lat));
     WriteStandardColumns(Csv_, S, O_.OmitX, O_.OmitY);
+    if (O_.SheetArea) Csv_.Number(SheetTheoreticalArea(O_.Projection.Datum, S));
     Csv_.EndLine();
   }
   void Header(std::string_view Leading) {
     if (Json_) return File_.Write(GeoJsonOpening(O_.Projection.Datum));
-    File_.Write(std::string(Leading) + std::string(kStandardColumns) + "\n");
+    File_.Write(std::string(Leading) + std::string(kStandardColumns) + (O_.SheetArea ? ",图幅理论面积" : "") + "\n");
   }
   void Finish() {
     if (Json_) File_.Write(kGeoJsonClosing);
@@ -241,6 +242,13 @@ int RunParse(const TArgs& Args) {
   const std::string encoding = Args.Get("--encoding").value_or("");
   if (Args.Has("--encoding")) CheckEncoding("csv", encoding);
   ReadProgressMode(Args);
+  const bool sheetArea = Args.Has("--sheet-area");
+  TDatum datum = TDatum::Beijing1954;
+  if (auto d = Args.Get("--datum")) {
+    const auto known = DatumOfKey(*d);
+    if (!known) throw TBadInput("--datum：'" + *d + "' 应为 " + std::string(DatumKeyList()));
+    datum = *known;
+  }
   if (Args.Positionals().empty()) throw TUsageError("缺少图幅号");
   struct TParsed {
     std::string Name;
@@ -260,7 +268,7 @@ int RunParse(const TArgs& Args) {
   TOutputFile out(output);
   out.SetEncoding(CsvEncoding(encoding));
   TCsvWriter csv(out);
-  out.Write("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度\n");
+  out.Write(std::string("图幅号,标准,最小经度,最小纬度,最大经度,最大纬度") + (sheetArea ? ",图幅理论面积" : "") + "\n");
   for (const TParsed& p : parsed) {
     csv.Text(p.Name)
         .Text(p.Standard == TNumberStandard::Old ? "old" : "new")
@@ -268,6 +276,9 @@ int RunParse(const TArgs& Args) {
         .Number(DMSToDegrees(p.Rect.MinLat))
         .Number(DMSToDegrees(p.Rect.MaxLon))
         .Number(DMSToDegrees(p.Rect.MaxLat));
+    if (sheetArea)
+      csv.Number(TEllipsoidArea(datum).Trapezoid(DMSToDegrees(p.Rect.MinLon), DMSToDegrees(p.Rect.MinLat),
+                                                 DMSToDegrees(p.Rect.MaxLon), DMSToDegrees(p.Rect.MaxLat)));
     csv.EndLine();
   }
   out.Commit();

@@ -1,5 +1,6 @@
 #include "cli/gis_exports.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -104,6 +105,7 @@ void WriteGisGrid(const TSheetOptions& O, const TStandardGrid& Grid, const TPlan
   TPictureRequest picture;
   picture.Area = Area;
   picture.Count = Grid.Count();
+  picture.LongestName = Grid.LongestName();  // sheet numbers are ASCII in either encoding
   if (Grid.Count() > 0) {
     // The north-west sheet comes first and the south-east one last.
     const TStandardMapUnion nw = Grid.SheetAt(0), se = Grid.SheetAt(Grid.Count() - 1);
@@ -151,6 +153,7 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
                    static_cast<unsigned long long>(kFlatGeobufIndexLimit), O.Output.c_str());
     g.Scale = std::string(ScaleAt(ScaleIndex).Ratio);
     g.Standard = NewStandard ? "新" : "旧";
+    g.NumberBytes = Picture.LongestName;
     g.AreaColumns = AreaColumns;
     g.ClipGeometry = Clip;
     if (*gdal == TGdalFormat::Kml && datum != TDatum::Cgcs2000) {
@@ -224,6 +227,7 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
     TGdalExportOptions g;
     g.Format = *gdal;
     g.ShapefileUtf8 = O.Encoding == "utf-8";
+    g.NumberBytes = Picture.LongestName;
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
     std::fprintf(stderr, "varnolix-cli: 独立坐标系不是大地坐标系，%s 不带坐标系\n", O.Output.c_str());
   } else if (O.Format == "dxf-plane") {
@@ -241,10 +245,25 @@ TCustomGisExport::~TCustomGisExport() = default;
 void TCustomGisExport::Add(const TCustomMapUnion& Sheet) { Impl_->W.Add(Sheet); }
 void TCustomGisExport::Commit() { Impl_->W.Commit(); }
 
+namespace {
+
+// The longest sheet number of a gathered result, as a Shapefile stores it.
+template <typename TSheets>
+std::size_t LongestShapefileName(const TSheetOptions& O, const TSheets& Sheets) {
+  std::size_t longest = 0;
+  if (GdalFormatOf(O.Format) != TGdalFormat::Shapefile) return 0;
+  for (const auto& inner : Sheets)
+    for (const auto& s : inner) longest = std::max(longest, ShapefileTextBytes(s.Name, O.Encoding == "utf-8"));
+  return longest;
+}
+
+}  // namespace
+
 void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard, const TStandardMapUnions& Sheets,
                        TPictureRequest Picture) {
   if (!Picture.Bounds) Picture.Bounds = IndexMapBounds(Sheets);
   for (const auto& inner : Sheets) Picture.Count += inner.size();
+  Picture.LongestName = LongestShapefileName(O, Sheets);
   TStandardGisExport e(O, ScaleIndex, NewStandard, Picture);
   for (const auto& inner : Sheets)
     for (const TStandardMapUnion& s : inner) e.Add(s);
@@ -253,6 +272,7 @@ void ExportGisStandard(const TSheetOptions& O, int ScaleIndex, bool NewStandard,
 
 void ExportGisCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets, TPictureRequest Picture) {
   if (!Picture.Bounds) Picture.Bounds = IndexMapBounds(Sheets);
+  Picture.LongestName = LongestShapefileName(O, Sheets);
   TCustomGisExport e(O, Picture);
   for (const auto& row : Sheets)
     for (const TCustomMapUnion& s : row) e.Add(s);

@@ -26,6 +26,9 @@ struct TPictureRequest {
   std::vector<TPlanePoint> Points;    // the requested points
   double SheetWidth = 0, SheetHeight = 0;  // (metres) an independent grid's step
   std::uint64_t Count = 0;                 // the sheets to come, when known
+  // Bytes of their longest sheet number in the output's encoding, when known
+  // (a Shapefile is then written in one pass).
+  std::size_t LongestName = 0;
   std::vector<std::vector<TPlanePoint>> Outlines;  // the rings and lines of an area file (degrees)
 };
 

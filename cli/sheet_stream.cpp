@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "cli/encodings.h"
 #include "core/angles.h"
+#include "core/area.h"
 #include "core/datum.h"
 #include "io/formats/mif.h"
 #include "io/formats/workbook_export.h"
@@ -26,6 +27,7 @@ class TCsvSink final : public TSheetSink {
   void BeginGrid(std::size_t, std::size_t) override {}
   void Sheet(const TStandardMapUnion& S) override {
     WriteStandardColumns(Csv_, S, O_.OmitX, O_.OmitY);
+    if (O_.SheetArea) Csv_.Number(SheetTheoreticalArea(O_.Projection.Datum, S));
     Csv_.EndLine();
   }
 
@@ -118,7 +120,7 @@ void InBlocks(const TStandardGrid& Grid, unsigned Threads, TProgress& Progress, 
 void WriteCsv(const TSheetOptions& O, const TStandardGrid& Grid, unsigned Threads, TProgress& Progress) {
   TOutputFile out(O.Output);
   out.SetEncoding(CsvEncoding(O.Encoding));
-  out.Write(std::string(kStandardColumns) + "\n");
+  out.Write(std::string(kStandardColumns) + (O.SheetArea ? ",图幅理论面积" : "") + "\n");
   if (Threads <= 1) {
     TCsvWriter csv(out);
     TCsvSink sink(csv, O);

@@ -24,6 +24,10 @@ constexpr std::array<double, 6> kWeights = {0.1713244923791704, 0.36076157304813
 // The longest latitude span (degrees) one set of nodes integrates; longer
 // edges are cut into pieces of at most this span.
 constexpr double kQuadratureSpanDeg = 0.5;
+// Edges shorter than this in latitude (degrees) take the two-point rule,
+// whose error there is below 1e-16 of the edge's term.
+constexpr double kShortSpanDeg = 0.02;
+constexpr double kShortNode = 0.5773502691896258;  // 1 / sqrt(3)
 
 }  // namespace
 
@@ -49,8 +53,15 @@ double TEllipsoidArea::Q(double SinB) const {
 double TEllipsoidArea::SinAuthalic(double LatDeg) const { return Q(std::sin(LatDeg * kRad)) / Qp_; }
 
 double TEllipsoidArea::Trapezoid(double MinLonDeg, double MinLatDeg, double MaxLonDeg, double MaxLatDeg) const {
-  const double dq = Q(std::sin(MaxLatDeg * kRad)) - Q(std::sin(MinLatDeg * kRad));
-  return std::abs(A_ * A_ / 2 * (MaxLonDeg - MinLonDeg) * kRad * dq);
+  return Band(MinLonDeg, MaxLonDeg, BandQ(MinLatDeg, MaxLatDeg));
+}
+
+double TEllipsoidArea::BandQ(double MinLatDeg, double MaxLatDeg) const {
+  return Q(std::sin(MaxLatDeg * kRad)) - Q(std::sin(MinLatDeg * kRad));
+}
+
+double TEllipsoidArea::Band(double MinLonDeg, double MaxLonDeg, double BandQ) const {
+  return std::abs(A_ * A_ / 2 * (MaxLonDeg - MinLonDeg) * kRad * BandQ);
 }
 
 double TEllipsoidArea::SignedRing(const TLonLatRing& R) const {
@@ -71,15 +82,21 @@ double TEllipsoidArea::SignedRing(const TLonLatRing& R) const {
     if (db == 0) {
       mean = Q(std::sin(p.Lat * kRad)) - q0;
     } else {
-      const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(db) / kQuadratureSpanDeg)));
-      const double h = db / pieces;
-      double acc = 0;
-      for (int k = 0; k < pieces; ++k) {
-        const double mid = p.Lat + (k + 0.5) * h;
-        for (std::size_t j = 0; j < kNodes.size(); ++j)
-          acc += kWeights[j] * (Q(std::sin((mid + kNodes[j] * h / 2) * kRad)) - q0);
+      if (std::abs(db) < kShortSpanDeg) {
+        // Two nodes integrate a span this short to the last digits.
+        const double mid = (p.Lat + q.Lat) / 2, half = db / 2 * kShortNode;
+        mean = (Q(std::sin((mid - half) * kRad)) + Q(std::sin((mid + half) * kRad))) / 2 - q0;
+      } else {
+        const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(db) / kQuadratureSpanDeg)));
+        const double h = db / pieces;
+        double acc = 0;
+        for (int k = 0; k < pieces; ++k) {
+          const double mid = p.Lat + (k + 0.5) * h;
+          for (std::size_t j = 0; j < kNodes.size(); ++j)
+            acc += kWeights[j] * (Q(std::sin((mid + kNodes[j] * h / 2) * kRad)) - q0);
+        }
+        mean = acc / (2 * pieces);
       }
-      mean = acc / (2 * pieces);
     }
     sum += dl * mean;
   }
@@ -288,35 +305,53 @@ void CellsTouchedBySegment(const TCellPoint& P, const TCellPoint& Q, std::size_t
   }
 }
 
-// One half of a ring cut by the line U = Line (Axis 0) or W = Line (Axis 1):
-// the side below the line when Low, else the side above. Sutherland-Hodgman:
+// The two halves of a ring cut by the line U = Line (Axis 0) or W = Line
+// (Axis 1): below the line into Low, above it into High. Sutherland-Hodgman:
 // the pieces of a ring that leaves and comes back are joined along the line,
-// which adds nothing to any area.
-TCellRing ClipRing(const TCellRing& R, int Axis, double Line, bool Low) {
-  TCellRing out;
-  const std::size_t n = R.size();
+// which adds nothing to any area. A ring wholly on one side moves there.
+void ClipRing(TCellRing&& R, int Axis, double Line, std::vector<TCellRing>& Low, std::vector<TCellRing>& High) {
   auto coord = [Axis](const TCellPoint& p) { return Axis == 0 ? p.U : p.W; };
-  auto inside = [&](const TCellPoint& p) { return Low ? coord(p) <= Line : coord(p) >= Line; };
+  double lo = coord(R[0]), hi = lo;
+  for (const TCellPoint& p : R) {
+    lo = std::min(lo, coord(p));
+    hi = std::max(hi, coord(p));
+  }
+  if (hi <= Line) return Low.push_back(std::move(R));
+  if (lo >= Line) return High.push_back(std::move(R));
+  TCellRing low, high;
+  low.reserve(R.size() / 2 + 4);
+  high.reserve(R.size() / 2 + 4);
   auto cut = [&](const TCellPoint& p, const TCellPoint& q) {
     const double t = (Line - coord(p)) / (coord(q) - coord(p));
     if (Axis == 0) return TCellPoint{Line, p.W + t * (q.W - p.W)};
     return TCellPoint{p.U + t * (q.U - p.U), Line};
   };
+  const std::size_t n = R.size();
   for (std::size_t i = 0; i < n; ++i) {
     const TCellPoint& p = R[i];
     const TCellPoint& q = R[(i + 1) % n];
-    const bool pin = inside(p), qin = inside(q);
-    if (pin && qin) {
-      out.push_back(q);
-    } else if (pin) {
-      if (coord(p) != Line) out.push_back(cut(p, q));
-    } else if (qin) {
-      if (coord(q) != Line) out.push_back(cut(p, q));
-      out.push_back(q);
+    const double cp = coord(p), cq = coord(q);
+    // Below (or on) the line.
+    if (cp <= Line && cq <= Line) {
+      low.push_back(q);
+    } else if (cp <= Line) {
+      if (cp != Line) low.push_back(cut(p, q));
+    } else if (cq <= Line) {
+      if (cq != Line) low.push_back(cut(p, q));
+      low.push_back(q);
+    }
+    // Above (or on) the line.
+    if (cp >= Line && cq >= Line) {
+      high.push_back(q);
+    } else if (cp >= Line) {
+      if (cp != Line) high.push_back(cut(p, q));
+    } else if (cq >= Line) {
+      if (cq != Line) high.push_back(cut(p, q));
+      high.push_back(q);
     }
   }
-  if (out.size() < 3) out.clear();
-  return out;
+  if (low.size() >= 3) Low.push_back(std::move(low));
+  if (high.size() >= 3) High.push_back(std::move(high));
 }
 
 struct TColumnCells {
@@ -337,9 +372,11 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
   TCellMap map{Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(0), (Grid_.WestEdgeDeg(C) - Grid_.WestEdgeDeg(0)) / static_cast<double>(C),
                (Grid_.NorthEdgeDeg(0) - Grid_.NorthEdgeDeg(R)) / static_cast<double>(R), C, R};
   RowAreas_.resize(R);
-  for (std::size_t r = 0; r < R; ++r)
-    RowAreas_[r] = Ellipsoid_.Trapezoid(Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(r + 1), Grid_.WestEdgeDeg(1),
-                                        Grid_.NorthEdgeDeg(r));
+  RowQ_.resize(R);
+  for (std::size_t r = 0; r < R; ++r) {
+    RowQ_[r] = Ellipsoid_.BandQ(Grid_.NorthEdgeDeg(r + 1), Grid_.NorthEdgeDeg(r));
+    RowAreas_[r] = Ellipsoid_.Band(Grid_.WestEdgeDeg(0), Grid_.WestEdgeDeg(1), RowQ_[r]);
+  }
 
   // The polygons' rings in cell units, without repeated points, each outside
   // counter-clockwise and each hole clockwise (in longitude and latitude).
@@ -422,7 +459,7 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     }
     return sum;
   };
-  auto split = [&](auto&& self, const std::vector<TCellRing>& pieces, std::size_t c0, std::size_t c1,
+  auto split = [&](auto&& self, std::vector<TCellRing>&& pieces, std::size_t c0, std::size_t c1,
                    std::size_t r0, std::size_t r1) -> void {
     if (pieces.empty() || !anyBoundary(c0, c1, r0, r1)) return;
     if (c1 - c0 == 1 && r1 - r0 == 1) {
@@ -434,21 +471,18 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     const bool byColumn = c1 - c0 >= r1 - r0;
     const std::size_t mid = byColumn ? (c0 + c1) / 2 : (r0 + r1) / 2;
     std::vector<TCellRing> low, high;
-    for (const auto& piece : pieces) {
-      TCellRing a = ClipRing(piece, byColumn ? 0 : 1, static_cast<double>(mid), true);
-      if (!a.empty()) low.push_back(std::move(a));
-      TCellRing b = ClipRing(piece, byColumn ? 0 : 1, static_cast<double>(mid), false);
-      if (!b.empty()) high.push_back(std::move(b));
-    }
+    for (auto& piece : pieces) ClipRing(std::move(piece), byColumn ? 0 : 1, static_cast<double>(mid), low, high);
+    pieces.clear();
+    pieces.shrink_to_fit();
     if (byColumn) {
-      self(self, low, c0, mid, r0, r1);
-      self(self, high, mid, c1, r0, r1);
+      self(self, std::move(low), c0, mid, r0, r1);
+      self(self, std::move(high), mid, c1, r0, r1);
     } else {
-      self(self, low, c0, c1, r0, mid);
-      self(self, high, c0, c1, mid, r1);
+      self(self, std::move(low), c0, c1, r0, mid);
+      self(self, std::move(high), c0, c1, mid, r1);
     }
   };
-  split(split, rings, 0, C, 0, R);
+  split(split, std::move(rings), 0, C, 0, R);
 
   // The runs, column by column; each column from the north.
   std::uint64_t count = 0;
@@ -526,8 +560,7 @@ TCoveredSheet TAreaCoverage::At(const TRun& Run, std::uint64_t Index) const {
   TCoveredSheet s;
   s.Index = Index;
   const std::size_t column = static_cast<std::size_t>(Index / Grid_.Rows());
-  s.SheetArea = Ellipsoid_.Trapezoid(Grid_.WestEdgeDeg(column), Grid_.NorthEdgeDeg(row + 1),
-                                     Grid_.WestEdgeDeg(column + 1), Grid_.NorthEdgeDeg(row));
+  s.SheetArea = Ellipsoid_.Band(Grid_.WestEdgeDeg(column), Grid_.WestEdgeDeg(column + 1), RowQ_[row]);
   if (Run.Boundary < 0) {
     s.Place = TSheetPlace::Inner;
     s.PartArea = s.SheetArea;

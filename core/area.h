@@ -61,6 +61,10 @@ class TEllipsoidArea {
   // Area (square metres) of the trapezoid between two meridians and two
   // parallels (degrees); positive whatever the order of the edges.
   double Trapezoid(double MinLonDeg, double MinLatDeg, double MaxLonDeg, double MaxLatDeg) const;
+  // The same in two steps, for a row of sheets that shares its parallels:
+  // q(MaxLat) - q(MinLat), then the area of the band between two meridians.
+  double BandQ(double MinLatDeg, double MaxLatDeg) const;
+  double Band(double MinLonDeg, double MaxLonDeg, double BandQ) const;
   // Area (square metres) of a polygon whose edges are straight in longitude and
   // latitude; holes subtract, whatever the orientation of the rings.
   double Polygon(const TLonLatPolygon& P) const;
@@ -149,7 +153,8 @@ class TAreaCoverage {
  private:
   TStandardGrid Grid_;
   TEllipsoidArea Ellipsoid_;
-  std::vector<double> RowAreas_;  // theoretical area of a sheet of each row
+  std::vector<double> RowAreas_;  // theoretical area of a sheet of each row (its first column)
+  std::vector<double> RowQ_;      // q(north) - q(south) of each row
   std::vector<TRun> Runs_;
   std::vector<double> Parts_;
   std::uint64_t Count_ = 0;

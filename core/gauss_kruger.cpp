@@ -1,6 +1,6 @@
 #include "core/gauss_kruger.h"
 
-#include <GeographicLib/TransverseMercator.hpp>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,31 +10,256 @@ namespace varnolix {
 
 namespace {
 
-std::unique_ptr<const GeographicLib::TransverseMercator> Make(double A, double F) {
-  if (!(std::isfinite(A) && std::isfinite(F) && A > 0 && F < 1))
-    throw TInputError("椭球参数无效：长半轴 " + std::to_string(A) + " 米，扁率 " + std::to_string(F));
-  return std::make_unique<const GeographicLib::TransverseMercator>(A, F, 1.0);
+constexpr double kPiD = 3.141592653589793238462643383279502884;
+constexpr double kRadiansPerDegree = kPiD / 180;
+
+// Sine and cosine of an angle in degrees, reduced exactly to ±45° first so
+// that 30°, 45°, 90° ... come out as exactly as a double allows.
+void SinCosDegrees(double X, double& S, double& C) {
+  int q = 0;
+  const double r = std::remquo(X, 90.0, &q) * kRadiansPerDegree;
+  const double s = std::sin(r), c = std::cos(r);
+  switch (static_cast<unsigned>(q) & 3U) {
+    case 0: S = s; C = c; break;
+    case 1: S = c; C = -s; break;
+    case 2: S = -s; C = -c; break;
+    default: S = -c; C = s; break;
+  }
+  C += 0.0;  // no negative zero
+  if (S == 0) S = std::copysign(S, X);
+}
+
+// sqrt(1 + X^2) where the last bit does not matter: glibc's hypot rounds
+// correctly and costs five times as much. X^2 overflows only beyond 1e154,
+// where tan of a latitude never comes.
+inline double Hypot1(double X) { return std::sqrt(1 + X * X); }
+
+// e * atanh(e * X), continued for a prolate ellipsoid (e < 0 stands for e^2 < 0).
+double EAtanhE(double X, double Es) { return Es > 0 ? Es * std::atanh(Es * X) : -Es * std::atan(Es * X); }
+
+// tan of the conformal latitude from tan of the latitude (Karney 2011, eqs. 7-9):
+// tau' = tau sqrt(1 + sigma^2) - sigma sqrt(1 + tau^2).
+double ConformalTan(double Tau, double Es) {
+  if (!std::isfinite(Tau)) return Tau;
+  // hypot here: the conformal latitude is wanted to its last bit.
+  const double tau1 = std::hypot(1.0, Tau);
+  const double sig = std::sinh(EAtanhE(Tau / tau1, Es));
+  return std::hypot(1.0, sig) * Tau - sig * tau1;
+}
+
+// The inverse of ConformalTan by Newton's method (Karney 2011, eqs. 19-21):
+// two or three steps reach the last bit.
+double TanFromConformal(double Taup, double Es, double E2m) {
+  const double tol = std::sqrt(2.220446049250313e-16) / 10;
+  const double taumax = 2 / std::sqrt(2.220446049250313e-16);
+  double tau = std::fabs(Taup) > 70 ? Taup * std::exp(EAtanhE(1, Es)) : Taup / E2m;
+  if (!(std::fabs(tau) < taumax)) return tau;
+  const double stol = tol * std::max(1.0, std::fabs(Taup));
+  for (int i = 0; i < 5; ++i) {
+    const double taupa = ConformalTan(tau, Es);
+    const double dtau =
+        (Taup - taupa) * (1 + E2m * tau * tau) / (E2m * Hypot1(tau) * Hypot1(taupa));
+    tau += dtau;
+    if (!(std::fabs(dtau) >= stol)) break;
+  }
+  return tau;
+}
+
+// The series coefficients of Karney 2011, eqs. 35 and 36: row k holds
+// alpha_k / n^k (or beta_k / n^k) as a polynomial in n, lowest power first,
+// each term a fraction.
+struct TFraction {
+  double Num, Den;
+};
+constexpr TFraction kAlpha[6][6] = {
+    {{1, 2}, {-2, 3}, {5, 16}, {41, 180}, {-127, 288}, {7891, 37800}},
+    {{13, 48}, {-3, 5}, {557, 1440}, {281, 630}, {-1983433, 1935360}, {0, 1}},
+    {{61, 240}, {-103, 140}, {15061, 26880}, {167603, 181440}, {0, 1}, {0, 1}},
+    {{49561, 161280}, {-179, 168}, {6601661, 7257600}, {0, 1}, {0, 1}, {0, 1}},
+    {{34729, 80640}, {-3418889, 1995840}, {0, 1}, {0, 1}, {0, 1}, {0, 1}},
+    {{212378941, 319334400}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}},
+};
+constexpr TFraction kBeta[6][6] = {
+    {{1, 2}, {-2, 3}, {37, 96}, {-1, 360}, {-81, 512}, {96199, 604800}},
+    {{1, 48}, {1, 15}, {-437, 1440}, {46, 105}, {-1118711, 3870720}, {0, 1}},
+    {{17, 480}, {-37, 840}, {-209, 4480}, {5569, 90720}, {0, 1}, {0, 1}},
+    {{4397, 161280}, {-11, 504}, {-830251, 7257600}, {0, 1}, {0, 1}, {0, 1}},
+    {{4583, 161280}, {-108847, 3991680}, {0, 1}, {0, 1}, {0, 1}, {0, 1}},
+    {{20648693, 638668800}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}},
+};
+
+void Coefficients(const TFraction (&Table)[6][6], double N, double (&Out)[7]) {
+  Out[0] = 0;
+  double nk = N;
+  for (int k = 0; k < 6; ++k) {
+    double p = 0;
+    for (int j = 5 - k; j >= 0; --j) p = p * N + Table[k][j].Num / Table[k][j].Den;
+    Out[k + 1] = nk * p;
+    nk *= N;
+  }
+}
+
+// sum(C_k sin(2k zeta), k = 1..6) for complex zeta = xi + i eta is
+// sin(2 zeta) sum(C_k U_(k-1)(w)) with w = cos(2 zeta) and U the Chebyshev
+// polynomials of the second kind: a polynomial of degree 5 in w, whose
+// coefficients PowersOf gives once per ellipsoid. Estrin's scheme keeps the
+// chain of dependent multiplications short.
+void PowersOf(const double (&C)[7], double Sign, double (&P)[6]) {
+  P[0] = Sign * (C[1] - C[3] + C[5]);
+  P[1] = Sign * (2 * C[2] - 4 * C[4] + 6 * C[6]);
+  P[2] = Sign * (4 * C[3] - 12 * C[5]);
+  P[3] = Sign * (8 * C[4] - 32 * C[6]);
+  P[4] = Sign * (16 * C[5]);
+  P[5] = Sign * (32 * C[6]);
+}
+
+// The change (d xi, d eta) that the series adds to zeta, given sin and cos of
+// 2 xi and sinh and cosh of 2 eta.
+struct TSum {
+  double Xi, Eta;
+};
+inline TSum KrugerSum(const double (&P)[6], double S0, double C0, double Sh0, double Ch0) {
+  const double wr = C0 * Ch0, wi = -S0 * Sh0;  // cos(2 zeta)
+  const double w2r = wr * wr - wi * wi, w2i = 2 * wr * wi;
+  const double t0r = P[0] + P[1] * wr, t0i = P[1] * wi;
+  const double t1r = P[2] + P[3] * wr, t1i = P[3] * wi;
+  const double t2r = P[4] + P[5] * wr, t2i = P[5] * wi;
+  // t1 + w^2 t2, then t0 + w^2 (t1 + w^2 t2)
+  const double ur = t1r + (w2r * t2r - w2i * t2i), ui = t1i + (w2r * t2i + w2i * t2r);
+  const double vr = t0r + (w2r * ur - w2i * ui), vi = t0i + (w2r * ui + w2i * ur);
+  const double br = S0 * Ch0, bi = C0 * Sh0;  // sin(2 zeta)
+  return {br * vr - bi * vi, br * vi + bi * vr};
 }
 
 }  // namespace
 
-TGaussKruger::TGaussKruger(double A, double F) : Tm_(Make(A, F)) {}
-TGaussKruger::~TGaussKruger() = default;
-TGaussKruger::TGaussKruger(TGaussKruger&&) noexcept = default;
-TGaussKruger& TGaussKruger::operator=(TGaussKruger&&) noexcept = default;
+TGaussKruger::TGaussKruger(double A, double F) {
+  if (!(std::isfinite(A) && std::isfinite(F) && A > 0 && F < 1))
+    throw TInputError("椭球参数无效：长半轴 " + std::to_string(A) + " 米，扁率 " + std::to_string(F));
+  const double e2 = F * (2 - F);
+  Es_ = (F < 0 ? -1 : 1) * std::sqrt(std::fabs(e2));
+  E2m_ = 1 - e2;
+  const double n = F / (2 - F);
+  const double n2 = n * n;
+  // Rectifying radius a / (1 + n) (1 + n^2/4 + n^4/64 + n^6/256).
+  A1_ = (n2 * (n2 * (n2 + 4) + 64) + 256) / (256 * (1 + n)) * A;
+  double c[7];
+  Coefficients(kAlpha, n, c);
+  PowersOf(c, 1, Alp_);
+  Coefficients(kBeta, n, c);
+  PowersOf(c, -1, Bet_);
+}
 
-TPlanePoint TGaussKruger::Forward(double LatDeg, double DeltaLonDeg, double FalseEastingM) const {
-  // Projecting onto the meridian 0 makes the library's longitude the
-  // difference itself, computed once by the caller as the tabulated series do.
-  double x = 0, y = 0;
-  Tm_->Forward(0, LatDeg, DeltaLonDeg, x, y);
-  return {x + FalseEastingM, y};
+TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg) const {
+  TRow r{};
+  r.Sign = std::signbit(LatDeg) ? -1 : 1;
+  const double lat = std::fabs(LatDeg);
+  r.OnEquator = lat == 0;
+  r.AtPole = lat == 90;
+  if (!(lat <= 90)) {
+    r.Taup = r.Sec = r.ChiHi = r.ChiLo = NAN;
+    return r;
+  }
+  double s = 0, c = 0;
+  SinCosDegrees(lat, s, c);
+  if (r.AtPole) {
+    r.Taup = INFINITY;
+    r.Sec = INFINITY;
+    r.ChiHi = kPiD / 2;
+    return r;
+  }
+  r.Taup = ConformalTan(s / c, Es_);
+  r.Sec = Hypot1(r.Taup);
+  // The conformal latitude to more than a double's precision: added to the
+  // small angle of each vertex, its sum is rounded once, as atan2 rounds.
+  const long double chi = std::atan(static_cast<long double>(r.Taup));
+  r.ChiHi = static_cast<double>(chi);
+  r.ChiLo = static_cast<double>(chi - static_cast<long double>(r.ChiHi));
+  return r;
+}
+
+TGaussKruger::TColumn TGaussKruger::ColumnOf(double DeltaLonDeg) {
+  TColumn c{};
+  double lon = DeltaLonDeg;
+  if (!(std::fabs(lon) <= 180)) lon = std::remainder(lon, 360.0);
+  c.Sign = std::signbit(lon) ? -1 : 1;
+  lon = std::fabs(lon);
+  c.Backside = lon > 90;
+  if (c.Backside) lon = 180 - lon;
+  SinCosDegrees(lon, c.Sin, c.Cos);
+  c.Vers = 1 - c.Cos;  // exact for Cos >= 0.5, which Near implies
+  c.Near = lon <= 6;
+  return c;
+}
+
+TPlanePoint TGaussKruger::Forward(const TRow& Row, const TColumn& Column, double FalseEastingM) const {
+  // (xi', eta') of the Gauss-Schreiber projection of the conformal sphere,
+  // then Krüger's series to (xi, eta).
+  double xip = 0, etap = 0, s0 = 0, c0 = 0, sh0 = 0, ch0 = 0;
+  if (Row.AtPole) {
+    xip = kPiD / 2;
+    c0 = -1;
+    ch0 = 1;
+  } else {
+    const double tau = Row.Taup, c = Column.Cos, s = Column.Sin;
+    const double tau2 = tau * tau;
+    // sin xi' = tau / h, cos xi' = c / h, sinh eta' = s / h, cosh eta' = Sec / h
+    // with h^2 = tau^2 + c^2: the double angles need no function calls.
+    const double inv = 1 / (tau2 + c * c);
+    s0 = 2 * tau * c * inv;
+    c0 = (c * c - tau2) * inv;
+    sh0 = 2 * s * Row.Sec * inv;
+    ch0 = (1 + tau2 + s * s) * inv;
+    if (Column.Near) {
+      // xi' = chi + delta with tan delta = tau (1 - c) / (c + tau^2), at most
+      // 0.003 within 6° of the meridian; eta' = atanh(s / Sec), at most 0.105.
+      const double d = tau * Column.Vers / (c + tau2);
+      const double d2 = d * d;
+      const double delta = d * (1 - d2 * (1.0 / 3 - d2 * (1.0 / 5 - d2 * (1.0 / 7))));
+      xip = Row.ChiHi + (Row.ChiLo + delta);
+      const double u = s / Row.Sec;
+      const double u2 = u * u;
+      const double p =
+          1.0 / 3 +
+          u2 * (1.0 / 5 +
+                u2 * (1.0 / 7 +
+                      u2 * (1.0 / 9 +
+                            u2 * (1.0 / 11 + u2 * (1.0 / 13 + u2 * (1.0 / 15 + u2 * (1.0 / 17 + u2 * (1.0 / 19))))))));
+      etap = u * (1 + u2 * p);
+    } else {
+      xip = std::atan2(tau, c);
+      etap = std::asinh(s / std::hypot(tau, c));
+    }
+  }
+  const TSum d = KrugerSum(Alp_, s0, c0, sh0, ch0);
+  const double xi = xip + d.Xi, eta = etap + d.Eta;
+  double latSign = Row.Sign;
+  if (Column.Backside && Row.OnEquator) latSign = -1;
+  return {A1_ * eta * Column.Sign + FalseEastingM, A1_ * (Column.Backside ? kPiD - xi : xi) * latSign};
+}
+
+void TGaussKruger::Forward(const TRow* Rows, std::size_t Count, const TColumn& Column, double FalseEastingM,
+                           TPlanePoint* Out) const {
+  for (std::size_t i = 0; i < Count; ++i) Out[i] = Forward(Rows[i], Column, FalseEastingM);
 }
 
 TGaussKruger::TLatLon TGaussKruger::Reverse(double EastingM, double NorthingM) const {
-  double lat = 0, lon = 0;
-  Tm_->Reverse(0, EastingM, NorthingM, lat, lon);
-  return {lat, lon};
+  double xi = NorthingM / A1_, eta = EastingM / A1_;
+  const double xiSign = std::signbit(xi) ? -1 : 1, etaSign = std::signbit(eta) ? -1 : 1;
+  xi = std::fabs(xi);
+  eta = std::fabs(eta);
+  const bool backside = xi > kPiD / 2;
+  if (backside) xi = kPiD - xi;
+  const TSum d = KrugerSum(Bet_, std::sin(2 * xi), std::cos(2 * xi), std::sinh(2 * eta), std::cosh(2 * eta));
+  const double xip = xi + d.Xi, etap = eta + d.Eta;
+  const double s = std::sinh(etap), c = std::max(0.0, std::cos(xip)), r = std::hypot(s, c);
+  double lat = 90, lon = 0;
+  if (r != 0) {
+    lon = std::atan2(s, c) / kRadiansPerDegree;
+    lat = std::atan(TanFromConformal(std::sin(xip) / r, Es_, E2m_)) / kRadiansPerDegree;
+  }
+  if (backside) lon = 180 - lon;
+  return {lat * xiSign, lon * etaSign};
 }
 
 }  // namespace varnolix

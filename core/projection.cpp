@@ -32,14 +32,10 @@ const TEllipsoid& TabulatedSeriesOf(TDatum Datum) {
   throw TInputError(std::string(DatumInfo(Datum).Name) + "没有查表投影级数");
 }
 
-namespace {
-
 const TGaussKruger& Cgcs2000Projection() {
   static const TGaussKruger projection(DatumInfo(TDatum::Cgcs2000).A, DatumInfo(TDatum::Cgcs2000).Flattening());
   return projection;
 }
-
-}  // namespace
 
 TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double FalseEastingM) {
   return Cgcs2000Projection().Forward(LatDeg, LongitudeDifference(LonDeg, L0), FalseEastingM);

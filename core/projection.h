@@ -1,6 +1,6 @@
 // Gauss-Krüger projection of the three datums, in 3° or 6° zones.
 //
-// CGCS2000 projects through TGaussKruger (exact to 5 nm). Beijing 1954 and
+// CGCS2000 projects through TGaussKruger (Krüger's series, exact to 5 nm). Beijing 1954 and
 // Xi'an 1980 keep the tabulated series of their national tables:
 // The forward projection is the classical series to the sixth power of the
 // longitude difference, with the meridian arc of the national tables; within 3°
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/datum.h"
+#include "core/gauss_kruger.h"
 #include "core/records.h"
 
 namespace varnolix {
@@ -36,8 +37,12 @@ constexpr bool HasTabulatedSeries(TDatum Datum) { return Datum != TDatum::Cgcs20
 // CGCS2000, which has none.
 const TEllipsoid& TabulatedSeriesOf(TDatum Datum);
 
+// The projection of the CGCS2000 ellipsoid, its coefficients computed once.
+const TGaussKruger& Cgcs2000Projection();
+
 // CGCS2000 onto the meridian L0 (degrees), adding FalseEastingM (metres) to
-// the easting. The grid walk projects each vertex through this routine.
+// the easting. A grid takes the same steps with its rows' and columns' terms
+// computed once (TGaussKruger::RowOf, ColumnOf) and gets the same bits.
 TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double FalseEastingM);
 
 // The terms of the forward projection that depend only on the latitude. A grid
@@ -63,7 +68,7 @@ TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, 
 double ProjectionMeridian(double LonDeg, bool IsThreeDegree, double CentralMeridian);
 
 TPlanePoint GaussForward(const TEllipsoid& E, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
-// Dispatches by datum: the tabulated series or the exact projection, with the
+// Dispatches by datum: the tabulated series or Krüger's series, with the
 // same zone rules, false easting and zone prefix for all three.
 TPlanePoint GaussForward(TDatum Datum, const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);
 TPlanePoint GaussForward54(const TGeoPoint& Point, bool IsThreeDegree, double CentralMeridian);

@@ -1,5 +1,6 @@
 #include "core/sheets.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -298,7 +299,7 @@ void PutName(TNameBuffer& B, int ScaleIndex, bool NewStandard, const TAxisPlace&
 
 struct TRowEdge {
   TDMS Dms;
-  TLatitudeTerms Terms;
+  TLatitudeTerms Terms;  // of the tabulated series
 };
 
 struct TColumnEdge {
@@ -306,6 +307,7 @@ struct TColumnEdge {
   TDMS Dms;
   double LonDeg;
   double L0;
+  TGaussKruger::TColumn Kruger;  // of CGCS2000
 };
 
 }  // namespace
@@ -315,6 +317,7 @@ struct TStandardGrid::TPlan {
   bool Tabulated = true;  // the datum's series splits into latitude terms
   double FalseEasting = 0;
   std::vector<TRowEdge> RowEdges;        // rows + 1 parallels from the north
+  std::vector<TGaussKruger::TRow> KrugerRows;  // their terms for CGCS2000
   std::vector<TAxisPlace> RowPlaces;     // rows
   std::vector<TColumnEdge> ColumnEdges;  // columns + 1 meridians from the west
   std::vector<TAxisPlace> ColumnPlaces;  // columns
@@ -335,8 +338,8 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   if (Columns_ == 0 || Rows_ == 0) return;
 
   const TUnit u = g.Level.Unit;
-  // The tabulated series split into latitude terms, computed once per
-  // parallel; the exact projection of CGCS2000 takes each vertex whole.
+  // Both projections split into latitude terms, computed once per parallel;
+  // CGCS2000's also into the terms of each meridian, computed once per column.
   p.Tabulated = HasTabulatedSeries(Settings.Datum);
   const TEllipsoid* series = p.Tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
   p.FalseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
@@ -348,6 +351,7 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
     const TDMS dms = ToDMS(u, g.N - static_cast<double>(r) * g.Level.H);
     const double latDeg = DMSToDegrees(dms);
     p.RowEdges[r] = {dms, series ? LatitudeTermsOf(*series, latDeg) : TLatitudeTerms{latDeg, 0, 0, 0, 0, 0}};
+    if (!series) p.KrugerRows.push_back(Cgcs2000Projection().RowOf(latDeg));
   }
   p.RowPlaces.resize(Rows_);
   for (std::size_t r = 0; r < Rows_; ++r) {
@@ -363,6 +367,7 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
     e.Dms = ToDMS(u, e.Value);
     e.LonDeg = DMSToDegrees(e.Dms);
     e.L0 = ProjectionMeridian(e.LonDeg, Settings.IsThreeDegree, Settings.CentralMeridian);
+    if (!series) e.Kruger = TGaussKruger::ColumnOf(LongitudeDifference(e.LonDeg, e.L0));
   }
   p.ColumnPlaces.resize(Columns_);
   for (std::size_t c = 0; c < Columns_; ++c) {
@@ -388,8 +393,7 @@ void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Si
       for (std::size_t r = r0; r <= r1; ++r)
         out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
     } else {
-      for (std::size_t r = r0; r <= r1; ++r)
-        out[r] = ProjectCgcs2000(p.RowEdges[r].Terms.LatDeg, e.LonDeg, e.L0, p.FalseEasting);
+      Cgcs2000Projection().Forward(&p.KrugerRows[r0], r1 - r0 + 1, e.Kruger, p.FalseEasting, &out[r0]);
     }
   };
   TNameBuffer name;
@@ -441,6 +445,44 @@ TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
   TOneSheet one;
   Walk(Index, Index + 1, one);
   return one.Kept;
+}
+
+std::size_t TStandardGrid::LongestName() const {
+  if (Count() == 0) return 0;
+  const TPlan& p = *Plan_;
+  // A number's length depends on the characters of its 1:1,000,000 column
+  // (the row is one letter) and, in the old standard, on the places below
+  // it; in the new one those have a fixed number of digits. One column and one
+  // row of each kind stand for all.
+  using TKey = std::array<int, 4>;
+  auto kinds = [&](const std::vector<TAxisPlace>& Places, bool IsColumn) {
+    std::vector<std::pair<TKey, const TAxisPlace*>> seen;
+    TNameBuffer million;
+    for (const TAxisPlace& a : Places) {
+      TKey k{};
+      if (IsColumn) {
+        million.Clear();
+        PutMillionName(million, 1, a.Million, !NewStandard_);
+        k[0] = static_cast<int>(million.View().size());
+      }
+      if (!NewStandard_) std::copy(a.Index.begin(), a.Index.end(), k.begin() + 1);
+      seen.emplace_back(k, &a);
+    }
+    std::sort(seen.begin(), seen.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    seen.erase(std::unique(seen.begin(), seen.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
+               seen.end());
+    return seen;
+  };
+  const auto columns = kinds(p.ColumnPlaces, true);
+  const auto rows = kinds(p.RowPlaces, false);
+  TNameBuffer name;
+  std::size_t longest = 0;
+  for (const auto& c : columns)
+    for (const auto& r : rows) {
+      PutName(name, ScaleIndex_, NewStandard_, *c.second, *r.second);
+      longest = std::max(longest, name.View().size());
+    }
+  return longest;
 }
 
 namespace {

@@ -68,6 +68,9 @@ class TStandardGrid {
   // Hands sheets First to Last - 1 to Sink.Sheet (not BeginGrid), in order.
   void Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const;
   TStandardMapUnion SheetAt(std::uint64_t Index) const;
+  // Bytes of the longest sheet number of the grid (numbers are ASCII), 0 for
+  // an empty grid; known without walking it.
+  std::size_t LongestName() const;
   // The grid's meridians from the west (Column 0 to Columns()) and parallels
   // from the north (Row 0 to Rows()), in degrees.
   double WestEdgeDeg(std::size_t Column) const;

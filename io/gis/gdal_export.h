@@ -19,6 +19,7 @@
 // "undefined geographic" one, which readers would take for degrees.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "core/records.h"
 #include "io/gis/crs.h"
 #include "io/output/output_file.h"
+#include "io/text/text_file.h"
 
 namespace varnolix {
 
@@ -55,7 +57,24 @@ struct TGdalExportOptions {
   // (degrees), for cutting data by sheet; the layer holds multipolygons.
   bool ClipGeometry = false;
   std::string Standard;  // the 标准 attribute, "新" or "旧"
+  // Shapefile: bytes of the longest 图幅号 in the file's encoding (see
+  // ShapefileTextBytes), when known before the first sheet. The dBASE table
+  // then gets its text fields exactly that wide and is written once; when not
+  // known (0) its text fields are shrunk to their longest value at the end,
+  // which rewrites the whole table.
+  std::size_t NumberBytes = 0;
 };
+
+// Bytes that Text (UTF-8) takes in a Shapefile's table: its GBK form unless
+// Utf8; 0 for text that GBK cannot hold.
+inline std::size_t ShapefileTextBytes(std::string_view Text, bool Utf8) {
+  bool ascii = true;
+  for (const char c : Text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (Utf8 || ascii) return Text.size();
+  TGbkConverter converter;
+  std::string gbk;
+  return converter.ToGbk(Text, gbk) ? gbk.size() : 0;
+}
 
 // The shapefile field names of the standard and the independent-grid
 // attributes, in order, and the Chinese names of the other formats.

@@ -149,3 +149,36 @@ TEST(AreaCli, RefusalsSayWhatIsWrongAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetAreaCli, EveryCommandEndsItsRowsWithTheSameTheoreticalArea) {
+  // J50G009044 on CGCS2000: 116.6875..116.75 E, 39.625..39.6667 N.
+  const std::vector<std::vector<std::string>> runs = {
+      {"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64"},
+      {"locate", "116.7,39.63"},
+      {"parse", "J50G009044"},
+      {"convert", "--to", "new", "--scale", "1:10000", "J-50-18-(4)"},
+  };
+  std::vector<std::string> areas;
+  for (auto args : runs) {
+    args.insert(args.end(), {"--datum", "cgcs2000", "--sheet-area"});
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << args[0] << ": " << r.Err;
+    const auto rows = CsvRows(r.Out);
+    ASSERT_EQ(rows.size(), 2u) << args[0] << ": " << r.Out;
+    EXPECT_EQ(rows[0].back(), "图幅理论面积") << args[0];
+    EXPECT_EQ(rows[0].size(), rows[1].size()) << args[0];
+    areas.push_back(rows[1].back());
+  }
+  for (const std::string& a : areas) EXPECT_EQ(a, areas[0]);
+  EXPECT_NEAR(std::stod(areas[0]), 24817435.65, 0.01);
+  // A format without the column refuses the option.
+  EXPECT_EQ(RunCli({"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64", "--sheet-area",
+                    "-o", Dir() + "never.xlsx"})
+                .Status,
+            2);
+  EXPECT_FALSE(fs::exists(Dir() + "never.xlsx"));
+}
+
+}  // namespace

@@ -1,11 +1,15 @@
-// CGCS2000 Gauss-Krüger: check values, agreement with PROJ's exact transverse
-// Mercator, round trips, and the datum records.
+// CGCS2000 Gauss-Krüger: check values, agreement with GeographicLib's and
+// PROJ's transverse Mercator, round trips, the grid's vertices, and the datum
+// records.
+#include <GeographicLib/TransverseMercator.hpp>
 #include <gtest/gtest.h>
 #include <proj.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "core/angles.h"
@@ -13,6 +17,7 @@
 #include "core/errors.h"
 #include "core/gauss_kruger.h"
 #include "core/projection.h"
+#include "core/sheets.h"
 
 using namespace varnolix;
 
@@ -94,6 +99,100 @@ TEST(Cgcs2000Inverse, CheckValueAndZonePrefix) {
     const TGeoPoint g = GaussInverse(TDatum::Cgcs2000, 3597986.6234, e, true, 117);
     EXPECT_NEAR(DMSToDegrees(g.Lon), 118.25, 0.0001 / 3600) << x;
     EXPECT_NEAR(DMSToDegrees(g.Lat), 32.5, 0.0001 / 3600) << x;
+  }
+}
+
+namespace {
+
+constexpr double kA = 6378137, kF = 1 / 298.257222101;
+
+const GeographicLib::TransverseMercator& Reference() {
+  static const GeographicLib::TransverseMercator tm(kA, kF, 1);
+  return tm;
+}
+
+// Both evaluate the same series and round to doubles. Where one unit in the
+// last place of the northing passes a nanometre (beyond 4,194 km, that is
+// about 37.8° N) the two may end one or two units apart; a unit of the
+// conformal latitude past one radian (57.3° N) is itself 1.4 nm.
+double Tolerance(double Northing) {
+  const double y = std::fabs(Northing);
+  return std::max(1e-9, 2 * (std::nextafter(y, INFINITY) - y));
+}
+
+void ExpectAsReference(const TGaussKruger& Ours, double Lat, double DeltaLon) {
+  double x = 0, y = 0;
+  Reference().Forward(0, Lat, DeltaLon, x, y);
+  const TPlanePoint p = Ours.Forward(Lat, DeltaLon, 0);
+  EXPECT_NEAR(p.X, x, 1e-9) << Lat << "," << DeltaLon;
+  EXPECT_NEAR(p.Y, y, Tolerance(y)) << Lat << "," << DeltaLon;
+  const TGaussKruger::TLatLon g = Ours.Reverse(p.X, p.Y);
+  EXPECT_NEAR(g.LatDeg, Lat, 1e-9) << Lat << "," << DeltaLon;
+  EXPECT_NEAR(g.DeltaLonDeg, DeltaLon, 1e-9) << Lat << "," << DeltaLon;
+}
+
+}  // namespace
+
+// Points of the zones and their edges, both hemispheres and both sides, and
+// points far off the meridian that leave the short series of the zones.
+TEST(GaussKruger, AgreesWithGeographicLib) {
+  const TGaussKruger ours(kA, kF);
+  const double cases[][2] = {
+      {0, 0},     {0, 4},      {0, -4},    {1e-9, 1e-9}, {18, 1.5},  {30, 3},    {36.5, -2.75},
+      {45, 0},    {45, 4},     {56, -3.5}, {57.3, 1},    {60, 4},    {60, -4},   {-33.9, 2.2},
+      {-60, 3.9}, {40, 5.999}, {40, 6.001}, {20, 12},    {70, 30},   {10, 60},   {80, -89},
+      {5, 120},   {-5, -150},  {0, 135},   {89.999, 2},  {-89.5, -4},
+  };
+  for (const auto& c : cases) ExpectAsReference(ours, c[0], c[1]);
+  // The pole and the equator's far side, exactly.
+  for (const double dl : {0.0, 3.0, 100.0}) {
+    double x = 0, y = 0;
+    Reference().Forward(0, 90, dl, x, y);
+    EXPECT_EQ(ours.Forward(90, dl, 0).Y, y) << dl;
+  }
+  double x = 0, y = 0;
+  Reference().Forward(0, 0, 150, x, y);
+  EXPECT_NEAR(ours.Forward(0, 150, 0).Y, y, 1e-6);
+}
+
+TEST(GaussKruger, AgreesWithGeographicLibOverTheZones) {
+  const TGaussKruger ours(kA, kF);
+  std::mt19937_64 random(20260101);
+  std::uniform_real_distribution<double> lat(0, 60), dl(-4, 4);
+  for (int i = 0; i < 20000; ++i) ExpectAsReference(ours, lat(random), dl(random));
+}
+
+// Another ellipsoid gets its own coefficients: Krassovsky's, which differs
+// from CGCS2000's by about 100 m in northing here.
+TEST(GaussKruger, TakesAnyEllipsoid) {
+  const TGaussKruger krass(6378245, 1 / 298.3);
+  const GeographicLib::TransverseMercator ref(6378245, 1 / 298.3, 1);
+  for (const double lat : {0.0, 25.0, 50.0})
+    for (const double dl : {-3.0, 0.5, 4.0}) {
+      double x = 0, y = 0;
+      ref.Forward(0, lat, dl, x, y);
+      const TPlanePoint p = krass.Forward(lat, dl, 0);
+      EXPECT_NEAR(p.X, x, 1e-9) << lat << "," << dl;
+      EXPECT_NEAR(p.Y, y, Tolerance(y)) << lat << "," << dl;
+    }
+}
+
+// The grid computes each parallel's and each meridian's terms once; its
+// corners are the one-point projection's to the last bit, across a zone
+// boundary too (derived meridians 117° and 120° for 3° zones).
+TEST(GaussKruger, GridCornersAreTheOnePointProjection) {
+  const TGeoRect rect{{118, 0, 0}, {31, 0, 0}, {119, 0, 0}, {32, 0, 0}};
+  for (const double cm : {0.0, 117.0}) {
+    const TProjectionSettings settings{true, TDatum::Cgcs2000, cm};
+    const TStandardMapUnions grid = GenerateStandardSheets(rect, 4, true, settings);  // 1:50,000
+    std::size_t n = 0;
+    for (const auto& column : grid)
+      for (const TStandardMapUnion& s : column) {
+        EXPECT_EQ(s.UpperLeft, GaussForward(TDatum::Cgcs2000, {s.MinLon, s.MaxLat}, true, cm)) << s.Name;
+        EXPECT_EQ(s.LowerRight, GaussForward(TDatum::Cgcs2000, {s.MaxLon, s.MinLat}, true, cm)) << s.Name;
+        ++n;
+      }
+    EXPECT_EQ(n, 24u);
   }
 }
 

@@ -36,7 +36,7 @@ TEST(StandardGridWalk, AnyRangeEqualsTheSameSheetsOfTheWholeWalk) {
       {varnolix::test::Rect({115, 50, 0}, {39, 20, 0}, {121, 10, 0}, {40, 5, 0}), 4, false, {true, TDatum::Beijing1954, 0}},
       {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {117, 30, 0}, {40, 0, 0}), 7, true, {false, TDatum::Xian1980, 117}},
       {varnolix::test::Rect({70, 0, 0}, {10, 0, 0}, {140, 0, 0}, {56, 0, 0}), 0, true, {true, TDatum::Beijing1954, 0}},
-      // CGCS2000 projects each vertex whole rather than by latitude terms.
+      // CGCS2000 with its own latitude and longitude terms.
       {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {117, 30, 0}, {40, 0, 0}), 5, false, {true, TDatum::Cgcs2000, 0}},
   };
   for (const TCase& c : cases) {
@@ -67,4 +67,36 @@ TEST(StandardGridWalk, TheLimitIsCheckedWhenTheGridIsLaidOut) {
   const TGeoRect china = varnolix::test::Rect({73, 0, 0}, {18, 0, 0}, {135, 0, 0}, {54, 0, 0});
   EXPECT_THROW(TStandardGrid(china, 7, true, {}, 1000), TSheetLimitError);
   EXPECT_NO_THROW(TStandardGrid(china, 0, true, {}, 1000));
+}
+
+// The longest sheet number is known before the walk (a Shapefile sizes its
+// field by it); it is the longest that the walk gives, where the old numbers
+// grow from one to three digits (1:100,000: 1 to 144) and gain brackets.
+TEST(StandardGridWalk, LongestNameIsTheLongestOfTheWalk) {
+  struct TCase {
+    TGeoRect Rect;
+    int Scale;
+    bool NewStandard;
+  };
+  const std::vector<TCase> cases = {
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {116, 30, 0}, {39, 20, 0}), 3, false},    // 1:10万 J-50-25..
+      {varnolix::test::Rect({116, 0, 0}, {39, 40, 0}, {117, 0, 0}, {40, 0, 0}), 3, false},     // J-50-1..J-50-8
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {118, 0, 0}, {40, 0, 0}), 6, false},      // 1:1万 with (1)..(64)
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {116, 10, 0}, {39, 10, 0}), 7, false},    // 1:5000
+      {varnolix::test::Rect({1, 0, 0}, {10, 0, 0}, {13, 0, 0}, {12, 0, 0}), 4, false},         // C-31 .. C-33
+      {varnolix::test::Rect({110, 0, 0}, {30, 0, 0}, {125, 0, 0}, {45, 0, 0}), 2, true},       // 1:25万
+      {varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {116, 5, 0}, {39, 5, 0}), 10, true},      // 1:500
+      {varnolix::test::Rect({70, 0, 0}, {10, 0, 0}, {140, 0, 0}, {56, 0, 0}), 0, false},
+  };
+  const TProjectionSettings settings{true, TDatum::Beijing1954, 0};
+  for (const TCase& c : cases) {
+    const TStandardGrid grid(c.Rect, c.Scale, c.NewStandard, settings);
+    TKeep keep;
+    grid.Walk(0, grid.Count(), keep);
+    std::size_t longest = 0;
+    for (const TStandardMapUnion& s : keep.Sheets) longest = std::max(longest, s.Name.size());
+    EXPECT_EQ(grid.LongestName(), longest) << keep.Sheets.front().Name << " .. " << keep.Sheets.back().Name;
+  }
+  const TStandardGrid empty(varnolix::test::Rect({116, 0, 0}, {39, 0, 0}, {116, 0, 0}, {39, 0, 0}), 4, true, settings);
+  EXPECT_EQ(empty.LongestName(), 0u);
 }

@@ -212,6 +212,46 @@ TEST(GdalExport, ShapefileEncodings) {
   }
 }
 
+// Widths given in advance make the same table as the widths shrunk after the
+// last sheet: ogrinfo sees the same fields, in GBK (东 is two bytes) and in
+// UTF-8 (three), for the standard sheets (old numbers of unequal length) and
+// an independent grid; and the table is written once, as long as the other.
+TEST(GdalExport, ShapefileFieldWidthsGivenInAdvanceAreThoseShrunkAtTheEnd) {
+  const TGeoRect rect{{116, 0, 0}, {39, 0, 0}, {117, 0, 0}, {40, 0, 0}};
+  const TStandardMapUnions old = GenerateStandardSheets(rect, 3, false, {true, TDatum::Beijing1954, 117});
+  ASSERT_EQ(old.at(0).at(0).Name, "J-50-5");  // to J-50-30: 6 and 7 bytes
+  for (const bool utf8 : {false, true})
+    for (const bool custom : {false, true}) {
+      SCOPED_TRACE(std::string(utf8 ? "utf-8" : "gbk") + (custom ? ", independent grid" : ", standard"));
+      TTempDir dir;
+      TGdalExportOptions o = Options(TGdalFormat::Shapefile, custom ? TCrs{} : GeographicCrs(TDatum::Beijing1954));
+      o.ShapefileUtf8 = utf8;
+      o.Standard = "旧";
+      std::string layers[2], tables[2];
+      for (const bool advance : {false, true}) {
+        o.NumberBytes = advance ? ShapefileTextBytes(custom ? "东区1-1" : "J-50-30", utf8) : 0;
+        const fs::path file = dir / (advance ? "a.shp" : "b.shp");
+        custom ? WriteCustom(file, ChineseGrid(), o) : Write(file, old, o);
+        const std::string info = OgrInfo(file, "-so -al");
+        layers[advance] = info.substr(info.find("Layer SRS WKT"));
+        tables[advance] = Slurp(fs::path(file).replace_extension(".dbf"));
+      }
+      EXPECT_EQ(layers[1], layers[0]);
+      EXPECT_TRUE(Has(layers[1], custom ? (utf8 ? "NUMBER: String (9.0)" : "NUMBER: String (7.0)")
+                                        : "NUMBER: String (7.0)"))
+          << layers[1];
+      if (!custom) EXPECT_TRUE(Has(layers[1], utf8 ? "STANDARD: String (3.0)" : "STANDARD: String (2.0)")) << layers[1];
+      EXPECT_EQ(tables[1].size(), tables[0].size());
+    }
+  // A number longer than the width given is refused, not cut.
+  TTempDir dir;
+  TGdalExportOptions o = Options(TGdalFormat::Shapefile, TCrs{});
+  o.NumberBytes = 3;
+  TGdalSheetWriter w(dir / "c.shp", TGdalSheetWriter::TRecords::Custom, o);
+  w.Add(TCustomMapUnion{"abc", 0, 0, 1, 1});
+  EXPECT_THROW(w.Add(TCustomMapUnion{"abcd", 0, 0, 1, 1}), TIoError);
+}
+
 // A new dataset replaces all the files of an earlier one, the .prj it no
 // longer has included; a failed one leaves them all as they were.
 TEST(GdalExport, ShapefileReplacedWholeOrNotAtAll) {

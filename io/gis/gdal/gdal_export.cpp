@@ -35,8 +35,6 @@ namespace {
 
 // The widest text a dBASE field holds (bytes).
 constexpr std::size_t kMaxDbfText = 254;
-// A GeoPackage commits its inserts in transactions of this many features.
-constexpr std::size_t kFeaturesPerTransaction = 100'000;
 
 // The files that make up a Shapefile beside its .shp, the indexes that other
 // programs put beside it included: all go and come together.
@@ -159,6 +157,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   std::vector<int> Fields;  // the layer's index of each of our fields, in order
   std::size_t InTransaction = 0;
   bool Transactions = false;
+  bool ExactWidths = false;  // Shapefile text fields sized in advance
   std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
 
   TGdalDatasetWriter(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
@@ -267,9 +266,17 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
 
     char** layerOptions = nullptr;
     const bool shp = Options.Format == TGdalFormat::Shapefile;
+    const bool standard = Records == TRecords::Standard;
+    // The widths of the text fields: the longest number, the scale and the
+    // standard, when all are known now.
+    std::array<std::size_t, 3> textWidths{Options.NumberBytes, Options.Scale.size(),
+                                          ShapefileTextBytes(Options.Standard, Options.ShapefileUtf8)};
+    // (The position of an area's sheet is only known sheet by sheet.)
+    ExactWidths = shp && textWidths[0] > 0 && (!standard || (textWidths[1] > 0 && textWidths[2] > 0)) &&
+                  !(standard && Options.AreaColumns);
     if (shp) {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
-      layerOptions = CSLSetNameValue(layerOptions, "RESIZE", "YES");
+      layerOptions = CSLSetNameValue(layerOptions, "RESIZE", ExactWidths ? "NO" : "YES");
     }
     if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
       layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
@@ -282,14 +289,13 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
-    const bool standard = Records == TRecords::Standard;
     const std::vector<std::string> names =
         Split(shp ? (standard ? kShapefileStandardFields : kShapefileCustomFields)
                   : (standard ? kStandardFields : kCustomFields));
     for (std::size_t i = 0; i < names.size(); ++i) {
       const bool text = i == 0 || (standard && i < 3);
       OGRFieldDefn field(names[i].c_str(), text ? OFTString : OFTReal);
-      if (text && shp) field.SetWidth(static_cast<int>(kMaxDbfText));
+      if (text && shp) field.SetWidth(static_cast<int>(ExactWidths ? textWidths[i] : kMaxDbfText));
       if (!text && shp) {
         // Degrees to 1e-15, metres to the nanometre, as the sheet table keeps them.
         const bool degrees = standard && i < 7;
@@ -338,6 +344,9 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       bytes = Gbk.size();
     }
     if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
+    // A number longer than the width given in advance would be cut: refused.
+    if (ExactWidths && bytes > Options.NumberBytes)
+      Fail("图幅号 " + Name + " 长于预先算出的字段宽度 " + std::to_string(Options.NumberBytes) + " 字节");
   }
 
   // The three attributes of a sheet of an area, after the standard ones.
@@ -409,10 +418,10 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   void Finish(OGRFeature& feature, const std::string& Name) {
     if (Layer->CreateFeature(&feature) != OGRERR_NONE) Fail("GDAL 不能写入图幅 " + Name);
     Check("写入图幅 " + Name);
-    if (Transactions && ++InTransaction == kFeaturesPerTransaction) {
-      if (Layer->CommitTransaction() != OGRERR_NONE) Fail("GDAL 不能提交事务");
-      InTransaction = 0;
-    }
+    // A GeoPackage takes all its inserts in one transaction, committed with
+    // the dataset: the file is a temporary one until then anyway. GDAL keeps
+    // one prepared insert for the layer.
+    if (Transactions) ++InTransaction;
   }
 
   void Commit() override {
