@@ -190,10 +190,12 @@ TLonLatDeg RefinedInverse(const TEllipsoid& E, double Northing, double DistanceE
   for (int i = 0; i < 20; ++i) {
     if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg) || std::fabs(g.LatDeg) >= 89)
       OutsideTheZone(Northing, DistanceEastM);
-    const TPlanePoint p = forward(g.LonDeg, g.LatDeg);
+    // The point and its neighbour in longitude share their latitude terms.
+    const TLatitudeTerms terms = LatitudeTermsOf(E, g.LatDeg);
+    const TPlanePoint p = ProjectWithTerms(terms, g.LonDeg, 0, 0);
     const double rx = DistanceEastM - p.X, ry = Northing - p.Y;
     if (std::fabs(rx) < 1e-6 && std::fabs(ry) < 1e-6) return g;
-    const TPlanePoint pl = forward(g.LonDeg + h, g.LatDeg), pb = forward(g.LonDeg, g.LatDeg + h);
+    const TPlanePoint pl = ProjectWithTerms(terms, g.LonDeg + h, 0, 0), pb = forward(g.LonDeg, g.LatDeg + h);
     const double a = (pl.X - p.X) / h, b = (pb.X - p.X) / h;  // dX/dl, dX/dB
     const double c = (pl.Y - p.Y) / h, d = (pb.Y - p.Y) / h;  // dY/dl, dY/dB
     const double det = a * d - b * c;

@@ -2,6 +2,7 @@
 
 #include "core/angles.h"
 #include "core/errors.h"
+#include "io/gis/area_file.h"
 #include "io/inputs/param_file.h"
 #include "ui/Controls.h"
 #include "ui/FileChooser.h"
@@ -10,6 +11,9 @@
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
 #include "ui_DatumPage.h"
+
+#include <QFileInfo>
+#include <QSettings>
 
 namespace varnolix {
 
@@ -64,9 +68,62 @@ DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, 
   Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
   connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &DatumPage::loadParameters);
   connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &DatumPage::takeSheetExtent);
+  // The area file's two buttons sit on the rectangle's group, right of its
+  // caption.
+  AreaButton_ = new QPushButton(QStringLiteral("范围文件…"), Ui_->UpperRightGroup);
+  AreaButton_->setObjectName(QStringLiteral("AreaFileButton"));
+  AreaButton_->setAccessibleName(QStringLiteral("范围文件"));
+  AreaButton_->setGeometry(218, 0, 70, 17);
+  ClearAreaButton_ = new QPushButton(QStringLiteral("清除范围"), Ui_->UpperRightGroup);
+  ClearAreaButton_->setObjectName(QStringLiteral("ClearAreaButton"));
+  ClearAreaButton_->setAccessibleName(QStringLiteral("清除范围"));
+  ClearAreaButton_->setGeometry(290, 0, 66, 17);
+  ClearAreaButton_->setEnabled(false);
+  connect(AreaButton_, &QAbstractButton::clicked, this, &DatumPage::loadAreaFile);
+  connect(ClearAreaButton_, &QAbstractButton::clicked, this, &DatumPage::clearArea);
   connect(Ui_->NewStandard, &QRadioButton::toggled, this, &DatumPage::offerScalesOfStandard);
   connect(Ui_->Scale, &QComboBox::currentIndexChanged, this, &DatumPage::offerScalesOfStandard);
   offerScalesOfStandard();
+  // The area file of the last session, when it still reads.
+  const QString Kept = QSettings().value(areaSettingsKey()).toString();
+  if (!Kept.isEmpty()) {
+    try {
+      readArea(Kept);
+    } catch (...) {
+      QSettings().remove(areaSettingsKey());
+    }
+  }
+}
+
+QString DatumPage::areaSettingsKey() const { return QStringLiteral("AreaFile/") + objectName(); }
+
+void DatumPage::readArea(const QString& FileName) {
+  TAreaReadOptions O;
+  O.Path = LocalPath(FileName);
+  O.Datum = Datum_;
+  TAreaFile F = ReadAreaFile(O);
+  Area_ = std::move(F.Shape);
+  const QString Name = QFileInfo(FileName).fileName();
+  AreaButton_->setToolTip(QStringLiteral("范围文件：") + FileName);
+  AreaButton_->setText(Name.size() > 8 ? Name.left(7) + QStringLiteral("…") : Name);
+  ClearAreaButton_->setEnabled(true);
+  QSettings().setValue(areaSettingsKey(), FileName);
+}
+
+void DatumPage::loadAreaFile() {
+  const std::optional<QString> FileName = dialogs().OpenFile(
+      QStringLiteral("范围文件 (*.shp *.gpkg *.fgb *.geojson *.json *.kml *.mif *.tab *.dxf *.csv);;所有文件 (*)"),
+      QString());
+  if (!FileName) return;
+  guarded([&] { readArea(*FileName); });
+}
+
+void DatumPage::clearArea() {
+  Area_.reset();
+  AreaButton_->setText(QStringLiteral("范围文件…"));
+  AreaButton_->setToolTip(QString());
+  ClearAreaButton_->setEnabled(false);
+  QSettings().remove(areaSettingsKey());
 }
 
 void DatumPage::offerScalesOfStandard() { OfferScalesOfStandard(Ui_->Scale, Ui_->NewStandard->isChecked()); }
@@ -123,6 +180,54 @@ class TProgressCollector final : public TSheetSink {
 }  // namespace
 
 void DatumPage::generate() {
+  if (Area_) {
+    const int Scale = Ui_->Scale->currentIndex();
+    const bool NewStandard = Ui_->NewStandard->isChecked();
+    const TProjectionSettings Projection = projection();
+    const double OmitX = Ui_->OmitX->value();
+    const double OmitY = Ui_->OmitY->value();
+    guarded([&] {
+      const TAreaCoverage Coverage(*Area_, Scale, NewStandard, Projection, kDefaultMaxSheets);
+      if (!acceptResultSize(static_cast<double>(Coverage.Count()))) return;
+      // One array per column of the grid that holds a sheet of the area.
+      TStandardMapUnions Columns;
+      class TByColumn final : public TSheetSink {
+       public:
+        TByColumn(TStandardMapUnions& C, std::size_t Rows) : C_(C), Rows_(Rows) {}
+        void BeginGrid(std::size_t, std::size_t) override {}
+        void Sheet(const TStandardMapUnion& S) override {
+          if (C_.empty() || Index / Rows_ != Column_) {
+            C_.emplace_back();
+            Column_ = Index / Rows_;
+          }
+          C_.back().push_back(S);
+          ++Index;
+        }
+        std::uint64_t Index = 0;
+
+       private:
+        TStandardMapUnions& C_;
+        std::uint64_t Rows_;
+        std::uint64_t Column_ = 0;
+      } Sink(Columns, Coverage.Grid().Rows());
+      double W = 1e300, S = 1e300, E = -1e300, N = -1e300;
+      for (const TAreaCoverage::TRun& Run : Coverage.Runs()) {
+        Sink.Index = Run.First;
+        Coverage.Grid().Walk(Run.First, Run.First + Run.Count, Sink);
+      }
+      for (const auto& Column : Columns)
+        for (const TStandardMapUnion& U : Column) {
+          W = std::min(W, DMSToDegrees(U.MinLon));
+          S = std::min(S, DMSToDegrees(U.MinLat));
+          E = std::max(E, DMSToDegrees(U.MaxLon));
+          N = std::max(N, DMSToDegrees(U.MaxLat));
+        }
+      TStandardResult Result = PrepareStandardResult(std::move(Columns), OmitX, OmitY);
+      Result.Context = TResultContext{Scale, NewStandard, Projection, OmitX, OmitY, TPlaneRange{W, S, E, N}, {}, 0, 0};
+      results().show(Datum_, std::move(Result), *sheetPanel()->model());
+    });
+    return;
+  }
   const TGeoRect Rect = rect();
   const int Scale = Ui_->Scale->currentIndex();
   const bool NewStandard = Ui_->NewStandard->isChecked();

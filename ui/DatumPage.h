@@ -5,6 +5,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+
+#include <QPushButton>
+
+#include "core/area.h"
 
 #include "ui/WindowPage.h"
 
@@ -57,6 +62,13 @@ class DatumPage : public WindowPage {
   void loadParameters();
   // The highlighted sheet's latitude/longitude extent into the rectangle.
   void takeSheetExtent();
+  // An area file (boundary, line or point layer) instead of the rectangle:
+  // generate then lists the sheets of the area. Its path is kept in the
+  // settings, not in the page's parameter file.
+  void loadAreaFile();
+  // Back to the rectangle.
+  void clearArea();
+  bool hasArea() const { return Area_.has_value(); }
 
  private:
   // The scale list offers 1:2000, 1:1000 and 1:500 while the new standard is
@@ -66,8 +78,14 @@ class DatumPage : public WindowPage {
   TGeoRect rect() const;
   TProjectionSettings projection() const;
 
+  void readArea(const QString& FileName);
+  QString areaSettingsKey() const;
+
   TDatum Datum_;
   std::unique_ptr<Ui::DatumPage> Ui_;
+  std::optional<TAreaShape> Area_;
+  QPushButton* AreaButton_ = nullptr;
+  QPushButton* ClearAreaButton_ = nullptr;
 };
 
 }  // namespace varnolix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -105,10 +106,22 @@ std::size_t MifNameWidth(const TCustomMapUnions& Sheets, const std::string& MifF
 
 // ---------------------------------------------------------------------------
 
+// One slot of the cache of formatted coordinates, chosen by the value's bits.
+struct TMifBlockFormatter::TNumberText {
+  std::uint64_t Bits = 0;
+  std::uint8_t Size = 0;  // 0: empty
+  char Text[kMaxGeneralChars];
+};
+
+namespace {
+constexpr int kNumberSlotBits = 12;  // 4,096 slots, 160 KiB
+}  // namespace
+
 TMifBlockFormatter::TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath,
                                        std::string MidPath)
     : Form_(Form), NameWidth_(NameWidth), MifPath_(std::move(MifPath)), MidPath_(std::move(MidPath)),
-      Converter_(std::make_unique<TGbkConverter>()) {}
+      Converter_(std::make_unique<TGbkConverter>()),
+      Numbers_(std::make_unique<TNumberText[]>(std::size_t{1} << kNumberSlotBits)) {}
 
 TMifBlockFormatter::~TMifBlockFormatter() = default;
 TMifBlockFormatter::TMifBlockFormatter(TMifBlockFormatter&&) noexcept = default;
@@ -123,14 +136,6 @@ char* PutCoordinate(char* Out, double Value, const std::string& MifPath, std::st
   return PutGeneral(Out, Value);
 }
 
-char* PutVertex(char* Out, double X, double Y, const std::string& MifPath, std::string_view Name) {
-  Out = PutCoordinate(Out, X, MifPath, Name);
-  *Out++ = ' ';
-  Out = PutCoordinate(Out, Y, MifPath, Name);
-  *Out++ = '\r';
-  *Out++ = '\n';
-  return Out;
-}
 
 char* PutText(char* Out, std::string_view Text) {
   std::memcpy(Out, Text.data(), Text.size());
@@ -145,6 +150,22 @@ bool IsAscii(std::string_view Text) {
 
 }  // namespace
 
+// The same text as PutCoordinate, from the cache when the value was met
+// before. Only finite values are ever stored, so a value that is not finite
+// still reaches PutCoordinate's refusal.
+char* TMifBlockFormatter::PutCached(char* Out, double Value, std::string_view Name) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &Value, sizeof bits);
+  TNumberText& slot = Numbers_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kNumberSlotBits)];
+  if (slot.Size == 0 || slot.Bits != bits) {
+    char* end = PutCoordinate(slot.Text, Value, MifPath_, Name);
+    slot.Size = static_cast<std::uint8_t>(end - slot.Text);
+    slot.Bits = bits;
+  }
+  std::memcpy(Out, slot.Text, slot.Size);
+  return Out + slot.Size;
+}
+
 void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY,
                                 std::string_view Name, bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid,
                                 std::uint64_t Index) {
@@ -153,13 +174,21 @@ void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], doub
   MidLine(Name, Mid, Index);
   constexpr std::size_t kRoom = 200 + 12 * kMaxGeneralChars;
   char* const start = Mif.Reserve(kRoom);
+  const auto vertex = [&](char* Out, double Vx, double Vy) {
+    Out = PutCached(Out, Vx, Name);
+    *Out++ = ' ';
+    Out = PutCached(Out, Vy, Name);
+    *Out++ = '\r';
+    *Out++ = '\n';
+    return Out;
+  };
   char* p = PutText(start, "Region 1\r\n  5\r\n");
-  for (int i = 0; i < 4; ++i) p = PutVertex(p, X[i], Y[i], MifPath_, Name);
-  p = PutVertex(p, X[0], Y[0], MifPath_, Name);
+  for (int i = 0; i < 4; ++i) p = vertex(p, X[i], Y[i]);
+  p = vertex(p, X[0], Y[0]);
   p = PutText(p, Geodetic ? "    Pen (1,2,0)\r\n    Brush (1,0,16777215)\r\n"
                           : "    Pen (1,0,0)\r\n    Brush (0,0,16777215)\r\n");
   p = PutText(p, "    Center ");
-  p = PutVertex(p, CentreX, CentreY, MifPath_, Name);
+  p = vertex(p, CentreX, CentreY);
   Mif.SetEnd(p);
 }
 

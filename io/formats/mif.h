@@ -116,6 +116,12 @@ class TMifBlockFormatter {
   std::string MidPath_;
   std::unique_ptr<TGbkConverter> Converter_;
   std::string Gbk_;
+  // The text of recent coordinates: neighbouring sheets share their edges
+  // and a grid's columns share its parallels, so most numbers of a sheet were
+  // formatted before (see PutCached).
+  struct TNumberText;
+  std::unique_ptr<TNumberText[]> Numbers_;
+  char* PutCached(char* Out, double Value, std::string_view Name);
 };
 
 // The width of the attribute column for these names: 30, or the GBK length of

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "io/formats/mif.h"
+#include "io/text/number_format.h"
 #include "io/text/text_file.h"
 #include "io_test_support.h"
 
@@ -336,4 +337,41 @@ TEST(MifWriter, StreamsSheetsAndRefusesANameWiderThanItsColumn) {
   writer.Commit();
   EXPECT_EQ(SplitTextLines(Slurp(mif)).size(), 17u);
   ExpectGdalReads(mif, {"J-50"});
+}
+
+// Coordinates met before are written from a cache of their text: with many
+// more distinct values than it holds, values that share a slot in turn, and a
+// value that is not finite after finite ones, every number is still its own
+// general form and the bad one is still refused.
+TEST(MifWriter, EveryCoordinateIsItsOwnTextWhateverCameBefore) {
+  TTempDir dir;
+  const std::string mif = dir / "many.mif";
+  std::vector<double> expected;
+  {
+    TMifWriter writer(mif, TMifWriter::TForm::Custom, {0, 0, 1e7, 1e7});
+    for (int i = 0; i < 6000; ++i) {
+      // Each sheet repeats a value of 1,000 sheets before (-0.0 and 0.0 too).
+      const double a = i * 0.1 + 1e-7, b = (i % 1000) * 3.25, c = i % 2 ? -0.0 : 0.0, d = i * 1e-9;
+      writer.Add(TCustomMapUnion{"s" + std::to_string(i), a, c, a + b, d});
+      for (const double v : {a, d, a + b, d, a + b, c, a, c, a, d, (a + (a + b)) / 2, (c + d) / 2})
+        expected.push_back(v);
+    }
+    writer.Commit();
+  }
+  {
+    TMifWriter writer(dir / "bad.mif", TMifWriter::TForm::Custom, {0, 0, 1e7, 1e7});
+    writer.Add(TCustomMapUnion{"a", 1, 2, 3, 4});
+    EXPECT_THROW(writer.Add(TCustomMapUnion{"b", 1, 2, NAN, 4}), TIoError);
+  }
+  const std::string text = Slurp(mif);
+  std::vector<std::string> numbers;
+  const std::regex number("(-?[0-9][0-9.E-]*) (-?[0-9][0-9.E-]*)\r\n");
+  for (std::sregex_iterator it(text.begin() + static_cast<std::ptrdiff_t>(text.find("Data\r\n")), text.end(), number),
+       end;
+       it != end; ++it) {
+    numbers.push_back((*it)[1]);
+    numbers.push_back((*it)[2]);
+  }
+  ASSERT_EQ(numbers.size(), expected.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], FormatGeneral(expected[i])) << i;
 }

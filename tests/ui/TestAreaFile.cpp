@@ -1,0 +1,89 @@
+// The area file of a datum page: its sheets instead of the rectangle's, the
+// path kept in the settings, and back to the rectangle.
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTabWidget>
+
+#include "TestMain.h"
+#include "WindowFixture.h"
+#include "core/area.h"
+#include "ui/DatumPage.h"
+
+using namespace varnolix;
+
+namespace {
+
+QStringList NamesOf(const TStandardMapUnions& Rows) {
+  QStringList Out;
+  for (const auto& Row : Rows)
+    for (const TStandardMapUnion& S : Row) Out << QString::fromStdString(S.Name);
+  return Out;
+}
+
+// A GeoPackage of one CGCS2000 rectangle, 116.03..116.22 E, 39.61..39.74 N.
+QString MakeArea(const QTemporaryDir& Dir) {
+  const QString Csv = Dir.filePath(QStringLiteral("a.csv")), Gpkg = Dir.filePath(QStringLiteral("a.gpkg"));
+  QFile F(Csv);
+  if (!F.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(Csv));
+  F.write("id,WKT\n1,\"POLYGON ((116.03 39.61,116.22 39.61,116.22 39.74,116.03 39.74,116.03 39.61))\"\n");
+  F.close();
+  QProcess P;
+  P.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-a_srs"),
+                                      QStringLiteral("EPSG:4490"), Gpkg, Csv});
+  if (!P.waitForFinished(60000) || P.exitCode() != 0) qFatal("ogr2ogr failed");
+  return Gpkg;
+}
+
+}  // namespace
+
+class TestAreaFile : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void GeneratesTheSheetsOfTheAreaAndClearsBackToTheRectangle() {
+    QTemporaryDir Dir;
+    const QString Area = MakeArea(Dir);
+    TWindow W;
+    W.SetCgcs2000Page();
+    auto* Page = W.Get<DatumPage>(QStringLiteral("TabSheet7"));
+    auto* Load = Page->findChild<QPushButton*>(QStringLiteral("AreaFileButton"));
+    auto* Clear = Page->findChild<QPushButton*>(QStringLiteral("ClearAreaButton"));
+    QVERIFY(Load && Clear);
+    QCOMPARE(Load->accessibleName(), QStringLiteral("范围文件"));
+    QVERIFY(!Clear->isEnabled());
+    // A file that does not read: an error, and the page stays on its rectangle.
+    W.Dialogs->OpenAnswers.push_back(Dir.filePath(QStringLiteral("none.shp")));
+    Load->click();
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    QVERIFY(!Page->hasArea());
+    W.Dialogs->Errors.clear();
+
+    W.Dialogs->OpenAnswers.push_back(Area);
+    Load->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QVERIFY(Page->hasArea());
+    QVERIFY(Clear->isEnabled());
+    QCOMPARE(QSettings().value(QStringLiteral("AreaFile/TabSheet7")).toString(), Area);
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    // The sheets of 1:1万 (the page's default) that the command-line tool lists
+    // for the same file: 4 columns by 4 rows.
+    TAreaShape Shape;
+    Shape.Polygons.push_back({{{116.03, 39.61}, {116.22, 39.61}, {116.22, 39.74}, {116.03, 39.74}}});
+    const TAreaCoverage Cov(Shape, 6, true, {true, TDatum::Cgcs2000, 0});
+    QStringList Expected;
+    Cov.ForEach([&](const TCoveredSheet& S) { Expected << QString::fromStdString(Cov.Grid().SheetAt(S.Index).Name); });
+    QCOMPARE(NamesOf(W.Form->results().standard(TDatum::Cgcs2000)), Expected);
+
+    // Back to the rectangle: the setting goes, generate takes the fields.
+    Clear->click();
+    QVERIFY(!Page->hasArea());
+    QVERIFY(!QSettings().contains(QStringLiteral("AreaFile/TabSheet7")));
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestAreaFile);
+#include "TestAreaFile.moc"
