@@ -355,6 +355,8 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     double SheetArea, PartArea;
     const std::vector<TLonLatPolygon>* Part;
   };
+  void WriteStandard(const TStandardMapUnion& S, const TAreaValues* Area);
+
 
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
              const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false, const TAreaValues* Area = nullptr) {
@@ -525,33 +527,27 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
 
 void TGdalDatasetWriter::Add(const TStandardMapUnion& S) {
   if (Records != TRecords::Standard) Fail("独立坐标系的数据集不能写入标准图幅");
-  const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
-  const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
-  const std::array<TPlanePoint, 4> ring =
-      Options.PlaneGeometry
-          ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
-          : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Write(S.Name, {Options.Scale, Options.Standard},
-        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
-         S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr);
+  WriteStandard(S, nullptr);
 }
 
 void TGdalDatasetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
-                           const std::vector<TLonLatPolygon>* Part) {
-  if (Records != TRecords::Standard || !Options.AreaColumns)
-    Fail("这个数据集没有范围的字段");
+                             const std::vector<TLonLatPolygon>* Part) {
+  if (Records != TRecords::Standard || !Options.AreaColumns) Fail("这个数据集没有范围的字段");
+  const TAreaValues area{Place, SheetArea, PartArea, Part};
+  WriteStandard(S, &area);
+}
+
+void TGdalDatasetWriter::WriteStandard(const TStandardMapUnion& S, const TAreaValues* Area) {
   const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
   const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
   const std::array<TPlanePoint, 4> ring =
       Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  const TAreaValues area{Place, SheetArea, PartArea, Part};
   Write(S.Name, {Options.Scale, Options.Standard},
         {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
          S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, &area);
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
 }
 
 void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
