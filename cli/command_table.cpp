@@ -80,7 +80,7 @@ TOption Encoding() {
 }
 TOption Geometry() {
   return {"--geometry", "G",
-          "shp、gpkg、fgb 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
+          "shp、gpkg、fgb、tab 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
           "平面坐标，须给出 --central-meridian；坐标系为该带的投影坐标系）",
           Choices, {"degrees", "plane"}};
 }
