@@ -215,14 +215,24 @@ TProjectionSettings ReadProjectionSettings(const TArgs& Args) {
   return p;
 }
 
-TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use) {
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList) {
   TSheetOptions o;
-  if (auto v = Args.Get("--scale")) o.ScaleIndex = ParseScale(*v);
+  if (auto v = Args.Get("--scale")) {
+    if (ScaleList && v->find(',') != std::string::npos) {
+      for (const std::string_view piece : Pieces(*v, ',')) o.Scales.push_back(ParseScale(piece));
+    } else {
+      o.Scales.push_back(ParseScale(*v));
+    }
+    o.ScaleIndex = o.Scales.front();
+  } else {
+    o.Scales.push_back(o.ScaleIndex);
+  }
   if (auto v = Args.Get("--standard")) {
     if (*v != "new" && *v != "old") throw TBadInput("--standard：'" + *v + "' 应为 new 或 old");
     o.NewStandard = *v == "new";
   }
-  if (!o.NewStandard) RequireNewStandardScale(o.ScaleIndex, "旧标准（--standard old）");
+  if (!o.NewStandard)
+    for (const int scale : o.Scales) RequireNewStandardScale(scale, "旧标准（--standard old）");
   o.Projection = ReadProjectionSettings(Args);
   if (auto v = Args.Get("--omit")) {
     const auto xy = ParseNumbers(*v, 2, "--omit");

@@ -77,6 +77,7 @@ void RequireNewStandardScale(int ScaleIndex, std::string_view Use);
 // The shared options every sheet command takes.
 struct TSheetOptions {
   int ScaleIndex = 6;
+  std::vector<int> Scales;  // every scale of --scale (one unless a list was allowed)
   bool NewStandard = true;
   TProjectionSettings Projection;
   double OmitX = 0;
@@ -94,7 +95,8 @@ struct TSheetOptions {
 
 // Reads the shared options of a command that writes results of Use; the format
 // comes from --format or from the -o extension (ResolveFormat).
-TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use);
+// ScaleList: --scale may be a list ("1:10000,1:2000"), each kept in Scales.
+TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList = false);
 // --datum, --zone and --central-meridian.
 TProjectionSettings ReadProjectionSettings(const TArgs& Args);
 

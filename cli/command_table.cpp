@@ -80,7 +80,7 @@ TOption Encoding() {
 }
 TOption Geometry() {
   return {"--geometry", "G",
-          "shp、gpkg、fgb 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
+          "shp、gpkg、fgb、tab 的多边形：degrees（默认，经纬度范围）或 plane（四个角点的\n"
           "平面坐标，须给出 --central-meridian；坐标系为该带的投影坐标系）",
           Choices, {"degrees", "plane"}};
 }
@@ -316,7 +316,21 @@ std::vector<TCommand> BuildCommands() {
                "用法：varnolix-cli locate [选项] [LON,LAT ...]\n"
                "找出每个点所在的图幅。没有给出点时，读取 --input 点文件（首行 1 为度.分秒、2 为十进制度）\n"
                "或标准输入的各行（每行 LON,LAT）。\n",
-               StandardSheetEntries({Entry({"--input", "FILE", "点文件", File, {}})}),
+               StandardSheetEntries(
+                   {Entry({"--input", "FILE",
+                           "点文件；.csv、.xlsx、.xls、.ods 为点表：首行为表头，每行一个点，结果为原表各行\n"
+                           "加上每个比例尺一列 图幅号(比例尺)；csv 写成 csv（原编码），.xlsx 写回 .xlsx\n"
+                           "（-o 必须给出，其他工作表原样保留），.xls、.ods 写成 -o 的 .csv",
+                           File, {}}),
+                    Entry({"--sheet", "NAME", "点表所在的工作表（默认第一个）", Text, {}}),
+                    Entry({"--columns", "NAME,LON,LAT",
+                           "点名、经度、纬度所在的列（表头文字或列字母，如 A,C,D；点名可省）；\n"
+                           "默认找表头 点名/名称、经度、纬度（--plane 时为 X、Y）。经纬度可为十进制度、\n"
+                           "度:分:秒 或 112°18′37.6″ 这样的文字",
+                           Text, {}}),
+                    Entry(Plane("点表中是平面坐标（米，需要 --central-meridian，顺序见 --axis）")),
+                    Entry(Axis(kAxisReadHelp)),
+                    Note("点表时 --scale 可列出几个比例尺：--scale 1:10000,1:2000。\n")}),
                {},
                RunLocate});
   c.push_back({"parse", "图幅号的标准和经纬度范围",

@@ -16,6 +16,7 @@
 #include "cli/grid_stream.h"
 #include "cli/gis_exports.h"
 #include "cli/output.h"
+#include "cli/locate_table.h"
 #include "cli/plane_options.h"
 #include "cli/point_stream.h"
 #include "cli/sheet_stream.h"
@@ -205,6 +206,14 @@ int RunConvert(const TArgs& Args) {
 }
 
 int RunLocate(const TArgs& Args) {
+  if (auto file = Args.Get("--input"); file && IsPointTableFile(*file)) {
+    // The table's own format decides the output; -o only names the file.
+    const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets, true);
+    return LocateTable(Args, o, o.Scales, *file);
+  }
+  for (const char* tableOnly : {"--sheet", "--columns", "--plane", "--axis"})
+    if (Args.Has(tableOnly))
+      throw TUsageError(std::string(tableOnly) + " 只用于点表（--input 的 .csv、.xlsx、.xls、.ods 文件）");
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::StandardSheets);
   std::vector<TGeoPoint> points;
   std::vector<std::string> names;  // of each point in messages

@@ -27,6 +27,7 @@ const std::vector<TFormatInfo>& OutputFormats() {
       {"gpkg",      {".gpkg"},              {StandardSheets, PlaneGrid},         true,     false},
       {"fgb",       {".fgb"},               {StandardSheets, PlaneGrid},         true,     false},
       {"kml",       {".kml"},               {StandardSheets},                    true,     false},
+      {"tab",       {".tab"},               {StandardSheets, PlaneGrid},         true,     false},
       {"dxf",       {".dxf"},               {StandardSheets},                    true,     false},
       {"dxf-plane", {".dxf"},               {StandardSheets, PlaneGrid},         true,     true},
       {"svg",       {".svg"},               {StandardSheets, PlaneGrid},         true,     false},

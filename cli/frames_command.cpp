@@ -26,6 +26,7 @@
 #include "io/formats/frame_writers.h"
 #include "io/output/output_file.h"
 #include "io/text/text_reader.h"
+#include "io/inputs/sheet_names_file.h"
 #include "io/inputs/transform_param_file.h"
 
 namespace varnolix::cli {
@@ -78,45 +79,23 @@ std::string UrbanNeighbour(const TUrbanScheme& Scheme, const TPlaneRange& Extent
 
 TFrameRequest UrbanRequest(const TCustomMapUnion& Sheet, const TUrbanScheme& Scheme,
                            const std::map<std::pair<double, double>, std::string>* Grid) {
-  TFrameRequest r;
-  r.Number = Sheet.Name;
-  r.ScaleIndex = Scheme.ScaleIndex;
-  r.Plane = TPlaneRange{Sheet.MinX, Sheet.MinY, Sheet.MaxX, Sheet.MaxY};
+  const TPlaneRange extent{Sheet.MinX, Sheet.MinY, Sheet.MaxX, Sheet.MaxY};
   const double w = Sheet.MaxX - Sheet.MinX, h = Sheet.MaxY - Sheet.MinY;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      if (row == 1 && col == 1) continue;
-      const int dx = col - 1, dy = 1 - row;
-      std::string name;
-      if (Grid) {
-        const auto it = Grid->find({Sheet.MinX + dx * w, Sheet.MinY + dy * h});
-        if (it != Grid->end()) name = it->second;
-      }
-      if (name.empty()) name = UrbanNeighbour(Scheme, *r.Plane, dx, dy);
-      r.Neighbours[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = name;
+  return PlaneFrameRequest(Sheet, Scheme.ScaleIndex, [&](int Dx, int Dy) {
+    if (Grid) {
+      const auto it = Grid->find({Sheet.MinX + Dx * w, Sheet.MinY + Dy * h});
+      if (it != Grid->end()) return it->second;
     }
-  return r;
+    return UrbanNeighbour(Scheme, extent, Dx, Dy);
+  });
 }
 
 TFrameRequest StandardRequest(const std::string& Number, const TProjectionSettings& P) {
-  TNeighbourhood hood;
   try {
-    hood = NeighboursOf(Number);
+    return StandardFrameRequest(Number, P);
   } catch (const TInputError& e) {
     throw TBadInput(e.what());
   }
-  TFrameRequest r;
-  r.Number = hood.Sheet.Name;
-  r.ScaleIndex = hood.ScaleIndex;
-  r.Standard = hood.Sheet.Rect();
-  r.Datum = P.Datum;
-  r.IsThreeDegree = P.IsThreeDegree;
-  r.CentralMeridian = P.CentralMeridian;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col)
-      if (row != 1 || col != 1)
-        r.Neighbours[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = NeighbourTableCell(hood, row, col);
-  return r;
 }
 
 TSheetSet ReadSheets(const TArgs& Args, const TProjectionSettings& P) {
@@ -184,41 +163,24 @@ TSheetSet ReadSheets(const TArgs& Args, const TProjectionSettings& P) {
   return set;
 }
 
-// "图幅号,图名" lines; every number must be one the run knows how to read.
+// The names file; every number must be one the run knows how to read.
 std::map<std::string, std::string> ReadNames(const std::string& File, const TSheetSet& Set) {
-  std::map<std::string, std::string> names;
-  std::map<std::string, std::size_t> lineOf;
-  for (const TSourceLine& line : ReadNonBlankLines(File)) {
-    const std::string where = File + " 第 " + std::to_string(line.Number) + " 行";
-    const std::size_t comma = line.Text.find(',');
-    if (comma == std::string::npos) throw TBadInput(where + "：'" + Shown(line.Text) + "' 应为 图幅号,图名");
-    const auto trim = [](std::string s) {
-      const auto first = s.find_first_not_of(" \t"), last = s.find_last_not_of(" \t\r");
-      return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-    };
-    const std::string number = trim(line.Text.substr(0, comma)), name = trim(line.Text.substr(comma + 1));
-    bool known = Set.GridNames.count(number) > 0;
-    if (!known && Set.Scheme) {
+  return ReadSheetNamesFile(File, [&](std::string_view Number) {
+    const std::string number(Number);
+    if (Set.GridNames.count(number) > 0) return true;
+    if (Set.Scheme) {
       try {
-        known = ParseSouthWestNumber(number, *Set.Scheme).has_value();
+        if (ParseSouthWestNumber(number, *Set.Scheme)) return true;
       } catch (const TInputError&) {
       }
     }
-    if (!known) {
-      try {
-        NeighboursOf(number);
-        known = true;
-      } catch (const TInputError&) {
-      }
+    try {
+      NeighboursOf(number);
+      return true;
+    } catch (const TInputError&) {
+      return false;
     }
-    if (!known) throw TBadInput(where + "：'" + Shown(number) + "' 不是图幅号");
-    if (name.empty()) throw TBadInput(where + "：图幅 " + number + " 没有图名");
-    if (const auto it = lineOf.find(number); it != lineOf.end())
-      throw TBadInput(where + "：图幅 " + number + " 在第 " + std::to_string(it->second) + " 行已有图名");
-    lineOf[number] = line.Number;
-    names[number] = name;
-  }
-  return names;
+  });
 }
 
 // A file name made of a sheet number: the characters that a path or the

@@ -23,6 +23,7 @@ std::optional<TGdalFormat> GdalFormatOf(std::string_view F) {
   if (F == "gpkg") return TGdalFormat::GeoPackage;
   if (F == "fgb") return TGdalFormat::FlatGeobuf;
   if (F == "kml") return TGdalFormat::Kml;
+  if (F == "tab") return TGdalFormat::MapInfoTab;
   return std::nullopt;
 }
 
@@ -48,8 +49,8 @@ void CheckFormatOptions(const TSheetOptions& O, bool PlaneGrid) {
   if (O.Params && O.Projection.Datum == TDatum::Cgcs2000)
     throw TUsageError("--params 只用于北京54、西安80 的 kml：2000国家大地坐标系直接写出");
   if (O.Geometry) {
-    if (O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb")
-      throw TUsageError("--geometry 只用于 shp、gpkg 和 fgb 格式（dxf 的平面坐标用 --format dxf-plane）");
+    if (O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb" && O.Format != "tab")
+      throw TUsageError("--geometry 只用于 shp、gpkg、fgb 和 tab 格式（dxf 的平面坐标用 --format dxf-plane）");
     if (PlaneGrid && *O.Geometry != "plane") throw TBadInput("--geometry：独立坐标系的图幅只有平面坐标");
   }
 }
@@ -227,6 +228,10 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
     TGdalExportOptions g;
     g.Format = *gdal;
     g.ShapefileUtf8 = O.Encoding == "utf-8";
+    // The grid's rectangle, and a sheet's size around it: where its sheets lie.
+    if (Picture.Area)
+      g.Bounds = TPlaneRange{Picture.Area->MinX - Picture.SheetWidth, Picture.Area->MinY - Picture.SheetHeight,
+                             Picture.Area->MaxX + Picture.SheetWidth, Picture.Area->MaxY + Picture.SheetHeight};
     g.NumberBytes = Picture.LongestName;
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
     std::fprintf(stderr, "varnolix-cli: 独立坐标系不是大地坐标系，%s 不带坐标系\n", O.Output.c_str());

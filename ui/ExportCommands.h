@@ -38,6 +38,12 @@ class ExportCommands : public QObject {
   // nothing is asked at all, as for the geodetic MIF.
   void exportGis(TResultSource Source, TGisFormat Format);
 
+  // The frames (图廓整饰) of Source's sheets into one DXF drawing, or one
+  // sheet's into an SVG page. The notes and a names file are asked once
+  // (no names file: no names); an independent grid is framed only when its
+  // sheets are those of an urban scheme, whose scale it then has.
+  void exportFrames(TResultSource Source);
+
  private:
   TDialogs& Dialogs_;
   ResultStore& Results_;

@@ -35,6 +35,10 @@ void MainWindow::buildGisMenu() {
     GisActions_.push_back(A);
     if (E.Degrees) DegreesOnly_.push_back(A);
   }
+  Frames1 = PopupMenu1->addAction(QStringLiteral("图廓…"));
+  Frames1->setObjectName(QStringLiteral("Frames1"));
+  connect(Frames1, &QAction::triggered, this, &MainWindow::exportFrames);
+  GisActions_.push_back(Frames1);
   PopupMenu1->addSeparator();
   Preview1 = PopupMenu1->addAction(QStringLiteral("预览"));
   Preview1->setObjectName(QStringLiteral("Preview1"));
@@ -44,6 +48,10 @@ void MainWindow::buildGisMenu() {
 void MainWindow::exportGis(int Format) {
   if (WindowPage* Page = currentPage())
     Exports_->exportGis(Page->exportedResult(), static_cast<ExportCommands::TGisFormat>(Format));
+}
+
+void MainWindow::exportFrames() {
+  if (WindowPage* Page = currentPage()) Exports_->exportFrames(Page->exportedResult());
 }
 
 void MainWindow::previewIndexMap() {

@@ -60,6 +60,7 @@ class MainWindow : public QWidget {
   void exportWorkbook();
   // The shown page's stored result as a GIS, CAD or index-map file.
   void exportGis(int Format);
+  void exportFrames();
   // "预览": the index map of the shown page's stored result, to look at and
   // to save as PNG or SVG.
   void previewIndexMap();
@@ -100,6 +101,7 @@ class MainWindow : public QWidget {
   std::vector<QAction*> GisActions_;
   std::vector<QAction*> DegreesOnly_;
   QAction* Preview1 = nullptr;
+  QAction* Frames1 = nullptr;
   QMenu* PopupMenu2 = nullptr;
   QAction* N3 = nullptr;
   QAction* N4 = nullptr;

@@ -116,15 +116,23 @@ TSheetTable::TSheetTable(const std::string& FileName, TWorkbookKind Kind, std::s
 
 TSheetTable::~TSheetTable() = default;
 
+namespace {
+
+void StreamStandardCells(TXlsxRowStream& Rows, const TStandardMapUnion& U) {
+  Rows.Text(U.Name);
+  for (const TDMS* edge : {&U.MinLon, &U.MinLat, &U.MaxLon, &U.MaxLat}) Rows.Number(DMSToDegrees(*edge));
+  for (const TPlanePoint* p : {&U.UpperLeft, &U.UpperRight, &U.LowerRight, &U.LowerLeft}) {
+    Rows.Number(p->X);
+    Rows.Number(p->Y);
+  }
+}
+
+}  // namespace
+
 void TSheetTable::Add(const TStandardMapUnion& U) {
   if (Impl_->Cells) return WriteRow(*Impl_->Cells, Impl_->Row++, U);
   TXlsxRowStream& rows = *Impl_->Rows;
-  rows.Text(U.Name);
-  for (const TDMS* edge : {&U.MinLon, &U.MinLat, &U.MaxLon, &U.MaxLat}) rows.Number(DMSToDegrees(*edge));
-  for (const TPlanePoint* p : {&U.UpperLeft, &U.UpperRight, &U.LowerRight, &U.LowerLeft}) {
-    rows.Number(p->X);
-    rows.Number(p->Y);
-  }
+  StreamStandardCells(rows, U);
   rows.EndRow();
 }
 
@@ -139,12 +147,7 @@ void TSheetTable::Add(const TStandardMapUnion& U, std::string_view Place, double
     return;
   }
   TXlsxRowStream& rows = *Impl_->Rows;
-  rows.Text(U.Name);
-  for (const TDMS* edge : {&U.MinLon, &U.MinLat, &U.MaxLon, &U.MaxLat}) rows.Number(DMSToDegrees(*edge));
-  for (const TPlanePoint* p : {&U.UpperLeft, &U.UpperRight, &U.LowerRight, &U.LowerLeft}) {
-    rows.Number(p->X);
-    rows.Number(p->Y);
-  }
+  StreamStandardCells(rows, U);
   rows.Text(Place);
   rows.Number(SheetArea);
   rows.Number(PartArea);

@@ -1,5 +1,5 @@
-// GIS datasets of sheets through GDAL: ESRI Shapefile, GeoPackage, FlatGeobuf
-// and KML. Every sheet is one polygon feature with the attributes of the sheet
+// GIS datasets of sheets through GDAL: ESRI Shapefile, GeoPackage, FlatGeobuf,
+// KML and MapInfo TAB (its CoordSys from the system). Every sheet is one polygon feature with the attributes of the sheet
 // table (number, scale, standard, extent, the four corners), and the dataset
 // carries its coordinate reference system (crs.h).
 //
@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@
 
 namespace varnolix {
 
-enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml };
+enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml, MapInfoTab };
 
 struct TGdalExportOptions {
   TGdalFormat Format = TGdalFormat::GeoPackage;
@@ -48,6 +49,12 @@ struct TGdalExportOptions {
   // FlatGeobuf: GDAL keeps the spatial index in memory while it writes,
   // some hundred bytes a feature; without it the file streams.
   bool FlatGeobufIndex = true;
+  // MapInfo TAB: the rectangle the coordinates lie in, which its integer grid
+  // (about 4.3e9 steps a side) spans. Without it: the whole earth in degrees;
+  // a zone's plane from 1,000 km west to 1,000 km east of its false easting
+  // and from 2,000 km south to 10,000 km north; the undefined plane within
+  // 10,000 km of its origin. A vertex outside it is refused, never moved.
+  std::optional<TPlaneRange> Bounds;
   std::string Scale;     // the 比例尺 attribute, "1:10000"
   // Sheets of an area: three more attributes, 位置 (内图幅 or 边界图幅),
   // 图幅理论面积 and 范围内面积 (square metres); in a Shapefile POSITION,

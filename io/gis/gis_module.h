@@ -1,5 +1,6 @@
 // The GIS module: everything that needs GDAL (the Shapefile, GeoPackage,
-// FlatGeobuf and KML writers, the area-file reader and its clipper) lives in
+// FlatGeobuf and KML writers, the area-file reader and its clipper, the
+// workbook reader of point tables) lives in
 // a shared module of its own, varnolix-gis.so, that the program opens the
 // first time one of them is used. A command that touches no GIS format loads
 // no GDAL and starts in a few milliseconds.
@@ -24,6 +25,7 @@
 #include "core/records.h"
 #include "io/gis/area_file.h"
 #include "io/gis/gdal_export.h"
+#include "io/inputs/point_table.h"
 #include "io/output/temp_files.h"
 
 namespace varnolix {
@@ -60,6 +62,8 @@ class TGisModule {
                                                           const TGdalExportOptions& Options) = 0;
   virtual TAreaFile ReadAreaFile(const TAreaReadOptions& Options) = 0;
   virtual std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape& Shape) = 0;
+  // One sheet of a workbook as a point table (spreadsheet.h).
+  virtual TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet) = 0;
 };
 
 // Raised with every change of TGisModule or TGisHost: a module of another

@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/errors.h"
+#include "core/neighbours.h"
 #include "core/numtext.h"
 #include "core/projection.h"
 #include "core/scales.h"
@@ -439,6 +440,35 @@ TPlanePoint FramePoint(const TFrameRequest& Request, double LonDeg, double LatDe
 }
 
 TFrameLayout BuildFrameLayout(const TFrameRequest& Request) { return TBuilder(Request).Build(); }
+
+TFrameRequest StandardFrameRequest(std::string_view Number, const TProjectionSettings& Projection) {
+  const TNeighbourhood hood = NeighboursOf(Number);
+  TFrameRequest r;
+  r.Number = hood.Sheet.Name;
+  r.ScaleIndex = hood.ScaleIndex;
+  r.Standard = hood.Sheet.Rect();
+  r.Datum = Projection.Datum;
+  r.IsThreeDegree = Projection.IsThreeDegree;
+  r.CentralMeridian = Projection.CentralMeridian;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (row != 1 || col != 1)
+        r.Neighbours[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = NeighbourTableCell(hood, row, col);
+  return r;
+}
+
+TFrameRequest PlaneFrameRequest(const TCustomMapUnion& Sheet, int ScaleIndex,
+                                const std::function<std::string(int Dx, int Dy)>& NeighbourName) {
+  TFrameRequest r;
+  r.Number = Sheet.Name;
+  r.ScaleIndex = ScaleIndex;
+  r.Plane = TPlaneRange{Sheet.MinX, Sheet.MinY, Sheet.MaxX, Sheet.MaxY};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (row != 1 || col != 1)
+        r.Neighbours[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = NeighbourName(col - 1, 1 - row);
+  return r;
+}
 
 std::vector<TPlanePoint> FrameGridIntersections(const TFrameLayout& Layout, double Spacing) {
   std::vector<TPlanePoint> points;

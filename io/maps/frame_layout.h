@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@
 
 #include "core/datum.h"
 #include "core/records.h"
+#include "core/sheets.h"
 
 namespace varnolix {
 
@@ -117,6 +119,16 @@ std::string DmsText(double Degrees);
 // latitude, where the projection of the sheet would not hold; the message
 // names the sheet and the reason.
 double FrameMeridian(const TFrameRequest& Request);
+
+// The request of a standard sheet by its number, projected as Projection
+// says, its 接图表 the eight neighbours' numbers. Throws TInputError naming
+// the number when it is not a sheet of the grids.
+TFrameRequest StandardFrameRequest(std::string_view Number, const TProjectionSettings& Projection);
+
+// The request of a plane sheet at ScaleIndex; NeighbourName(Dx, Dy) names the
+// sheet Dx sheets east and Dy sheets north of it ("" for none).
+TFrameRequest PlaneFrameRequest(const TCustomMapUnion& Sheet, int ScaleIndex,
+                                const std::function<std::string(int Dx, int Dy)>& NeighbourName);
 
 // The layout of one sheet. Throws TInputError as FrameMeridian, and for a
 // request with neither or both of Standard and Plane.

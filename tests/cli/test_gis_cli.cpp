@@ -187,7 +187,7 @@ TEST(GisCli, Refusals) {
       {Sheets({"--datum", "xa80", "--format", "kml", "-o", out + ".kml"}), 1, "西安80坐标系的经纬度与 WGS 84 相差"},
       {Sheets({"--geometry", "plane", "-o", out + ".shp"}), 2, "--geometry plane 需要 --central-meridian"},
       {Sheets({"--geometry", "plane", "--central-meridian", "117", "-o", out + ".dxf"}), 2,
-       "--geometry 只用于 shp、gpkg 和 fgb"},
+       "--geometry 只用于 shp、gpkg、fgb 和 tab"},
       {Sheets({"--geometry", "flat", "-o", out + ".shp"}), 1, "--geometry：'flat' 应为 degrees 或 plane"},
       {Sheets({"--encoding", "utf-8", "-o", out + ".gpkg"}), 2, "--encoding 只用于"},
       {Sheets({"--encoding", "big5", "-o", out + ".shp"}), 1, "--encoding：'big5' 应为 gbk 或 utf-8"},

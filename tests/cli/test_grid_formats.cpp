@@ -56,7 +56,7 @@ TEST(GridFormats, EveryPlaneFormatOfBothGridsIsWrittenAsItself) {
   } formats[] = {
       {"shp", ".shp", "ESRI Shapefile"}, {"gpkg", ".gpkg", "GPKG"},       {"fgb", ".fgb", "FlatGeobuf"},
       {"mif-plane", ".mif", "MapInfo"},  {"xls", ".xls", "XLS"},          {"xlsx", ".xlsx", "XLSX"},
-      {"svg", ".svg", ""},               {"dxf-plane", ".dxf", ""},       {"csv", ".csv", ""},
+      {"tab", ".tab", "MapInfo File"},   {"svg", ".svg", ""},               {"dxf-plane", ".dxf", ""},       {"csv", ".csv", ""},
   };
   const std::string dir = testing::TempDir() + "grid_formats_" + std::to_string(::getpid()) + "/";
   for (const auto& grid : grids) {

@@ -7,6 +7,7 @@
 
 #include "io/output/text_lines_file.h"
 #include "io/inputs/common_point_file.h"
+#include "io/inputs/point_table.h"
 #include "io/io_test_support.h"
 #include "io/text/text_file.h"
 
@@ -120,4 +121,37 @@ TEST(CommonPointFile, Utf8AfterAByteOrderMark) {
   EXPECT_EQ(set.Points[0].Name, "天坛");
   EXPECT_EQ(set.Points[0].Line, 2u);
   EXPECT_FALSE(set.HasHeights);
+}
+
+TEST(PointTable, AnglesAsSurveyorsWriteThem) {
+  struct Case {
+    const char* Text;
+    std::optional<double> Degrees;
+  };
+  const std::vector<Case> cases = {
+      {"112.5", 112.5},
+      {"112:18:37.6", 112 + 18 / 60.0 + 37.6 / 3600},
+      {"112°18′37.6″", 112 + 18 / 60.0 + 37.6 / 3600},
+      {"112°18'37.6\"", 112 + 18 / 60.0 + 37.6 / 3600},
+      {"112度18分37.6秒", 112 + 18 / 60.0 + 37.6 / 3600},
+      {"28°12′", 28.2},
+      {"-3°30′", -3.5},
+      {"112°18′37.6″E", 112 + 18 / 60.0 + 37.6 / 3600},
+      {"3°30′W", -3.5},
+      {" 39.9 ", 39.9},
+      {"112°60′", std::nullopt},
+      {"112°18′-5″", std::nullopt},
+      {"东经112", std::nullopt},
+      {"1e2", std::nullopt},
+      {"", std::nullopt},
+      {"1:2:3:4", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::optional<double> v = AngleOfText(c.Text);
+    ASSERT_EQ(v.has_value(), c.Degrees.has_value());
+    if (v) {
+      EXPECT_NEAR(*v, *c.Degrees, 1e-12);
+    }
+  }
 }

@@ -166,6 +166,64 @@ class TestGisExports : public QObject {
     QVERIFY(!QFile::exists(Dir.filePath(QStringLiteral("grid.prj"))));
   }
 
+  void FramesOfTheStoredResult() {
+    QTemporaryDir Dir;
+    TWindow W;
+    GenerateOn(W, 2);  // CGCS2000: 8 sheets of 1:1万
+    W.GenerateGrid(1000, 800, 500, 400);  // 1:1000 sheets of 40 x 50 cm
+    const QStringList Cgcs = NamesOf(W.Form->results().standard(TDatum::Cgcs2000));
+    const QString Names = Dir.filePath(QStringLiteral("names.txt"));
+    {
+      QFile F(Names);
+      QVERIFY(F.open(QIODevice::WriteOnly));
+      F.write(QStringLiteral("\uFEFF%1,甲村\n").arg(Cgcs[0]).toUtf8());
+    }
+    // The reader prints the audit, the inner frames and whether the texts hold
+    // the first number, its name and the notes given.
+    constexpr const char* kReadFrames = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+texts = set(t.dxf.text for t in msp.query('TEXT'))
+print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), ' '.join(w for w in sys.argv[2:] if w in texts))
+)PY";
+    struct Case {
+      int Tab;
+      QString File;
+      std::optional<QString> NamesFile;
+      int Frames;
+      QStringList Found;
+    };
+    const std::vector<Case> Cases = {
+        {2, "cgcs.dxf", Names, 8, {Cgcs[0], "甲村", "附注甲", "附注乙"}},
+        {3, "grid.dxf", std::nullopt, 4, {"附注甲", "附注乙"}},
+    };
+    for (const Case& C : Cases) {
+      W.SetTab(C.Tab);
+      const QString Path = Dir.filePath(C.File);
+      W.Dialogs->Inputs.clear();
+      W.Dialogs->InputAnswers.push_back(QStringLiteral("附注甲|附注乙"));
+      W.Dialogs->OpenAnswers.push_back(C.NamesFile);
+      W.Dialogs->SaveAnswers.push_back(Saved(Path));
+      W.Get<QAction>(QStringLiteral("Frames1"))->trigger();
+      QVERIFY2(W.Dialogs->Errors.isEmpty(), qPrintable(W.Dialogs->Errors.join(u'\n')));
+      QCOMPARE(W.Dialogs->Inputs.size(), std::size_t{1});
+      QStringList Args{QStringLiteral("-c"), QString::fromUtf8(kReadFrames), Path};
+      Args << Cgcs[0] << QStringLiteral("甲村") << QStringLiteral("附注甲") << QStringLiteral("附注乙");
+      const TRun R = Run(QStringLiteral("/usr/bin/python3"), Args);
+      QVERIFY2(R.Status == 0, qPrintable(R.Out));
+      QCOMPARE(R.Out.trimmed(), QStringLiteral("0 %1 %2").arg(C.Frames).arg(C.Found.join(u' ')));
+    }
+    // Sheets of no urban size have no scale: refused, nothing asked or written.
+    W.GenerateGrid(900, 900, 300, 300);
+    W.SetTab(3);
+    W.Dialogs->Inputs.clear();
+    W.Get<QAction>(QStringLiteral("Frames1"))->trigger();
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("没有比例尺")), qPrintable(W.Dialogs->Errors[0]));
+    QCOMPARE(W.Dialogs->Inputs.size(), std::size_t{0});
+  }
+
   void DxfAndSvgAreReadBack() {
     QTemporaryDir Dir;
     TWindow W;

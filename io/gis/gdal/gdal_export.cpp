@@ -25,6 +25,7 @@
 #include "core/angles.h"
 #include "core/parse.h"
 #include "io/output/temp_files.h"
+#include "io/text/number_format.h"
 #include "io/text/text_file.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,11 @@ constexpr std::size_t kMaxDbfText = 254;
 // The files that make up a Shapefile beside its .shp, the indexes that other
 // programs put beside it included: all go and come together.
 constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
+// The files of a MapInfo table beside its .tab.
+constexpr const char* kMapInfoParts[] = {".tab", ".dat", ".map", ".id", ".ind"};
+
+// Formats of several files named by the stem of the main one.
+bool IsFileSet(TGdalFormat F) { return F == TGdalFormat::Shapefile || F == TGdalFormat::MapInfoTab; }
 
 const char* DriverName(TGdalFormat F) {
   switch (F) {
@@ -46,6 +52,7 @@ const char* DriverName(TGdalFormat F) {
     case TGdalFormat::GeoPackage: return "GPKG";
     case TGdalFormat::FlatGeobuf: return "FlatGeobuf";
     case TGdalFormat::Kml: return "KML";
+    case TGdalFormat::MapInfoTab: return "MapInfo File";
   }
   return "";
 }
@@ -70,6 +77,7 @@ std::vector<std::string> PartsOf(TGdalFormat F) {
     case TGdalFormat::GeoPackage: return {".gpkg", ".gpkg-journal", ".gpkg-wal", ".gpkg-shm"};
     case TGdalFormat::FlatGeobuf: return {".fgb"};
     case TGdalFormat::Kml: return {".kml"};
+    case TGdalFormat::MapInfoTab: return {std::begin(kMapInfoParts), std::end(kMapInfoParts)};
   }
   return {};
 }
@@ -159,6 +167,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   bool Transactions = false;
   bool ExactWidths = false;  // Shapefile text fields sized in advance
   std::vector<std::string> Listed;  // files inside TempDir listed for removal on a signal
+  std::optional<TPlaneRange> Bounds;  // MapInfo TAB: where its coordinates may lie
 
   TGdalDatasetWriter(const std::string& FileName, TRecords R, const TGdalExportOptions& O) : Options(O), Records(R) {
     static std::once_flag registered;
@@ -193,10 +202,11 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     Target = target.string();
     if (fs::exists(target, ec) && !fs::is_regular_file(target, ec)) Fail("不是普通文件");
     if (!target.has_filename()) Fail("没有文件名");
-    // Given another name, the Shapefile and FlatGeobuf drivers would make a
-    // folder of that name with the dataset inside it.
-    if (Options.Format == TGdalFormat::Shapefile || Options.Format == TGdalFormat::FlatGeobuf) {
-      const std::string wanted = Options.Format == TGdalFormat::Shapefile ? ".shp" : ".fgb";
+    // Given another name, the Shapefile, FlatGeobuf and MapInfo drivers would
+    // make a folder of that name with the dataset inside it (or, for MapInfo,
+    // a MIF file).
+    if (IsFileSet(Options.Format) || Options.Format == TGdalFormat::FlatGeobuf) {
+      const std::string wanted = PartsOf(Options.Format).front();
       std::string ext = target.extension().string();
       for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -208,7 +218,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     // refused, although the directory would let a rename replace it.
     for (const std::string& ext : PartsOf(Options.Format)) {
       const fs::path part =
-          Options.Format == TGdalFormat::Shapefile ? target.parent_path() / (target.stem().string() + ext) : target;
+          IsFileSet(Options.Format) ? target.parent_path() / (target.stem().string() + ext) : target;
       if (ExistsReadOnly(part)) {
         Target = part.string();
         Fail(ErrnoText(EACCES));
@@ -278,6 +288,18 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
       layerOptions = CSLSetNameValue(layerOptions, "RESIZE", ExactWidths ? "NO" : "YES");
     }
+    if (Options.Format == TGdalFormat::MapInfoTab) {
+      // GBK text, as the Chinese MapInfo reads it (Charset "WindowsSimpChinese").
+      layerOptions = CSLSetNameValue(layerOptions, "ENCODING", "CP936");
+      const double falseEasting = srs.IsProjected() ? srs.GetProjParm(SRS_PP_FALSE_EASTING, 0) : 0;
+      Bounds = Options.Bounds       ? *Options.Bounds
+               : srs.IsProjected()  ? TPlaneRange{falseEasting - 1e6, -2e6, falseEasting + 1e6, 1e7}
+               : srs.IsGeographic() ? TPlaneRange{-180, -90, 180, 90}
+                                    : TPlaneRange{-1e7, -1e7, 1e7, 1e7};
+      const std::string bounds = FormatPlainShortest(Bounds->MinX) + "," + FormatPlainShortest(Bounds->MinY) + "," +
+                                 FormatPlainShortest(Bounds->MaxX) + "," + FormatPlainShortest(Bounds->MaxY);
+      layerOptions = CSLSetNameValue(layerOptions, "BOUNDS", bounds.c_str());
+    }
     if (Options.Format == TGdalFormat::FlatGeobuf && !Options.FlatGeobufIndex)
       layerOptions = CSLSetNameValue(layerOptions, "SPATIAL_INDEX", "NO");
     // KML makes the layer name an XML name: cleaned here as its driver would,
@@ -289,9 +311,11 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     CSLDestroy(layerOptions);
     if (!Layer) Fail("GDAL 不能创建图层");
 
+    // MapInfo field names are ASCII, as a Shapefile's.
+    const bool asciiNames = shp || Options.Format == TGdalFormat::MapInfoTab;
     const std::vector<std::string> names =
-        Split(shp ? (standard ? kShapefileStandardFields : kShapefileCustomFields)
-                  : (standard ? kStandardFields : kCustomFields));
+        Split(asciiNames ? (standard ? kShapefileStandardFields : kShapefileCustomFields)
+                             : (standard ? kStandardFields : kCustomFields));
     for (std::size_t i = 0; i < names.size(); ++i) {
       const bool text = i == 0 || (standard && i < 3);
       OGRFieldDefn field(names[i].c_str(), text ? OFTString : OFTReal);
@@ -307,7 +331,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     std::vector<std::string> all = names;
     if (standard && Options.AreaColumns) {
       const std::vector<std::string> extra =
-          shp ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
+          asciiNames ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
               : std::vector<std::string>{"位置", "图幅理论面积", "范围内面积"};
       for (std::size_t i = 0; i < extra.size(); ++i) {
         OGRFieldDefn field(extra[i].c_str(), i == 0 ? OFTString : OFTReal);
@@ -337,13 +361,15 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   }
 
   void CheckName(const std::string& Name) {
-    if (Options.Format != TGdalFormat::Shapefile) return;
+    if (!IsFileSet(Options.Format)) return;
     std::size_t bytes = Name.size();
-    if (!Options.ShapefileUtf8) {
+    if (!Options.ShapefileUtf8 || Options.Format == TGdalFormat::MapInfoTab) {
       if (!Converter.ToGbk(Name, Gbk)) Fail("图幅号 " + Name + " 含有 GBK 编码无法表示的字符（可用 --encoding utf-8）");
       bytes = Gbk.size();
     }
-    if (bytes > kMaxDbfText) Fail("图幅号 " + Name + " 超过 Shapefile 字段的 254 字节");
+    if (bytes > kMaxDbfText)
+      Fail("图幅号 " + Name + " 超过 " + (Options.Format == TGdalFormat::MapInfoTab ? "MapInfo" : "Shapefile") +
+           " 字段的 254 字节");
     // A number longer than the width given in advance would be cut: refused.
     if (ExactWidths && bytes > Options.NumberBytes)
       Fail("图幅号 " + Name + " 长于预先算出的字段宽度 " + std::to_string(Options.NumberBytes) + " 字节");
@@ -355,6 +381,8 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     double SheetArea, PartArea;
     const std::vector<TLonLatPolygon>* Part;
   };
+  void WriteStandard(const TStandardMapUnion& S, const TAreaValues* Area);
+
 
   void Write(const std::string& Name, const std::vector<std::string>& Texts, const std::vector<double>& Numbers,
              const std::array<TPlanePoint, 4>& Ring, bool MoveVertices = false, const TAreaValues* Area = nullptr) {
@@ -371,12 +399,11 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       feature.SetField(Fields.at(i++), Area->PartArea);
     }
     auto vertex = [&](double X, double Y, OGRSimpleCurve& Out) {
-      if (MoveVertices) {
-        const TPlanePoint q = Options.MoveVertex({X, Y});
-        Out.addPoint(q.X, q.Y);
-      } else {
-        Out.addPoint(X, Y);
-      }
+      const TPlanePoint q = MoveVertices ? Options.MoveVertex({X, Y}) : TPlanePoint{X, Y};
+      if (Bounds && !(q.X >= Bounds->MinX && q.X <= Bounds->MaxX && q.Y >= Bounds->MinY && q.Y <= Bounds->MaxY))
+        Fail("图幅 " + Name + " 的坐标 (" + FormatPlainShortest(q.X) + ", " + FormatPlainShortest(q.Y) +
+             ") 在 MapInfo 表的范围之外");
+      Out.addPoint(q.X, q.Y);
     };
     if (Area && Area->Part && Options.ClipGeometry) {
       OGRMultiPolygon parts;
@@ -451,7 +478,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   void MoveIntoPlace() {
     std::error_code ec;
     const fs::path target(Target);
-    if (Options.Format != TGdalFormat::Shapefile) {
+    if (!IsFileSet(Options.Format)) {
       KeepModeOf(target, TempFile);
       fs::rename(TempFile, target, ec);
       if (ec) Fail(ec.message());
@@ -475,7 +502,8 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       for (const std::string& ext : saved) fs::rename(backup / (stem + ext), dir / (stem + ext), ignored);
       Fail(Why);
     };
-    for (const char* ext : kShapefileParts) {
+    const std::vector<std::string> parts = PartsOf(Options.Format);
+    for (const std::string& ext : parts) {
       const fs::path old = dir / (stem + ext);
       if (!fs::exists(fs::symlink_status(old, ec))) continue;
       fs::rename(old, backup / (stem + ext), ec);
@@ -483,7 +511,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       saved.push_back(ext);
       PauseBetweenRenames();
     }
-    for (const char* ext : kShapefileParts) {
+    for (const std::string& ext : parts) {
       const fs::path fresh = TempDir / (stem + ext);
       if (!fs::exists(fresh, ec)) continue;
       KeepModeOf(backup / (stem + ext), fresh);
@@ -525,33 +553,27 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
 
 void TGdalDatasetWriter::Add(const TStandardMapUnion& S) {
   if (Records != TRecords::Standard) Fail("独立坐标系的数据集不能写入标准图幅");
-  const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
-  const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
-  const std::array<TPlanePoint, 4> ring =
-      Options.PlaneGeometry
-          ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
-          : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Write(S.Name, {Options.Scale, Options.Standard},
-        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
-         S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr);
+  WriteStandard(S, nullptr);
 }
 
 void TGdalDatasetWriter::Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
-                           const std::vector<TLonLatPolygon>* Part) {
-  if (Records != TRecords::Standard || !Options.AreaColumns)
-    Fail("这个数据集没有范围的字段");
+                             const std::vector<TLonLatPolygon>* Part) {
+  if (Records != TRecords::Standard || !Options.AreaColumns) Fail("这个数据集没有范围的字段");
+  const TAreaValues area{Place, SheetArea, PartArea, Part};
+  WriteStandard(S, &area);
+}
+
+void TGdalDatasetWriter::WriteStandard(const TStandardMapUnion& S, const TAreaValues* Area) {
   const double w = DMSToDegrees(S.MinLon), s = DMSToDegrees(S.MinLat);
   const double e = DMSToDegrees(S.MaxLon), n = DMSToDegrees(S.MaxLat);
   const std::array<TPlanePoint, 4> ring =
       Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  const TAreaValues area{Place, SheetArea, PartArea, Part};
   Write(S.Name, {Options.Scale, Options.Standard},
         {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
          S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, &area);
+        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
 }
 
 void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {

@@ -17,6 +17,9 @@ class TGdalModule final : public TGisModule {
   std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape& Shape) override {
     return NewGdalAreaClipper(Shape);
   }
+  TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet) override {
+    return ReadWorkbookSheetWithGdal(Path, Sheet);
+  }
 };
 
 }  // namespace

@@ -12,5 +12,6 @@ std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName,
                                                     const TGdalExportOptions& Options);
 TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& Options);
 std::unique_ptr<IAreaClipper> NewGdalAreaClipper(const TAreaShape& Shape);
+TPointTable ReadWorkbookSheetWithGdal(const std::string& Path, const std::string& Sheet);
 
 }  // namespace varnolix
