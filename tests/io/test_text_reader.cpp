@@ -97,8 +97,9 @@ TEST(TextReader, WithoutTheMarkTheFirstLineBeyondAsciiDecides) {
 
 // UTF-16 (little- or big-endian, with its mark) is named as such.
 TEST(TextReader, Utf16IsNamed) {
-  for (const std::string& bytes : {std::string("\xFF\xFEJ\0-\x005\x000\x00\r\x00\n\x00", 14),
-                                   std::string("\xFE\xFF\0J\0-\x005\x000\r\x00\n", 14)}) {
+  // "J-5\r\n" after the mark, two bytes a character.
+  for (const std::string& bytes : {std::string{'\xFF', '\xFE', 'J', '\0', '-', '\0', '5', '\0', '\r', '\0', '\n', '\0'},
+                                   std::string{'\xFE', '\xFF', '\0', 'J', '\0', '-', '\0', '5', '\0', '\r', '\0', '\n'}}) {
     try {
       DecodeTextLines(bytes, "u16.txt");
       ADD_FAILURE();
