@@ -216,6 +216,42 @@ TEST_F(AreaFile, LinesAndPointsWidenedOnTheGround) {
 
 }
 
+TEST_F(AreaFile, AnotherDatumNeedsSevenParametersFromIt) {
+  const std::string bj = Make("bj.gpkg", "-f GPKG -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:4214");
+  TAreaReadOptions o = Options(bj);
+  EXPECT_THROW(ReadAreaFile(o), TIoError);
+  // Parameters of the wrong start are refused as well.
+  o.Params = TSevenParameters{};
+  o.ParamsFrom = TDatum::Xian1980;
+  EXPECT_THROW(ReadAreaFile(o), TIoError);
+  // From Beijing 1954: every vertex goes through the transformation, here
+  // the ellipsoid change alone (zero parameters), which moves a point at
+  // 39.6 N by some tens of metres and keeps the area within 1e-4.
+  o.ParamsFrom = TDatum::Beijing1954;
+  const TAreaFile f = ReadAreaFile(o);
+  ASSERT_FALSE(f.Notes.empty());
+  EXPECT_NE(f.Notes.back().find("七参数"), std::string::npos);
+  const TLonLat p = f.Shape.Polygons.at(0).at(0).at(0);
+  const TGeodeticPosition direct =
+      TransformBetweenDatums({116.1, 39.6, 0}, TDatum::Beijing1954, TDatum::Cgcs2000, TSevenParameters{});
+  bool found = false;
+  for (const auto& q : f.Shape.Polygons[0][0]) found = found || (std::abs(q.Lon - direct.LonDeg) < 1e-12 &&
+                                                                 std::abs(q.Lat - direct.LatDeg) < 1e-12);
+  EXPECT_TRUE(found) << p.Lon << "," << p.Lat;
+  EXPECT_NEAR(AreaOf(f.Shape) / ExpectedArea(), 1, 1e-4);
+}
+
+TEST_F(AreaFile, APolygonWidenedOnTheGroundGrowsByItsPerimeterTimesTheDistance) {
+  Spit(Dir / "sq.csv", "id,WKT\n1,\"POLYGON ((500000 4400000,501000 4400000,501000 4401000,500000 4401000,500000 4400000))\"\n");
+  TAreaReadOptions o = Options(Make("sq.gpkg", "-f GPKG -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:4548", Dir / "sq.csv"));
+  const double plain = AreaOf(ReadAreaFile(o).Shape);
+  o.BufferM = 10;
+  const double wide = AreaOf(ReadAreaFile(o).Shape);
+  // 4 km of perimeter times 10 m, and the rounded corners (pi 10^2); the
+  // plane's scale on its central meridian is 1.
+  EXPECT_NEAR(wide - plain, 40000 + std::numbers::pi * 100, 5);
+}
+
 TEST(AreaClipper, CutsTheAreaBySheet) {
   TAreaShape s;
   s.Polygons.push_back({{{116.1, 39.6}, {116.5, 39.6}, {116.5, 39.9}, {116.1, 39.9}},
