@@ -27,6 +27,14 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+// The web edition links its own module (web/wasm/web_gis_module.cpp): a
+// browser has no GDAL and loads no shared module.
+TGisModule* WebGisModule();
+namespace {
+TGisModule* Open() { return WebGisModule(); }
+#else
 TGisModule* Open() {
   static const TGisHost host{TempFileState()};
   const std::string folder = ProgramFolder();
@@ -57,6 +65,7 @@ TGisModule* Open() {
   text += why.empty() ? "在程序所在的文件夹和 ../lib/varnolix/ 中都找不到，请重新安装 varnolix" : why;
   throw TIoError(text);
 }
+#endif
 
 }  // namespace
 
