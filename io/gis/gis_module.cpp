@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
+#include "io/gis/gdal_export.h"
 #include "io/output/temp_files.h"
 
 namespace varnolix {
@@ -112,6 +114,21 @@ TAreaClipper::~TAreaClipper() = default;
 
 std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double East, double North) const {
   return Impl_->Clipper->Clip(West, South, East, North);
+}
+
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
+  const std::filesystem::path Target(Path);
+  std::vector<std::string> Files;
+  const auto Set = [&](const auto& Parts) {
+    for (const char* Ext : Parts) Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  };
+  if (Format == TGdalFormat::Shapefile)
+    Set(kShapefileParts);
+  else if (Format == TGdalFormat::MapInfoTab)
+    Set(kMapInfoParts);
+  else
+    Files.push_back(Path);
+  return Files;
 }
 
 }  // namespace varnolix
