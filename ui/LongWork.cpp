@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "ui/Dialogs.h"
@@ -69,7 +70,12 @@ bool RunLongWork(TDialogs& Dialogs, const QString& Label, std::size_t Total,
   Poll.setInterval(30);
   QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
     if (View->Cancelled()) Progress.Cancel();
-    View->SetValue(Progress.Done());
+    // The bar stays short of the end until the task is over: the sheets may
+    // all be made while the file is still being finished and put in place.
+    if (Done)
+      View->SetValue(Total);
+    else
+      View->SetValue(std::min(Progress.Done(), Total - 1));
     // The cancel button has been looked at: a task waiting to put its file
     // in place may go on (or stop, if cancelled).
     if (Progress.WaitsToFinish()) Progress.Decide();

@@ -81,15 +81,21 @@ struct TScriptedDialogs : varnolix::TDialogs {
   // The progress dialogs shown, and whether the user presses 取消 in them.
   QStringList Progresses;
   bool CancelProgress = false;
+  // What the last progress dialog was told: its total and each value shown.
+  std::size_t ProgressTotal = 0;
+  std::vector<std::size_t> ProgressValues;
   struct TScriptedProgress : varnolix::TProgressView {
     const bool& Cancel;
-    explicit TScriptedProgress(const bool& C) : Cancel(C) {}
-    void SetValue(std::size_t) override {}
+    std::vector<std::size_t>& Values;
+    TScriptedProgress(const bool& C, std::vector<std::size_t>& V) : Cancel(C), Values(V) {}
+    void SetValue(std::size_t Done) override { Values.push_back(Done); }
     bool Cancelled() const override { return Cancel; }
   };
-  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t) override {
+  std::unique_ptr<varnolix::TProgressView> Progress(const QString& Label, std::size_t Total) override {
     Progresses << Label;
-    return std::make_unique<TScriptedProgress>(CancelProgress);
+    ProgressTotal = Total;
+    ProgressValues.clear();
+    return std::make_unique<TScriptedProgress>(CancelProgress, ProgressValues);
   }
   void ShowStandardInformation(const varnolix::TStandardMapUnion& Sheet) override { StandardInfos.push_back(Sheet); }
   void ShowCustomInformation(const varnolix::TCustomMapUnion& Sheet) override { CustomInfos.push_back(Sheet); }

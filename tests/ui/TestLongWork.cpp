@@ -12,6 +12,15 @@ using namespace varnolix;
 
 namespace {
 
+// The bar reached its end once, when the work was over, and not before.
+bool FullOnlyAtTheEnd(const TScriptedDialogs& D) {
+  const std::vector<std::size_t>& V = D.ProgressValues;
+  if (V.empty() || V.back() != D.ProgressTotal) return false;
+  for (std::size_t i = 0; i + 1 < V.size(); ++i)
+    if (V[i] >= D.ProgressTotal) return false;
+  return true;
+}
+
 QByteArray Bytes(const QString& Path) {
   QFile F(Path);
   return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
@@ -82,6 +91,7 @@ class TestLongWork : public QObject {
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QCOMPARE(W.Dialogs->Progresses, QStringList({QStringLiteral("正在生成图幅号……")}));
     QCOMPARE(W.List(1)->Model()->Count(), 250000u);
+    QVERIFY(FullOnlyAtTheEnd(*W.Dialogs));
     QCOMPARE(SheetCount(W.Form->results().standard(TDatum::Beijing1954)), 250000u);
     QVERIFY(W.Dialogs->Questions.isEmpty());
 
@@ -113,6 +123,7 @@ class TestLongWork : public QObject {
     QVERIFY(Bytes(Mif).startsWith("Version 450\r\n"));
     QCOMPARE(Bytes(Mif).count("Region 1\r\n"), 250000);
     QCOMPARE(Bytes(Mid).count("\r\n"), 250000);
+    QVERIFY(FullOnlyAtTheEnd(*W.Dialogs));
 
     // The same for a workbook.
     const QString Xlsx = Dir.filePath(QStringLiteral("big.xlsx"));
