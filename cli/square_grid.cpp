@@ -72,8 +72,12 @@ void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vecto
   if (O.Format != "csv") {
     const TCustomMapUnions sheets = CreateUrbanSheets(range, scheme, O.MaxSheets);
     if (IsGisFormat(O.Format)) {
-      const TUrbanSheetSize size = UrbanSheetSizeOf(scheme);
-      ExportGisCustom(O, sheets, {std::nullopt, range, {}, size.WidthM, size.HeightM, 0, {}});
+      const TUrbanSheetSize sheet = UrbanSheetSizeOf(scheme);
+      TPictureRequest picture;
+      picture.Area = range;
+      picture.SheetWidth = sheet.WidthM;
+      picture.SheetHeight = sheet.HeightM;
+      ExportGisCustom(O, sheets, picture);
     } else {
       ExportCustom(O, sheets);
     }

@@ -2,12 +2,16 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QAccessible>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolTip>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,81 +19,247 @@
 
 namespace varnolix {
 
-double ReadNumber(const QString& Text, double Fallback) {
+// ---- the rules of a numeric field ------------------------------------
+
+TFieldNumber ReadFieldNumber(const QString& Text, const TNumberRules& Rules) {
+  TFieldNumber N;
+  const auto Refuse = [&](const QString& Why) {
+    N.Problem = QStringLiteral("“%1”%2").arg(Text, Why);
+    return N;
+  };
+  const QString T = Text.trimmed();
+  if (T.isEmpty()) {
+    N.Ok = true;
+    N.Value = Rules.Empty;
+    return N;
+  }
+  qsizetype Digits = 0, Point = -1, Decimals = 0, NonZeroDecimals = 0;
+  for (qsizetype i = 0; i < T.size(); ++i) {
+    const QChar C = T[i];
+    if (C >= u'0' && C <= u'9') {
+      ++Digits;
+      if (Point >= 0) {
+        ++Decimals;
+        if (C != u'0') NonZeroDecimals = Decimals;
+      }
+    } else if (C == u'.' && Point < 0) {
+      Point = i;
+    } else if (C == u'.') {
+      return Refuse(QStringLiteral("不是数字：只能有一个小数点"));
+    } else if (C == u',' || C == u'，') {
+      return Refuse(QStringLiteral("不是数字：小数点请用“.”，也不要写千位分隔符"));
+    } else if ((C == u'-' || C == u'+') && i == 0) {
+    } else if (C == u'-' || C == u'+') {
+      return Refuse(QStringLiteral("不是数字：正负号只能在最前面"));
+    } else if (C.isDigit()) {
+      return Refuse(QStringLiteral("不是数字：请用半角数字"));
+    } else {
+      return Refuse(QStringLiteral("不是数字"));
+    }
+  }
+  if (Digits == 0) return Refuse(QStringLiteral("不是数字"));
   bool Ok = false;
-  const double V = QLocale::c().toDouble(Text.trimmed(), &Ok);
-  return Ok && std::isfinite(V) ? V : Fallback;
+  double V = QLocale::c().toDouble(T, &Ok);
+  if (!Ok || !std::isfinite(V)) return Refuse(QStringLiteral("超出可用的数值范围"));
+  if (Rules.WholeOnly && NonZeroDecimals > 0) return Refuse(QStringLiteral("不是整数：这里只能输入整数"));
+  if (!Rules.WholeOnly && NonZeroDecimals > Rules.MaxDecimals)
+    return Refuse(QStringLiteral("的小数太多：最多 %1 位小数").arg(Rules.MaxDecimals));
+  if (V < Rules.Min || V > Rules.Max)
+    return Refuse(QStringLiteral("超出范围 %1–%2").arg(QString::number(Rules.Min, 'g', 15),
+                                                      QString::number(Rules.Max, 'g', 15)));
+  if (V == 0) V = 0;  // no negative zero
+  N.Ok = true;
+  N.Value = V;
+  return N;
+}
+
+// ---- TFieldMark ---------------------------------------------------------
+
+namespace {
+
+// The widget over which a field's reason is shown: its tab page (so that
+// the reason goes with the page) or its window.
+QWidget* ReasonHost(QWidget* Field) {
+  QWidget* W = Field;
+  while (W->parentWidget() && !W->isWindow() && !qobject_cast<QStackedWidget*>(W->parentWidget()))
+    W = W->parentWidget();
+  return W == Field && Field->parentWidget() ? Field->parentWidget() : W;
+}
+
+}  // namespace
+
+TFieldMark::~TFieldMark() { delete Reason_.data(); }
+
+void TFieldMark::Show(const QString& Problem) {
+  if (Problem == Problem_) return;
+  const bool WasMarked = !Problem_.isEmpty();
+  Problem_ = Problem;
+  if (Problem_.isEmpty()) {
+    delete Reason_.data();
+    Field_->setToolTip(ToolTip_);
+    ToolTipKept_ = false;
+    Field_->setAccessibleDescription(QString());
+  } else {
+    if (!WasMarked && !ToolTipKept_) {
+      ToolTip_ = Field_->toolTip();
+      ToolTipKept_ = true;
+    }
+    if (!Reason_) {
+      auto* Label = new QLabel(ReasonHost(Field_));
+      Label->setObjectName(QStringLiteral("FieldProblem"));
+      Label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      Label->setStyleSheet(QStringLiteral(
+          "QLabel { color: #a00000; background: #fff0f0; border: 1px solid #d00000; padding: 0px 2px; }"));
+      Reason_ = Label;
+    }
+    auto* Label = static_cast<QLabel*>(Reason_.data());
+    Label->setText(Problem_);
+    Label->setAccessibleName(Problem_);
+    Field_->setToolTip(Problem_);
+    Field_->setAccessibleDescription(Problem_);
+    Follow();
+  }
+  QAccessibleEvent Changed(Field_, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&Changed);
+  Field_->update();
+}
+
+void TFieldMark::Follow() {
+  if (!Reason_) return;
+  QWidget* Host = Reason_->parentWidget();
+  if (!Host || !Host->isAncestorOf(Field_)) return;
+  Reason_->adjustSize();
+  QPoint At = Field_->mapTo(Host, QPoint(0, Field_->height()));
+  // Within the host: to the left where the reason is wider than the room
+  // beside the field, above the field where there is no room under it.
+  At.setX(std::max(0, std::min(At.x(), Host->width() - Reason_->width())));
+  if (At.y() + Reason_->height() > Host->height()) At.setY(At.y() - Field_->height() - Reason_->height());
+  Reason_->move(At);
+  Reason_->setVisible(Field_->isVisibleTo(Host));
+  Reason_->raise();
+}
+
+void TFieldMark::Paint() const {
+  if (Problem_.isEmpty()) return;
+  QPainter P(Field_);
+  P.setPen(QPen(QColor(0xd0, 0, 0), 2));
+  P.drawRect(QRectF(Field_->rect()).adjusted(1, 1, -1, -1));
+}
+
+namespace {
+
+bool FollowsField(QEvent::Type T) {
+  return T == QEvent::Show || T == QEvent::Hide || T == QEvent::Move || T == QEvent::Resize ||
+         T == QEvent::ParentChange;
+}
+
+}  // namespace
+
+QWidget* FirstInvalidField(const QWidget* Root) {
+  for (QWidget* W : Root->findChildren<QWidget*>()) {
+    if (!W->isEnabled()) continue;
+    if (const auto* S = qobject_cast<const SpinField*>(W); S && !S->problem().isEmpty()) return W;
+    if (const auto* N = qobject_cast<const NumericField*>(W); N && !N->isReadOnly() && !N->problem().isEmpty())
+      return W;
+  }
+  return nullptr;
+}
+
+QString FieldRefusal(const QWidget* Field) {
+  QString Name = Field->accessibleName();
+  if (Name.isEmpty()) Name = Field->objectName();
+  QString Problem;
+  if (const auto* S = qobject_cast<const SpinField*>(Field)) Problem = S->problem();
+  if (const auto* N = qobject_cast<const NumericField*>(Field)) Problem = N->problem();
+  return QStringLiteral("%1：%2").arg(Name, Problem);
 }
 
 // ---- SpinField ----------------------------------------------------------
 
-SpinField::SpinField(QWidget* Parent) : QDoubleSpinBox(Parent) {
-  QLocale C = QLocale::c();
-  C.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  setLocale(C);
-  setDecimals(0);
-  setMinimum(0);
-  setMaximum(100);
-  setValue(0);
+SpinField::SpinField(QWidget* Parent) : QAbstractSpinBox(Parent) {
   setAccelerated(true);
-  setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  // The field keeps its own text: the spin box neither filters keystrokes
+  // nor rewrites the text when the focus leaves.
+  setKeyboardTracking(false);
+  lineEdit()->setValidator(nullptr);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::TextChanged);
+  lineEdit()->setText(textFromValue(0));
 }
 
-QValidator::State SpinField::validate(QString& Input, int& Pos) const {
-  QValidator::State State = QDoubleSpinBox::validate(Input, Pos);
-  // A field without decimals takes no point at all: "5." would read as 5 and
-  // the digits typed after it would vanish.
-  if (State != QValidator::Invalid && decimals() == 0 && Input.contains(u'.')) State = QValidator::Invalid;
-  if (State != QValidator::Invalid && IntegersOnly_) {
-    // Whole numbers only: any decimals typed must be zeros ("117.0").
-    const qsizetype Point = Input.indexOf(u'.');
-    if (Point >= 0) {
-      for (qsizetype i = Point + 1; i < Input.size(); ++i)
-        if (Input[i].isDigit() && Input[i] != u'0') State = QValidator::Invalid;
-    }
-  }
-  if (State == QValidator::Invalid && Refusal_.Typing()) Refusal_.Note(RefusalOf(Input));
-  return State;
+TNumberRules SpinField::rules() const {
+  return TNumberRules{IntegersOnly_ || Decimals_ == 0, Decimals_, Min_, Max_, Min_};
 }
 
-QString SpinField::RefusalOf(const QString& Input) const {
-  const bool Whole = decimals() == 0 || IntegersOnly_;
-  const QString T = Input.trimmed();
-  for (const QChar C : T)
-    if (!C.isDigit() && C != u'.' && C != u'-' && C != u'+')
-      return Whole ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字");
-  const qsizetype Point = T.indexOf(u'.');
-  if (Point >= 0) {
-    if (Whole) return QStringLiteral("只能输入整数");
-    if (T.indexOf(u'.', Point + 1) >= 0) return QStringLiteral("只能有一个小数点");
-    if (T.size() - Point - 1 > decimals()) return QStringLiteral("最多 %1 位小数").arg(decimals());
+void SpinField::setMinimum(double V) {
+  Min_ = V;
+  if (Max_ < Min_) Max_ = Min_;
+  Recheck();
+}
+
+void SpinField::setMaximum(double V) {
+  Max_ = V;
+  if (Min_ > Max_) Min_ = Max_;
+  Recheck();
+}
+
+void SpinField::setDecimals(int N) {
+  Decimals_ = std::clamp(N, 0, 15);
+  if (problem().isEmpty()) lineEdit()->setText(textFromValue(Value_));
+  Recheck();
+}
+
+void SpinField::setIntegersOnly(bool On) {
+  IntegersOnly_ = On;
+  Recheck();
+}
+
+QString SpinField::textFromValue(double V) const { return QLocale::c().toString(V, 'f', Decimals_); }
+
+void SpinField::setValue(double V) {
+  if (!std::isfinite(V)) V = Min_;
+  V = std::clamp(V, Min_, Max_);
+  if (IntegersOnly_) V = std::trunc(V);
+  lineEdit()->setText(textFromValue(V));
+  Recheck();
+}
+
+void SpinField::TextChanged(const QString&) { Recheck(); }
+
+void SpinField::Recheck() {
+  const TFieldNumber N = ReadFieldNumber(lineEdit()->text(), rules());
+  Mark_.Show(N.Problem);
+  if (N.Ok && N.Value != Value_) {
+    Value_ = N.Value;
+    emit valueChanged(Value_);
   }
-  return QStringLiteral("范围 %1–%2").arg(QString::number(minimum(), 'g', 15), QString::number(maximum(), 'g', 15));
+  update();
+}
+
+QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
+  // Steps start from a value only: a text that is none stays as typed.
+  if (isReadOnly() || !problem().isEmpty()) return StepNone;
+  StepEnabled E = StepNone;
+  if (Value_ > Min_) E |= StepDownEnabled;
+  if (Value_ < Max_) E |= StepUpEnabled;
+  return E;
+}
+
+void SpinField::stepBy(int Steps) {
+  if (!problem().isEmpty()) return;
+  setValue(Value_ + Steps * Step_);
+  selectAll();
 }
 
 void SpinField::keyPressEvent(QKeyEvent* Event) {
-  Refusal_.Deliver(this, [&] { QDoubleSpinBox::keyPressEvent(Event); });
-}
-
-void SpinField::inputMethodEvent(QInputMethodEvent* Event) {
-  Refusal_.Deliver(this, [&] { QDoubleSpinBox::inputMethodEvent(Event); });
-}
-
-void ShowRefusal(QWidget* Field, const QString& Reason) {
-  QToolTip::showText(Field->mapToGlobal(QPoint(0, Field->height())), Reason, Field, QRect(), 4000);
-}
-
-void SpinField::fixup(QString& Input) const {
-  if (Input.trimmed().isEmpty()) {
-    Input = textFromValue(minimum());
+  // The field's own menu from the keyboard: the menu key or Shift+F10.
+  const bool MenuKey = Event->key() == Qt::Key_Menu ||
+                       (Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier);
+  if (PopupMenu_ && MenuKey) {
+    PopupMenu_->popup(mapToGlobal(QPoint(0, height())));
+    Event->accept();
     return;
   }
-  QDoubleSpinBox::fixup(Input);
-}
-
-double SpinField::valueFromText(const QString& Text) const {
-  const double V = ReadNumber(Text, minimum());
-  return IntegersOnly_ ? std::trunc(V) : V;
+  QAbstractSpinBox::keyPressEvent(Event);
 }
 
 void SpinField::contextMenuEvent(QContextMenuEvent* Event) {
@@ -98,17 +268,24 @@ void SpinField::contextMenuEvent(QContextMenuEvent* Event) {
     Event->accept();
     return;
   }
-  QDoubleSpinBox::contextMenuEvent(Event);
+  QAbstractSpinBox::contextMenuEvent(Event);
+}
+
+void SpinField::paintEvent(QPaintEvent* Event) {
+  QAbstractSpinBox::paintEvent(Event);
+  Mark_.Paint();
+}
+
+bool SpinField::event(QEvent* Event) {
+  const bool Done = QAbstractSpinBox::event(Event);
+  if (FollowsField(Event->type())) Mark_.Follow();
+  return Done;
 }
 
 // ---- NumericField -------------------------------------------------------
 
 NumericField::NumericField(QWidget* Parent) : QLineEdit(Parent) {
-  // Long enough for any coordinate, short enough that no typed number
-  // overflows to infinity.
-  setMaxLength(24);
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setIntegersOnly(true);
   connect(this, &QLineEdit::textEdited, this, &NumericField::TextEdited);
   ShowFormatted();
 }
@@ -117,6 +294,7 @@ void NumericField::setValue(double Value) {
   Value_ = std::isfinite(Value) ? Value : 0;
   if (IntegersOnly_) Value_ = std::trunc(Value_);
   if (Value_ == 0) Value_ = 0;  // no negative zero
+  Mark_.Show(QString());
   if (hasFocus())
     setText(PlainText());
   else
@@ -125,27 +303,10 @@ void NumericField::setValue(double Value) {
 
 void NumericField::setDisplayFormat(const QString& Format) {
   DisplayFormat_ = Format;
-  if (!hasFocus()) ShowFormatted();
+  if (!hasFocus() && problem().isEmpty()) ShowFormatted();
 }
 
 namespace {
-
-// The validator of a numeric field, which tells its field of every text it
-// refuses.
-class TNumberValidator : public QRegularExpressionValidator {
- public:
-  TNumberValidator(const QString& Pattern, NumericField* Field)
-      : QRegularExpressionValidator(QRegularExpression(Pattern), Field), Field_(Field) {}
-
-  State validate(QString& Input, int& Pos) const override {
-    const State S = QRegularExpressionValidator::validate(Input, Pos);
-    if (S == Invalid) Field_->NoteRefused(Input);
-    return S;
-  }
-
- private:
-  NumericField* Field_;
-};
 
 // The number of decimals a display format section shows.
 int FormatDecimals(const QString& Format) {
@@ -161,8 +322,12 @@ int FormatDecimals(const QString& Format) {
 
 void NumericField::setIntegersOnly(bool On) {
   IntegersOnly_ = On;
-  const QString Pattern = On ? QStringLiteral("-?[0-9]*") : QStringLiteral("-?[0-9]*(\\.[0-9]*)?");
-  setValidator(new TNumberValidator(Pattern, this));
+  if (problem().isEmpty()) {
+    if (On) Value_ = std::trunc(Value_);
+    if (!hasFocus()) ShowFormatted();
+  } else {
+    TextEdited(text());
+  }
 }
 
 QString NumericField::DisplayText() const {
@@ -183,50 +348,37 @@ QString NumericField::DisplayText() const {
   return FormatFloat(DisplayFormat_, Value_);
 }
 
-void NumericField::NoteRefused(const QString& Input) const {
-  if (!Refusal_.Typing()) return;
-  for (const QChar C : Input)
-    if (!C.isDigit() && C != u'.' && C != u'-') {
-      Refusal_.Note(IntegersOnly_ ? QStringLiteral("只能输入整数") : QStringLiteral("只能输入数字"));
-      return;
-    }
-  const qsizetype Point = Input.indexOf(u'.');
-  if (Point >= 0 && IntegersOnly_)
-    Refusal_.Note(QStringLiteral("只能输入整数"));
-  else if (Point >= 0 && Input.indexOf(u'.', Point + 1) >= 0)
-    Refusal_.Note(QStringLiteral("只能有一个小数点"));
-  else
-    Refusal_.Note(QStringLiteral("负号只能在最前面"));
-}
-
-void NumericField::keyPressEvent(QKeyEvent* Event) {
-  Refusal_.Deliver(this, [&] { QLineEdit::keyPressEvent(Event); });
-}
-
-void NumericField::inputMethodEvent(QInputMethodEvent* Event) {
-  Refusal_.Deliver(this, [&] { QLineEdit::inputMethodEvent(Event); });
+void NumericField::TextEdited(const QString& Text) {
+  const TFieldNumber N = ReadFieldNumber(Text, TNumberRules{IntegersOnly_, 15, -1e300, 1e300, 0});
+  Mark_.Show(N.Problem);
+  if (N.Ok) Value_ = N.Value;
 }
 
 void NumericField::focusInEvent(QFocusEvent* Event) {
-  setText(PlainText());
+  if (problem().isEmpty()) setText(PlainText());
   QLineEdit::focusInEvent(Event);
 }
 
 void NumericField::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
-  ShowFormatted();
+  // A text that is no number stays as typed, so that it can be put right.
+  if (problem().isEmpty()) ShowFormatted();
 }
 
-void NumericField::TextEdited(const QString& Text) { Value_ = ReadNumber(Text, 0); }
+void NumericField::paintEvent(QPaintEvent* Event) {
+  QLineEdit::paintEvent(Event);
+  Mark_.Paint();
+}
+
+bool NumericField::event(QEvent* Event) {
+  const bool Done = QLineEdit::event(Event);
+  if (FollowsField(Event->type())) Mark_.Follow();
+  return Done;
+}
 
 void NumericField::ShowFormatted() {
-  // The validator only lets plain numbers through; the formatted text is
-  // shown with it off.
-  const QValidator* V = validator();
   const bool Blocked = blockSignals(true);
-  setValidator(nullptr);
   setText(DisplayText());
-  setValidator(V);
   blockSignals(Blocked);
 }
 
@@ -243,7 +395,9 @@ ToolButton::ToolButton(QWidget* Parent) : QToolButton(Parent) {
   setFixedSize(23, 22);
   setAutoRaise(true);
   setIconSize(QSize(16, 16));
-  setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab (and Space to press it), but not taken by a click, so
+  // that the list beside it keeps the focus.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 // ---- PageControl -------------------------------------------------------

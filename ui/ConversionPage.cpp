@@ -94,8 +94,17 @@ void ConversionPage::generate() {
         P.Finish();
       });
   if (!Finished) return;
+  // Numbers of the other standard give no sheets: each is named, as the
+  // command-line tool names it.
+  const TNumberStandard Wanted = OldToNew ? TNumberStandard::Old : TNumberStandard::New;
+  QStringList Dropped;
+  for (const TSheetListItem& Source : Sources)
+    if (NumberStandardOf(Source.Text) != Wanted)
+      Dropped << QStringLiteral("%1 不是%2图幅号，没有转换结果")
+                     .arg(QString::fromStdString(Source.Text), OldToNew ? QStringLiteral("旧") : QStringLiteral("新"));
   Prepared->Context = TResultContext{ScaleIndex, OldToNew, Settings, OmitX, OmitY, std::nullopt, {}, 0, 0};
   results().show(datum(), std::move(*Prepared), *targetPanel()->model());
+  if (!Dropped.isEmpty()) dialogs().Error(Dropped.join(u'\n'));
 }
 
 void ConversionPage::saveInputs(QSettings& Settings) const {

@@ -42,12 +42,12 @@ constexpr TDatumPageNames kXian1980Names = {
 
 }  // namespace
 
-const TDatumPageSetup kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90, false};
-const TDatumPageSetup kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180, true};
+const TDatumPageSetup kBeijing1954Page{TDatum::Beijing1954, "TabSheet2", &kBeijing1954Names, 90};
+const TDatumPageSetup kXian1980Page{TDatum::Xian1980, "TabSheet3", &kXian1980Names, 180};
 // The CGCS2000 page keeps the form's own control names; its latitude goes to
-// 90° and both omitted amounts take whole metres, as on the other pages'
-// Y fields.
-const TDatumPageSetup kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90, true};
+// 90°. The omitted amounts of every page take decimals: they are amounts of
+// metres subtracted from coordinates that have decimals themselves.
+const TDatumPageSetup kCgcs2000Page{TDatum::Cgcs2000, "TabSheet7", nullptr, 90};
 
 DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Datum_(Setup.Datum), Ui_(std::make_unique<Ui::DatumPage>()) {
@@ -61,7 +61,6 @@ DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, 
     }
   }
   Ui_->MinLatDeg->setMaximum(Setup.MinLatMaximum);
-  Ui_->OmitX->setIntegersOnly(Setup.OmitXWholeOnly);
 
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->InfoButton, Ui_->FindButton,
                           Ui_->DeleteButton);
@@ -235,6 +234,16 @@ void DatumPage::generate() {
   const double OmitX = Ui_->OmitX->value();
   const double OmitY = Ui_->OmitY->value();
   const double Count = StandardGridShape(Rect, Scale, NewStandard).Sheets();
+  if (Count == 0) {
+    // An empty rectangle (the fields' 0,0 to 0,0 as the window opens) is no
+    // request for sheets: said, and the list and stored result kept.
+    const auto Angle = [](const TDMS& A) {
+      return QStringLiteral("%1°%2′%3″").arg(A.Deg).arg(A.Min).arg(A.Sec);
+    };
+    dialogs().Error(QStringLiteral("范围内没有图幅：右上角的经度和纬度都须大于左下角的（现在左下角 %1, %2，右上角 %3, %4）")
+                        .arg(Angle(Rect.MinLon), Angle(Rect.MinLat), Angle(Rect.MaxLon), Angle(Rect.MaxLat)));
+    return;
+  }
   if (!acceptResultSize(Count)) return;
   std::optional<TStandardResult> Result;
   const bool Finished =

@@ -32,7 +32,6 @@ struct TDatumPageSetup {
   // the form's own names.
   const TDatumPageNames* Names = nullptr;
   double MinLatMaximum = 90;    // range of the lower-left latitude degrees
-  bool OmitXWholeOnly = true;   // "省略坐标大数" X takes whole numbers only
 };
 
 extern const TDatumPageSetup kBeijing1954Page;

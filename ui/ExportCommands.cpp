@@ -1,5 +1,6 @@
 #include "ui/ExportCommands.h"
 
+#include <QFile>
 #include <new>
 
 #include "io/formats/mif.h"
@@ -36,10 +37,20 @@ void WriteSheets(TWriter& Out, const Rows& Sheets, TProgress& P) {
 ExportCommands::ExportCommands(TDialogs& Dialogs, ResultStore& Results, FileChooser& Files, QObject* Parent)
     : QObject(Parent), Dialogs_(Dialogs), Results_(Results), Files_(Files) {}
 
+bool ExportCommands::refuseEmpty(TResultSource Source) const {
+  if (Results_.count(Source) > 0) return false;
+  Dialogs_.Error(QStringLiteral("结果中没有图幅，无法导出"));
+  return true;
+}
+
 void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
   using K = TResultSource::TKind;
   if (Source.Kind == K::None || (Source.Kind == K::Custom && Form == TMifForm::Geodetic)) return;
-  const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(kMifFilter, QStringLiteral("mif"));
+  if (refuseEmpty(Source)) return;
+  const std::optional<FileChooser::TSaveChoice> Choice =
+      Files_.chooseSave(kMifFilter, QStringLiteral("mif"), [](const QString& Mif) {
+        return QStringList{Mif, QFile::decodeName(QByteArray::fromStdString(MidFileName(LocalPath(Mif))))};
+      });
   if (!Choice) return;
   try {
     const std::string Path = LocalPath(Choice->FileName);
@@ -79,7 +90,7 @@ void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
 
 void ExportCommands::exportWorkbook(TResultSource Source) {
   using K = TResultSource::TKind;
-  if (Source.Kind == K::None) return;
+  if (Source.Kind == K::None || refuseEmpty(Source)) return;
   const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(kXlsFilter, QStringLiteral("xls"));
   if (!Choice) return;
   // The name's own extension picks the kind; any other name gets the kind of

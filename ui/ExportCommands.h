@@ -45,6 +45,10 @@ class ExportCommands : public QObject {
   void exportFrames(TResultSource Source);
 
  private:
+  // An empty result is refused, as the preview refuses it, before any file
+  // is asked for; true when refused.
+  bool refuseEmpty(TResultSource Source) const;
+
   TDialogs& Dialogs_;
   ResultStore& Results_;
   FileChooser& Files_;

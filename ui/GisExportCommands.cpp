@@ -1,4 +1,5 @@
 // The GIS, CAD and index-map exports of ExportCommands.
+#include <QFile>
 #include <new>
 
 #include "core/scales.h"
@@ -77,6 +78,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
   if (Source.Kind == K::None) return;
   const bool Custom = Source.Kind == K::Custom;
   if (Custom && (Format == G::Kml || Format == G::DxfDegrees)) return;  // no degrees form
+  if (Format != G::Svg && refuseEmpty(Source)) return;  // the index map says it in its own words
   if (Format == G::Kml && Source.Datum != TDatum::Cgcs2000) {
     Dialogs_.Error(QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能从2000国家大地坐标系的结果直接导出（两者相差厘米级）；") +
                    QString::fromUtf8(DatumInfo(Source.Datum).Name.data()) +
@@ -91,7 +93,15 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
     return;
   }
   const TGisFile File = FileOf(Format);
-  const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(File.Filter, File.Ext);
+  const std::optional<TGdalFormat> Dataset = GdalFormatOf(Format);
+  const std::optional<FileChooser::TSaveChoice> Choice =
+      Files_.chooseSave(File.Filter, File.Ext, [&Dataset](const QString& Name) {
+        if (!Dataset) return QStringList{Name};
+        QStringList Files;
+        for (const std::string& F : DatasetFiles(*Dataset, LocalPath(Name)))
+          Files << QFile::decodeName(QByteArray::fromStdString(F));
+        return Files;
+      });
   if (!Choice) return;
   try {
     const std::string Path = LocalPath(Choice->FileName);

@@ -6,11 +6,13 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 #include <new>
 
 #include "io/maps/svg_index_map.h"
 #include "ui/DialogPlacement.h"
 #include "ui/Dialogs.h"
+#include "ui/FileChooser.h"
 #include "ui/IndexMapPainter.h"
 #include "ui/IndexMapSource.h"
 #include "ui/WindowFont.h"
@@ -59,9 +61,13 @@ IndexMapPreviewDialog::IndexMapPreviewDialog(TDialogs& Dialogs, const ResultStor
 void IndexMapPreviewDialog::savePng() {
   const std::optional<TDialogs::TSaveAnswer> A =
       Dialogs_.SaveFile(QStringLiteral("PNG 图片（*.png）|*.png"), QStringLiteral("png"), QString());
-  if (!A) return;
+  if (!A || !MayReplace(Dialogs_, {A->FileName})) return;
   try {
-    const QImage Print = RenderIndexMap(Results_, Source_, Frame_, kPngPxPerMm);
+    QImage Print = RenderIndexMap(Results_, Source_, Frame_, kPngPxPerMm);
+    // The print's resolution in the file, so that it prints at its size.
+    const int DotsPerMetre = static_cast<int>(std::lround(kPngPxPerMm * 1000));
+    Print.setDotsPerMeterX(DotsPerMetre);
+    Print.setDotsPerMeterY(DotsPerMetre);
     // Written beside the target and put in place only when whole.
     QSaveFile File(A->FileName);
     if (!File.open(QIODevice::WriteOnly) || !Print.save(&File, "PNG") || !File.commit())
@@ -74,7 +80,7 @@ void IndexMapPreviewDialog::savePng() {
 void IndexMapPreviewDialog::saveSvg() {
   const std::optional<TDialogs::TSaveAnswer> A =
       Dialogs_.SaveFile(QStringLiteral("SVG 图片（*.svg）|*.svg"), QStringLiteral("svg"), QString());
-  if (!A) return;
+  if (!A || !MayReplace(Dialogs_, {A->FileName})) return;
   try {
     TSvgIndexMapWriter Writer(LocalPath(A->FileName), Frame_);
     PlaceIndexMapSheets(Results_, Source_, Frame_, [&](const TIndexMapSheet& S) { Writer.Add(S); });

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -51,11 +52,17 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
   buildMenus();
   setIcons();
+  // The command bar's captions carry their Alt letter ("保存(&S)"); their
+  // accessible names are the captions alone.
+  for (QAbstractButton* B : {static_cast<QAbstractButton*>(Ui_->RzBitBtn2), static_cast<QAbstractButton*>(Ui_->RzMenuButton1),
+                             static_cast<QAbstractButton*>(Ui_->RzBitBtn3)})
+    B->setAccessibleName(QString(B->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
 
   connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &MainWindow::generate);
   connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &MainWindow::save);
   connect(Ui_->RzBitBtn3, &QPushButton::clicked, this, &QWidget::close);
   connect(Ui_->RzPageControl1, &QTabWidget::currentChanged, this, &MainWindow::updateCommandBar);
+  updateCommandBar();
 
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
@@ -75,7 +82,13 @@ void MainWindow::saveInputs(QSettings& Settings) const {
 }
 
 void MainWindow::restoreInputs(QSettings& Settings) {
-  for (WindowPage* Page : Pages_) Page->restoreInputs(Settings);
+  QStringList Notes;
+  for (WindowPage* Page : Pages_) {
+    Page->restoreInputs(Settings);
+    Notes << Page->takeRestoreNotes();
+  }
+  if (!Notes.isEmpty())
+    Dialogs_->Error(QStringLiteral("上次保存的输入中有不能用的值，这些输入框已用默认值：\n") + Notes.join(u'\n'));
   const QString Shown = Settings.value(QStringLiteral("Window/Page")).toString();
   for (WindowPage* Page : Pages_)
     if (Page->objectName() == Shown) Ui_->RzPageControl1->setCurrentWidget(Page);
@@ -89,6 +102,9 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 void MainWindow::addPage(WindowPage* Page) {
   Ui_->RzPageControl1->addTab(Page, Page->caption());
   Pages_.push_back(Page);
+  connect(Page, &WindowPage::exportedResultChanged, this, [this, Page] {
+    if (Page == currentPage()) updateCommandBar();
+  });
 }
 
 WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->RzPageControl1->currentWidget()); }
@@ -97,14 +113,14 @@ void MainWindow::buildMenus() {
   // The export menu of "导出".
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件"));
+  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件(&M)"));
   MIF1->setObjectName(QStringLiteral("MIF1"));
   MIF1->menuAction()->setObjectName(QStringLiteral("MIF1Action"));
-  N1 = MIF1->addAction(QStringLiteral("大地坐标"));
+  N1 = MIF1->addAction(QStringLiteral("大地坐标(&D)"));
   N1->setObjectName(QStringLiteral("N1"));
-  N2 = MIF1->addAction(QStringLiteral("平面坐标"));
+  N2 = MIF1->addAction(QStringLiteral("平面坐标(&P)"));
   N2->setObjectName(QStringLiteral("N2"));
-  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件"));
+  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件(&X)"));
   Excel1->setObjectName(QStringLiteral("Excel1"));
   Ui_->RzMenuButton1->setMenu(PopupMenu1);
   connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
@@ -115,9 +131,9 @@ void MainWindow::buildMenus() {
   // The coordinate tool menu of the longitude-degree fields.
   PopupMenu2 = new QMenu(this);
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒"));
+  N3 = PopupMenu2->addAction(QStringLiteral("度-->度分秒(&D)"));
   N3->setObjectName(QStringLiteral("N3"));
-  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒"));
+  N4 = PopupMenu2->addAction(QStringLiteral("XY-->度分秒(&X)"));
   N4->setObjectName(QStringLiteral("N4"));
   connect(N3, &QAction::triggered, this, &MainWindow::degreesToDms);
   connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
@@ -145,9 +161,20 @@ void MainWindow::setIcons() {
       if (B->toolTip() == Hint) B->setIcon(S->standardIcon(Icon));
 }
 
-void MainWindow::generate() {
+WindowPage* MainWindow::pageWithValidInputs() {
   WindowPage* Page = currentPage();
-  if (!Page || !Page->canGenerate()) return;
+  if (!Page) return nullptr;
+  QWidget* Field = FirstInvalidField(Page);
+  if (!Field) return Page;
+  Dialogs_->Error(FieldRefusal(Field));
+  Field->setFocus();
+  return nullptr;
+}
+
+void MainWindow::generate() {
+  if (!currentPage() || !currentPage()->canGenerate()) return;
+  WindowPage* Page = pageWithValidInputs();
+  if (!Page) return;
   try {
     Page->generate();
   } catch (const std::bad_alloc&) {
@@ -158,33 +185,46 @@ void MainWindow::generate() {
 }
 
 void MainWindow::save() {
-  if (WindowPage* Page = currentPage(); Page && Page->canSave()) Page->save();
+  if (!currentPage() || !currentPage()->canSave()) return;
+  if (WindowPage* Page = pageWithValidInputs()) Page->save();
 }
 
 void MainWindow::exportGeodeticMif() {
-  if (WindowPage* Page = currentPage())
+  if (WindowPage* Page = pageWithValidInputs())
     Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Geodetic);
 }
 
 void MainWindow::exportPlaneMif() {
-  if (WindowPage* Page = currentPage()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
+  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
 }
 
 void MainWindow::exportWorkbook() {
-  if (WindowPage* Page = currentPage()) Exports_->exportWorkbook(Page->exportedResult());
+  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportWorkbook(Page->exportedResult());
 }
 
 void MainWindow::updateCommandBar() {
   const WindowPage* Page = currentPage();
   if (!Page) return;
   const QString Caption = Page->generateCaption();
-  if (!Caption.isEmpty()) Ui_->RzBitBtn1->setText(Caption);
+  // Alt+G on every page, whatever the caption; screen readers read the
+  // caption and say the key themselves.
+  if (!Caption.isEmpty()) {
+    Ui_->RzBitBtn1->setText(Caption + QStringLiteral("(&G)"));
+    Ui_->RzBitBtn1->setAccessibleName(Caption);
+  }
   Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
   Ui_->RzBitBtn2->setEnabled(Page->canSave());
   if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
     N1->setEnabled(*Geodetic);
     for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
   }
+  // KML holds WGS 84 degrees, which only a CGCS2000 result gives directly.
+  const TResultSource Source = Page->exportedResult();
+  const bool KmlPossible = Source.Kind == TResultSource::TKind::Standard && Source.Datum == TDatum::Cgcs2000;
+  Kml1->setEnabled(N1->isEnabled() && KmlPossible);
+  Kml1->setToolTip(KmlPossible ? QString()
+                               : QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能导出2000国家大地坐标系的结果；"
+                                                "请在2000国家大地坐标系页或选“2000坐标系”的页上生成"));
   Ui_->RzMenuButton1->setEnabled(Page->canExport());
 }
 

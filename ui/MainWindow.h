@@ -80,6 +80,10 @@ class MainWindow : public QWidget {
 
  private:
   void addPage(WindowPage* Page);
+  // The shown page, when every field of it holds a value; otherwise the
+  // first field that does not is named with its reason in the "错误" box,
+  // given the focus, and there is no page to run a command on.
+  WindowPage* pageWithValidInputs();
   void buildMenus();
   void buildGisMenu();
   void setIcons();
@@ -100,6 +104,7 @@ class MainWindow : public QWidget {
   // write degrees (off where the page has no geodetic export).
   std::vector<QAction*> GisActions_;
   std::vector<QAction*> DegreesOnly_;
+  QAction* Kml1 = nullptr;  // off where the result is not of CGCS2000
   QAction* Preview1 = nullptr;
   QAction* Frames1 = nullptr;
   QMenu* PopupMenu2 = nullptr;

@@ -15,12 +15,21 @@ PointInputDialog::PointInputDialog(QWidget* Parent)
   CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(289, 138);
-  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &PointInputDialog::acceptValues);
   connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   Ui_->RzNumericEdit1->setFocus();
 }
 
 PointInputDialog::~PointInputDialog() = default;
+
+void PointInputDialog::acceptValues() {
+  // A text that is no number is named and kept for the user to put right.
+  if (QWidget* Field = FirstInvalidField(this)) {
+    Field->setFocus();
+    return;
+  }
+  accept();
+}
 
 void PointInputDialog::Setup(const QString& Caption, const QString& Label1, const QString& Label2,
                            const std::array<double, 2>& Values) {

@@ -30,6 +30,10 @@ class PointInputDialog : public QDialog {
   std::array<double, 2> Values() const;
 
  private:
+  // "确定": closes the dialog when both fields hold numbers; otherwise the
+  // field that does not keeps its text, its mark and the focus.
+  void acceptValues();
+
   std::unique_ptr<Ui::PointInputDialog> Ui_;
 };
 

@@ -1,7 +1,9 @@
 #include "ui/SheetListPanel.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 #include "ui/Dialogs.h"
 #include "ui/FormatFloat.h"
@@ -31,6 +33,42 @@ void SheetListPanel::attach(TDialogs& Dialogs, TInformation Information, QAbstra
   if (DeleteButton) connect(DeleteButton, &QAbstractButton::clicked, this, &SheetListPanel::deleteChecked);
   if (Information != TInformation::None)
     connect(List_, &SheetListView::doubleClickedAnywhere, this, &SheetListPanel::showInformation);
+
+  // The same commands from the keyboard while the list has the focus: Enter
+  // (信息), Ctrl+F (查找), Delete (删除), and the menu key or Shift+F10 for a
+  // menu of them, which shows the keys.
+  Menu_ = new QMenu(List_);
+  Menu_->setObjectName(List_->objectName() + QStringLiteral("Menu"));
+  const auto Command = [this](QAbstractButton* Button, const QString& Caption, QKeySequence Keys,
+                              void (SheetListPanel::*Slot)()) {
+    if (!Button) return;
+    QAction* A = Menu_->addAction(Caption, this, Slot);
+    A->setShortcut(Keys);
+    A->setShortcutContext(Qt::WidgetShortcut);
+    List_->addAction(A);
+  };
+  Command(Information != TInformation::None ? InfoButton : nullptr, QStringLiteral("信息"),
+          QKeySequence(Qt::Key_Return), &SheetListPanel::showInformation);
+  if (Information != TInformation::None && InfoButton) {
+    // Enter of the keypad as well.
+    auto* Keypad = new QAction(List_);
+    Keypad->setShortcut(QKeySequence(Qt::Key_Enter));
+    Keypad->setShortcutContext(Qt::WidgetShortcut);
+    connect(Keypad, &QAction::triggered, this, &SheetListPanel::showInformation);
+    List_->addAction(Keypad);
+  }
+  Command(FindButton, QStringLiteral("查找"), QKeySequence::Find, &SheetListPanel::findItem);
+  Command(DeleteButton, QStringLiteral("删除"), QKeySequence::Delete, &SheetListPanel::deleteChecked);
+  for (const QKeySequence& Keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+    auto* Open = new QAction(List_);
+    Open->setShortcut(Keys);
+    Open->setShortcutContext(Qt::WidgetShortcut);
+    connect(Open, &QAction::triggered, this, &SheetListPanel::showMenu);
+    List_->addAction(Open);
+  }
+  List_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(List_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { Menu_->popup(List_->viewport()->mapToGlobal(At)); });
 
   // The status line takes the bottom of the list's place.
   const QRect L = List_->geometry();
@@ -74,6 +112,15 @@ void SheetListPanel::updateStatus() {
   }
   Status_->setText(Text);
   Status_->setAccessibleName(Text);
+}
+
+void SheetListPanel::showMenu() {
+  if (Menu_->isEmpty()) return;
+  // Under the highlighted item, or at the list's corner.
+  const int Row = List_->CurrentRow();
+  QRect Item = Row >= 0 ? List_->visualRect(model()->index(Row, 0)) : QRect();
+  const QPoint At = Item.isValid() ? Item.bottomLeft() : QPoint(0, 0);
+  Menu_->popup(List_->viewport()->mapToGlobal(At));
 }
 
 void SheetListPanel::showInformation() {

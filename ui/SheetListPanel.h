@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QMenu;
 
 namespace varnolix {
 
@@ -55,12 +56,16 @@ class SheetListPanel : public QGroupBox {
   // Asks, then removes the ticked items. The stored results stay as they are.
   void deleteChecked();
   void updateStatus();
+  // The list's menu of its commands (信息, 查找, 删除, those it has), under
+  // the highlighted item: the menu key and Shift+F10 open it.
+  void showMenu();
 
  private:
   TDialogs* Dialogs_ = nullptr;
   SheetListView* List_ = nullptr;
   TInformation Information_ = TInformation::None;
   QLabel* Status_ = nullptr;
+  QMenu* Menu_ = nullptr;
   QString Unit_ = QStringLiteral("幅");
   const ResultStore* Results_ = nullptr;
   std::function<TResultSource()> Source_;

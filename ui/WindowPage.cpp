@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <cmath>
 #include <new>
 
 #include "core/errors.h"
@@ -69,12 +70,25 @@ void WindowPage::restoreInputs(QSettings& Settings) {
     const QVariant V = Value(W->objectName());
     if (!V.isValid()) continue;
     bool Ok = false;
+    // A number that is not finite or not in the field's range is no value
+    // of the field: the field keeps its default, and the window says so,
+    // rather than taking a plausible other value (nan is not 180).
+    const auto Refused = [&](QWidget* Field) {
+      QString Name = Field->accessibleName().isEmpty() ? Field->objectName() : Field->accessibleName();
+      RestoreNotes_ << QStringLiteral("%1 %2：“%3”").arg(caption(), Name, V.toString());
+    };
     if (auto* S = qobject_cast<SpinField*>(W)) {
       const double D = V.toDouble(&Ok);
-      if (Ok) S->setValue(D);  // within the field's range
+      if (Ok && std::isfinite(D) && D >= S->minimum() && D <= S->maximum())
+        S->setValue(D);
+      else
+        Refused(S);
     } else if (auto* N = qobject_cast<NumericField*>(W)) {
       const double D = V.toDouble(&Ok);
-      if (Ok) N->setValue(D);
+      if (Ok && std::isfinite(D))
+        N->setValue(D);
+      else
+        Refused(N);
     } else if (auto* C = qobject_cast<QComboBox*>(W)) {
       const int I = V.toInt(&Ok);
       if (Ok && I >= 0 && I < C->count()) C->setCurrentIndex(I);
@@ -93,10 +107,7 @@ bool WindowPage::acceptResultSize(double Count) const {
   return dialogs().Question(QStringLiteral("将生成 %1 幅图，继续吗？").arg(CountText(Count)));
 }
 
-double SpinValue(SpinField* Field) {
-  Field->interpretText();
-  return Field->value();
-}
+double SpinValue(SpinField* Field) { return Field->value(); }
 
 TDMS ReadDMS(SpinField* Deg, SpinField* Min, SpinField* Sec) {
   return TDMS{SpinValue(Deg), SpinValue(Min), SpinValue(Sec)};

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -71,6 +73,10 @@ class WindowPage : public QWidget {
   // of the page's object name. Pages whose inputs include a list add it.
   virtual void saveInputs(QSettings& Settings) const;
   virtual void restoreInputs(QSettings& Settings);
+  // The kept values that restoreInputs left out because they are no value
+  // of their field ("北京54坐标系 所在带数（中央经度） 中央经度 度：“nan”"),
+  // taken once.
+  QStringList takeRestoreNotes() { return std::exchange(RestoreNotes_, {}); }
 
  public slots:
   // The generate command of the page; its errors are shown, and then nothing
@@ -98,6 +104,7 @@ class WindowPage : public QWidget {
 
  private:
   TPageContext Context_;
+  QStringList RestoreNotes_;
 };
 
 template <class F>
@@ -112,8 +119,9 @@ void WindowPage::guarded(F&& Body) const {
 // Angle fields as a value and back.
 TDMS ReadDMS(SpinField* Deg, SpinField* Min, SpinField* Sec);
 void WriteDMS(SpinField* Deg, SpinField* Min, SpinField* Sec, const TDMS& Angle);
-// A spin field as a number: the text as it stands (an empty field gives the
-// minimum), within the field's range.
+// A spin field as a number: the value of its text (an empty field gives the
+// minimum). The commands refuse to run while a field's text is no value
+// (see FirstInvalidField), so this is the text the user sees.
 double SpinValue(SpinField* Field);
 // A file name as the io functions take it: the bytes of the file system.
 std::string LocalPath(const QString& FileName);

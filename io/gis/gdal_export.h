@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/area.h"
 #include "core/records.h"
@@ -35,6 +36,18 @@
 namespace varnolix {
 
 enum class TGdalFormat { Shapefile, GeoPackage, FlatGeobuf, Kml, MapInfoTab };
+
+// The files that make up a Shapefile beside its .shp, the indexes that other
+// programs put beside it included: all go and come together.
+inline constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
+// The files of a MapInfo table beside its .tab.
+inline constexpr const char* kMapInfoParts[] = {".tab", ".dat", ".map", ".id", ".ind"};
+
+// The files that writing a dataset of Format at Path replaces: for a
+// Shapefile or a MapInfo table every file of the set beside the .shp or .tab
+// (the indexes other programs keep there included, which go with the set),
+// otherwise Path itself.
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path);
 
 struct TGdalExportOptions {
   TGdalFormat Format = TGdalFormat::GeoPackage;

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
+#include "io/gis/gdal_export.h"
 #include "io/output/temp_files.h"
 
 namespace varnolix {
@@ -25,6 +27,14 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
+#ifdef __EMSCRIPTEN__
+}  // namespace
+// The web edition links its own module (web/wasm/web_gis_module.cpp): a
+// browser has no GDAL and loads no shared module.
+TGisModule* WebGisModule();
+namespace {
+TGisModule* Open() { return WebGisModule(); }
+#else
 TGisModule* Open() {
   static const TGisHost host{TempFileState()};
   const std::string folder = ProgramFolder();
@@ -55,6 +65,7 @@ TGisModule* Open() {
   text += why.empty() ? "在程序所在的文件夹和 ../lib/varnolix/ 中都找不到，请重新安装 varnolix" : why;
   throw TIoError(text);
 }
+#endif
 
 }  // namespace
 
@@ -103,6 +114,21 @@ TAreaClipper::~TAreaClipper() = default;
 
 std::vector<TLonLatPolygon> TAreaClipper::Clip(double West, double South, double East, double North) const {
   return Impl_->Clipper->Clip(West, South, East, North);
+}
+
+std::vector<std::string> DatasetFiles(TGdalFormat Format, const std::string& Path) {
+  const std::filesystem::path Target(Path);
+  std::vector<std::string> Files;
+  const auto Set = [&](const auto& Parts) {
+    for (const char* Ext : Parts) Files.push_back((Target.parent_path() / (Target.stem().string() + Ext)).string());
+  };
+  if (Format == TGdalFormat::Shapefile)
+    Set(kShapefileParts);
+  else if (Format == TGdalFormat::MapInfoTab)
+    Set(kMapInfoParts);
+  else
+    Files.push_back(Path);
+  return Files;
 }
 
 }  // namespace varnolix

@@ -1,5 +1,8 @@
 #include "io/inputs/param_file.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "core/parse.h"
 #include "io/text/number_format.h"
 #include "io/output/text_lines_file.h"
@@ -29,6 +32,16 @@ TDMS AngleOf(const std::string& Text, const std::string& FileName, std::size_t L
   return angle;
 }
 
+// An omitted amount: a whole number as such, otherwise the shortest
+// positional text that reads back as the same double ("123.45"), never an
+// exponent.
+std::string AmountLine(double Value) {
+  if (!std::isfinite(Value) || Value == std::trunc(Value)) return FormatInteger(Value);
+  char Buf[400];
+  const auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, Value, std::chars_format::fixed);
+  return std::string(Buf, Ec == std::errc() ? End : Buf);
+}
+
 }  // namespace
 
 std::vector<std::string> ParameterLines(const TPageParameters& P) {
@@ -38,8 +51,8 @@ std::vector<std::string> ParameterLines(const TPageParameters& P) {
           AngleLine(P.Rect.MaxLat),
           P.IsThreeDegree ? "3" : "6",
           FormatTwoDecimals(P.CentralMeridian),
-          FormatInteger(P.OmitX),
-          FormatInteger(P.OmitY)};
+          AmountLine(P.OmitX),
+          AmountLine(P.OmitY)};
 }
 
 TPageParameters ParseParameterLines(const std::vector<std::string>& Lines, const std::string& FileName) {

@@ -21,7 +21,8 @@ struct TPageParameters {
 
 // The eight lines: each angle as "D M S.ss" (degrees and minutes truncated
 // toward zero, seconds with two decimals), "3" or "6", the central meridian
-// with two decimals, X and Y truncated toward zero.
+// with two decimals, X and Y as given (a whole number without a point,
+// otherwise with the decimals it has: "123.45").
 std::vector<std::string> ParameterLines(const TPageParameters& Parameters);
 
 // Reads the lines of a parameter file as the loaders of the datum pages do:

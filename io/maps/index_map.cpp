@@ -170,7 +170,7 @@ void TIndexMapFrame::AddGraticule(double SheetWidth, double SheetHeight) {
   auto label = [&](double V, double Step) { return Degrees_ ? DegreeLabel(V, Step) : FormatShortest(V); };
   const double eps = 1e-9;
   for (double k = std::ceil(minX * unit / stepX - eps); k * stepX <= maxX * unit * (1 + eps) + eps; ++k) {
-    const double v = k * stepX;
+    const double v = k * stepX + 0.0;  // the origin is "0", never "-0" (k is -0 there)
     const double x = Plot_.Left + (v / unit - minX) * ScaleX_;
     Graticule_.push_back({{x, Plot_.Top}, {x, Plot_.Bottom}});
     Ticks_.push_back({{x, Plot_.Bottom}, {x, Plot_.Bottom + kTickLength}});
@@ -179,7 +179,7 @@ void TIndexMapFrame::AddGraticule(double SheetWidth, double SheetHeight) {
                       TPageText::TAnchor::Middle, false});
   }
   for (double k = std::ceil(minY * unit / stepY - eps); k * stepY <= maxY * unit * (1 + eps) + eps; ++k) {
-    const double v = k * stepY;
+    const double v = k * stepY + 0.0;
     const double y = Plot_.Top + (maxY - v / unit) * ScaleY_;
     Graticule_.push_back({{Plot_.Left, y}, {Plot_.Right, y}});
     Ticks_.push_back({{Plot_.Left - kTickLength, y}, {Plot_.Left, y}});

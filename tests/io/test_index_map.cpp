@@ -99,6 +99,23 @@ TEST(IndexMap, GraticuleOnSheetLinesAndLabelsThatFit) {
   EXPECT_NEAR((*map.Frame.Area())[0].X, map.Frame.ToPage(116.3, 40.07).X, 1e-9);
 }
 
+// An area around the origin, in metres and in degrees: the line through it
+// is labelled "0" (and "0°"), never "-0".
+TEST(IndexMap, TheOriginIsLabelledZero) {
+  for (const bool Degrees : {false, true}) {
+    TIndexMapRequest r;
+    r.Units = Degrees ? TIndexMapRequest::TUnits::Degrees : TIndexMapRequest::TUnits::Metres;
+    r.Bounds = Degrees ? TPlaneRange{-0.5, -0.4, 0.7, 0.6} : TPlaneRange{-500, -400, 700, 600};
+    const TIndexMapFrame f(r);
+    int zeros = 0;
+    for (const TPageText& t : f.Texts()) {
+      zeros += t.Text == "0" || t.Text == "0°" || t.Text == "0°00′" || t.Text == "0°00′00″";
+      EXPECT_TRUE(t.Text != "-0" && t.Text.rfind("-0°00", 0) != 0 && t.Text != "-0°") << t.Text;
+    }
+    EXPECT_EQ(zeros, 3) << Degrees;  // one meridian label, a parallel's two
+  }
+}
+
 // Too many sheets for their numbers: the outlines stay, the numbers go, and
 // the footer says how many.
 TEST(IndexMap, SheetsTooSmallForTheirNumbers) {

@@ -31,14 +31,18 @@ TEST(ParameterFile, WritesTheEightLinesOfAPageByteForByte) {
             "115 30 0.00\r\n39 20 0.00\r\n116 0 0.00\r\n40 0 0.00\r\n6\r\n117.00\r\n0\r\n0\r\n");
 }
 
-TEST(ParameterFile, FormatsSecondsWithTwoDecimalsAndWholeNumbersTruncated) {
+TEST(ParameterFile, FormatsSecondsWithTwoDecimalsAndKeepsTheDecimalsOfTheOmittedAmounts) {
   TPageParameters p;
   p.Rect = {{115.9, 30.7, 59.999}, {39, 20, 15.125}, {-116, 0, 0}, {40, 0, 0.004}};
   p.CentralMeridian = 116.125;
   p.OmitX = 39500000.9;
   p.OmitY = -0.5;
   EXPECT_EQ(ParameterLines(p), (std::vector<std::string>{"115 30 60.00", "39 20 15.13", "-116 0 0.00", "40 0 0.00",
-                                                         "3", "116.13", "39500000", "0"}));
+                                                         "3", "116.13", "39500000.9", "-0.5"}));
+  p.OmitX = 38000000;
+  p.OmitY = 0.0000001;
+  EXPECT_EQ(ParameterLines(p)[6], "38000000");
+  EXPECT_EQ(ParameterLines(p)[7], "0.0000001");
 }
 
 TEST(ParameterFile, ReadsBackWhatItWrote) {
@@ -50,7 +54,7 @@ TEST(ParameterFile, ReadsBackWhatItWrote) {
   p.IsThreeDegree = true;
   p.CentralMeridian = 114;
   p.OmitX = 38000000;
-  p.OmitY = 4000000;
+  p.OmitY = 4000123.45;
   WriteParameterFile(path, p);
   TPageParameters expected = p;
   expected.Rect.MaxLat.Sec = 15.13;

@@ -121,13 +121,13 @@ class TestCgcs2000Page : public QObject {
         QVERIFY2(R->isChecked() == qobject_cast<const QAbstractButton*>(New)->isChecked(), Name);
       }
     }
-    // Both omitted amounts are whole metres.
-    QVERIFY(On<NumericField>(W, "TabSheet7", QStringLiteral("OmitX"))->integersOnly());
-    QVERIFY(On<NumericField>(W, "TabSheet7", QStringLiteral("OmitY"))->integersOnly());
+    // Both omitted amounts take decimals, as on every page.
+    QVERIFY(!On<NumericField>(W, "TabSheet7", QStringLiteral("OmitX"))->integersOnly());
+    QVERIFY(!On<NumericField>(W, "TabSheet7", QStringLiteral("OmitY"))->integersOnly());
     // The command bar of a datum page, and the coordinate tool menu on both
     // longitude-degree fields.
     W.SetCgcs2000Page();
-    QCOMPARE(W.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("生成图幅号"));
+    QCOMPARE(W.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("生成图幅号(&G)"));
     QVERIFY(W.Button(QStringLiteral("RzBitBtn2"))->isEnabled());
     QVERIFY(W.Button(QStringLiteral("RzMenuButton1"))->isEnabled());
     QVERIFY(W.Get<QAction>(QStringLiteral("N1"))->isEnabled());

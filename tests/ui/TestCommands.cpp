@@ -621,6 +621,7 @@ class TestCommands : public QObject {
     TWindow E;
     E.SetPage(4);
     E.Dialogs->SaveAnswers.push_back(Saved(File));
+    E.Dialogs->QuestionAnswers.push_back(true);  // replaces the file saved above
     E.Button(QStringLiteral("RzBitBtn2"))->click();
     QCOMPARE(ReadBytes(File), QByteArray("1\r\n"));
   }
@@ -800,27 +801,24 @@ class TestCommands : public QObject {
     const QString Mid = Dir.filePath(QStringLiteral("earlier.mid"));
     WriteBytes(Mif, "earlier mif\r\n");
     WriteBytes(Mid, "earlier mid\r\n");
-    // Nothing generated: the plane form has no bounds and writes nothing.
+    // Nothing generated: every export of the empty result is refused, as
+    // the preview refuses it, before any file is asked for.
     for (const int Page : {0, 2}) {
       W.SetPage(Page);
-      W.Dialogs->SaveAnswers.push_back(Saved(Mif));
-      Action(W, QStringLiteral("N2"))->trigger();
-      QCOMPARE(W.Dialogs->Errors.size(), 1);
-      QVERIFY2(W.Dialogs->Errors[0].contains(Mif), qPrintable(W.Dialogs->Errors[0]));
+      for (const char* Name : {"N1", "N2", "Excel1", "Shapefile1", "DxfPlane1"}) {
+        if (!Action(W, QString::fromLatin1(Name))->isEnabled()) continue;
+        Action(W, QString::fromLatin1(Name))->trigger();
+        QCOMPARE(W.Dialogs->Errors, QStringList({QStringLiteral("结果中没有图幅，无法导出")}));
+        QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
+        W.Dialogs->Errors.clear();
+      }
       QCOMPARE(ReadBytes(Mif), QByteArray("earlier mif\r\n"));
       QCOMPARE(ReadBytes(Mid), QByteArray("earlier mid\r\n"));
-      W.Dialogs->Errors.clear();
     }
-    // The geodetic form of an empty result is the header alone.
-    W.SetPage(0);
-    W.Dialogs->SaveAnswers.push_back(Saved(Mif));
-    Action(W, QStringLiteral("N1"))->trigger();
-    QCOMPARE(W.Dialogs->Errors, QStringList());
-    QVERIFY(ReadBytes(Mif).startsWith("Version 450\r\n"));
-    QCOMPARE(ReadBytes(Mid), QByteArray());
 
     // More sheets than an .xls worksheet holds: refused, the earlier file
     // whole; the same result fits an .xlsx.
+    W.SetPage(0);
     W.SetRect(true, TGeoRect{Dms(110), Dms(30), Dms(118), Dms(35, 30)});
     W.Combo(2)->setCurrentIndex(7);
     W.Generate();
@@ -829,6 +827,7 @@ class TestCommands : public QObject {
     const QString Xls = Dir.filePath(QStringLiteral("big.xls"));
     WriteBytes(Xls, "earlier xls");
     W.Dialogs->SaveAnswers.push_back(Saved(Xls));
+    W.Dialogs->QuestionAnswers.push_back(true);
     Action(W, QStringLiteral("Excel1"))->trigger();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("65,534")), qPrintable(W.Dialogs->Errors[0]));

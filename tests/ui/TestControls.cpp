@@ -1,6 +1,8 @@
 // The display formats of the numeric fields and the typing rules of the
 // spin and numeric fields.
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
@@ -70,38 +72,6 @@ class TestControls : public QObject {
     QCOMPARE(N->text(), QStringLiteral("56,789"));
   }
 
-  void NumericFieldTypingRules() {
-    struct Case {
-      bool WholeOnly;
-      QString Typed;
-      QString Kept;
-      double Value;
-    };
-    const std::vector<Case> Cases = {
-        {true, "12.5", "125", 125},      // the point is refused
-        {false, "12.5", "12.5", 12.5},
-        {true, "-42", "-42", -42},
-        {true, "4-2", "42", 42},         // a sign only in front
-        {true, "1,000", "1000", 1000},   // no separators typed
-        {false, "-", "-", 0},            // a bare sign reads as 0
-        {true, "abc", "", 0},
-        {false, "1.2.3", "1.23", 1.23},
-    };
-    for (const Case& C : Cases) {
-      QWidget Host;
-      auto* N = new NumericField(&Host);
-      N->setIntegersOnly(C.WholeOnly);
-      Host.show();
-      QVERIFY(QTest::qWaitForWindowActive(&Host));
-      N->setFocus();
-      QTRY_VERIFY(N->hasFocus());
-      N->clear();
-      QTest::keyClicks(N, C.Typed);
-      QCOMPARE(N->text(), C.Kept);
-      QCOMPARE(N->value(), C.Value);
-    }
-  }
-
   void WholeNumberFieldTruncatesAProgrammedValue() {
     NumericField N;
     N.setValue(12.9);
@@ -128,96 +98,149 @@ class TestControls : public QObject {
     }
   }
 
-  // A keystroke a field cannot take is refused where the user sees it: the
-  // text keeps what was taken and the field says why.
-  void RefusedKeystrokesAreShown() {
+  // A field shows exactly what was typed or pasted; a text that is no value
+  // for the field is marked with the reason (frame, label beside the field,
+  // tool tip, accessible description) and the value stays the last one. No
+  // text is joined, cut or clamped into another number.
+  void TypedAndPastedTextIsKeptAndMarked() {
     struct Case {
       const char* Kind;
-      QString Typed, Kept, Refusal;
+      QString Text;
+      QString Problem;  // part of the reason; empty for a value
+      double Value;     // the value read (a refused text is no value: there, the
+                        // command that would use it refuses, see FirstInvalidField)
     };
     const std::vector<Case> Cases = {
-        {"whole", "12.5", "125", "只能输入整数"},
-        {"whole", "4-2", "42", "负号只能在最前面"},
-        {"whole", "7x", "7", "只能输入整数"},
-        {"decimal", "1.2.3", "1.23", "只能有一个小数点"},
-        {"decimal", "2a", "2", "只能输入数字"},
-        {"decimal", "0.5", "0.5", ""},
-        {"degrees", "200", "20", "范围 0–180"},
-        {"minutes", "75", "7", "范围 0–59"},
-        {"minutes", "5.5", "55", "只能输入整数"},
-        {"minutes", "59", "59", ""},
-        {"seconds", "1.2345", "1.234", "最多 3 位小数"},
-        {"meridian", "117.5", "117.", "只能输入整数"},
-        {"step", "100001", "10000", "范围 0–100000"},
+        {"whole", "12.5", "不是整数", 0},
+        {"whole", "12.0", "", 12},
+        {"whole", "4-2", "正负号只能在最前面", 0},
+        {"whole", "7x", "不是数字", 0},
+        {"whole", "1,000", "千位分隔符", 0},
+        {"decimal", "3598123.45", "", 3598123.45},
+        {"decimal", "123.45", "", 123.45},
+        {"decimal", "-42.5", "", -42.5},
+        {"decimal", "1.2.3", "只能有一个小数点", 0},
+        {"decimal", "-", "不是数字", 0},
+        {"decimal", "1e5", "不是数字", 0},
+        {"decimal", "３", "半角", 0},
+        {"decimal", "", "", 0},
+        {"decimal", "123456789012345678901234567890", "", 123456789012345678901234567890.0},
+        {"degrees", "200", "超出范围 0–180", 0},
+        {"minutes", "61", "超出范围 0–59", 0},
+        {"minutes", "5.5", "不是整数", 0},
+        {"minutes", "59", "", 59},
+        {"minutes", "", "", 0},  // an empty field reads as the minimum
+        {"seconds", "1,5", "小数点请用“.”", 0},
+        {"seconds", "-3", "超出范围 0–60", 0},
+        {"seconds", "1.2345", "最多 3 位小数", 0},
+        {"seconds", "25.125", "", 25.125},
+        {"meridian", "117.5", "不是整数", 0},
+        {"meridian", "117.0", "", 117},
+        {"step", "12.5", "", 12.5},
+        {"step", "100001", "超出范围 0–100000", 0},
     };
-    for (const Case& C : Cases) {
-      QWidget Host;
-      QWidget* Field = nullptr;
-      const QString Kind = QString::fromLatin1(C.Kind);
-      if (Kind == "whole" || Kind == "decimal") {
-        auto* N = new NumericField(&Host);
-        N->setIntegersOnly(Kind == "whole");
-        Field = N;
-      } else {
-        auto* S = new SpinField(&Host);
-        S->setMaximum(Kind == "degrees" ? 180 : Kind == "minutes" ? 59 : Kind == "seconds" ? 60 : Kind == "step" ? 100000 : 180);
-        S->setDecimals(Kind == "seconds" ? 3 : Kind == "meridian" ? 1 : 0);
-        S->setIntegersOnly(Kind == "meridian");
-        Field = S;
-      }
-      Host.show();
-      QVERIFY(QTest::qWaitForWindowActive(&Host));
-      Field->setFocus();
-      QTRY_VERIFY(Field->hasFocus());
-      QLineEdit* Edit = qobject_cast<QLineEdit*>(Field) ? qobject_cast<QLineEdit*>(Field) : Field->findChild<QLineEdit*>();
-      Edit->selectAll();
-      const auto LastRefusal = [Field] {
-        if (auto* N = qobject_cast<NumericField*>(Field)) return N->lastRefusal();
-        return static_cast<SpinField*>(Field)->lastRefusal();
-      };
-      // Key by key, as typed: what each refused key was told.
-      QStringList Refusals;
-      for (const QChar Key : C.Typed) {
-        QTest::keyClicks(Field, QString(Key));
-        if (!LastRefusal().isEmpty()) {
-          Refusals << LastRefusal();
-          QCOMPARE(QToolTip::text(), LastRefusal());
+    for (const bool Paste : {false, true}) {
+      for (const Case& C : Cases) {
+        QWidget Host;
+        Host.resize(300, 120);
+        auto* Other = new QLineEdit(&Host);
+        QWidget* Field = nullptr;
+        const QString Kind = QString::fromLatin1(C.Kind);
+        if (Kind == "whole" || Kind == "decimal") {
+          auto* N = new NumericField(&Host);
+          N->setIntegersOnly(Kind == "whole");
+          N->setValue(7);
+          Field = N;
+        } else {
+          auto* S = new SpinField(&Host);
+          S->setMaximum(Kind == "degrees" ? 180 : Kind == "minutes" ? 59 : Kind == "seconds" ? 60 : Kind == "step" ? 100000 : 180);
+          S->setDecimals(Kind == "seconds" || Kind == "step" ? 3 : Kind == "meridian" ? 1 : 0);
+          S->setIntegersOnly(Kind == "meridian");
+          S->setValue(7);
+          Field = S;
         }
+        Field->setAccessibleName(QStringLiteral("字段"));
+        Field->move(10, 40);
+        Host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Host));
+        Field->setFocus();
+        QTRY_VERIFY(Field->hasFocus());
+        QLineEdit* Edit = qobject_cast<QLineEdit*>(Field) ? qobject_cast<QLineEdit*>(Field) : Field->findChild<QLineEdit*>();
+        Edit->selectAll();
+        if (Paste) {
+          QApplication::clipboard()->setText(C.Text);
+          QTest::keyClick(Edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (C.Text.isEmpty()) {
+          QTest::keyClick(Edit, Qt::Key_Delete);
+        } else {
+          // Key by key; a character without a key of its own comes as the
+          // text of a key event, as an input method delivers it.
+          for (const QChar Key : C.Text) {
+            if (Key.unicode() < 128)
+              QTest::keyClicks(Field, QString(Key));
+            else
+              QTest::sendKeyEvent(QTest::Click, Edit, Qt::Key_unknown, QString(Key), Qt::NoModifier);
+          }
+        }
+        const QByteArray Where = QByteArray(Paste ? "pasted " : "typed ") + C.Kind + ' ' + C.Text.toUtf8();
+        const auto Problem = [Field] {
+          if (auto* N = qobject_cast<NumericField*>(Field)) return N->problem();
+          return static_cast<SpinField*>(Field)->problem();
+        };
+        const auto Value = [Field] {
+          if (auto* N = qobject_cast<NumericField*>(Field)) return N->value();
+          return static_cast<SpinField*>(Field)->value();
+        };
+        QVERIFY2(Edit->text() == C.Text, Where + " shows " + Edit->text().toUtf8());
+        auto* Reason = Host.findChild<QLabel*>(QStringLiteral("FieldProblem"));
+        if (C.Problem.isEmpty()) {
+          QVERIFY2(Problem().isEmpty(), Where + " refused: " + Problem().toUtf8());
+          QVERIFY2(Value() == C.Value, Where + " reads " + QByteArray::number(Value(), 'g', 17));
+          QVERIFY2(!Reason, Where);
+          QVERIFY2(Field->accessibleDescription().isEmpty(), Where);
+          continue;
+        }
+        QVERIFY2(Problem().contains(C.Problem), Where + " told " + Problem().toUtf8());
+        QVERIFY2(Problem().startsWith(QStringLiteral("“") + C.Text + QStringLiteral("”")), Where);
+        QVERIFY2(Reason && Reason->isVisible() && Reason->text() == Problem(), Where);
+        QVERIFY2(Reason->geometry().top() >= Field->geometry().bottom(), Where);  // under the field
+        QCOMPARE(Field->accessibleDescription(), Problem());
+        QCOMPARE(Field->toolTip(), Problem());
+        QCOMPARE(FirstInvalidField(&Host), Field);
+        QCOMPARE(FieldRefusal(Field), QStringLiteral("字段：") + Problem());
+        // Leaving the field keeps the text for the user to put right.
+        Other->setFocus();
+        QTRY_VERIFY(!Field->hasFocus());
+        QVERIFY2(Edit->text() == C.Text, Where + " after leaving shows " + Edit->text().toUtf8());
+        QVERIFY2(Problem().contains(C.Problem), Where);
+        // Put right, the mark goes.
+        Field->setFocus();
+        QTRY_VERIFY(Field->hasFocus());
+        Edit->selectAll();
+        QTest::keyClicks(Field, QStringLiteral("8"));
+        QVERIFY2(Problem().isEmpty(), Where);
+        QCOMPARE(Value(), 8.0);
+        QVERIFY2(!Host.findChild<QLabel*>(QStringLiteral("FieldProblem")), Where);
+        QVERIFY2(Field->accessibleDescription().isEmpty(), Where);
+        QVERIFY2(!FirstInvalidField(&Host), Where);
       }
-      const QByteArray Where = QByteArray(C.Kind) + ' ' + C.Typed.toUtf8();
-      QVERIFY2(Edit->text() == C.Kept, Where + " kept " + Edit->text().toUtf8());
-      QVERIFY2(Refusals == (C.Refusal.isEmpty() ? QStringList() : QStringList({C.Refusal})),
-               Where + " told " + Refusals.join(u'|').toUtf8());
     }
   }
 
   void SpinFieldRules() {
+    // A programmed value is kept within the range and shown with the
+    // field's decimals.
     SpinField Meridian;
     Meridian.setMaximum(180);
     Meridian.setDecimals(1);
     Meridian.setIntegersOnly(true);
-    int Pos = 0;
-    QString T = QStringLiteral("117.5");
-    QCOMPARE(Meridian.validate(T, Pos), QValidator::Invalid);
-    T = QStringLiteral("117.0");
-    QCOMPARE(Meridian.validate(T, Pos), QValidator::Acceptable);
-    T = QStringLiteral("181");
-    QVERIFY(Meridian.validate(T, Pos) != QValidator::Acceptable);
-
-    SpinField Seconds;
-    Seconds.setMaximum(60);
-    Seconds.setDecimals(3);
-    T = QStringLiteral("25.125");
-    QCOMPARE(Seconds.validate(T, Pos), QValidator::Acceptable);
-    T = QStringLiteral("25,125");  // never a decimal comma
-    QVERIFY(Seconds.validate(T, Pos) != QValidator::Acceptable);
-
-    // An emptied field reads as its minimum.
-    Seconds.setValue(30);
-    Seconds.findChild<QLineEdit*>()->clear();
-    Seconds.interpretText();
-    QCOMPARE(Seconds.value(), 0.0);
-    QCOMPARE(Seconds.text(), QStringLiteral("0.000"));
+    Meridian.setValue(117.5);
+    QCOMPARE(Meridian.value(), 117.0);
+    QCOMPARE(Meridian.text(), QStringLiteral("117.0"));
+    Meridian.setValue(200);
+    QCOMPARE(Meridian.value(), 180.0);
+    Meridian.setValue(std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(Meridian.value(), 0.0);
 
     // The buttons step by the increment within the range.
     SpinField Step;
@@ -227,6 +250,13 @@ class TestControls : public QObject {
     Step.stepUp();
     QCOMPARE(Step.value(), 1000.0);
     Step.stepBy(-3);
+    QCOMPARE(Step.value(), 970.0);
+    QCOMPARE(Step.text(), QStringLiteral("970"));
+    // From a text that is no value they do nothing: the text stays as typed.
+    Step.findChild<QLineEdit*>()->setText(QStringLiteral("12x"));
+    QVERIFY(!Step.problem().isEmpty());
+    Step.stepUp();
+    QCOMPARE(Step.text(), QStringLiteral("12x"));
     QCOMPARE(Step.value(), 970.0);
   }
 };

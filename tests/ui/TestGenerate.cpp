@@ -343,8 +343,9 @@ class TestGenerate : public QObject {
     W.SetPage(3);
     W.Combo(5)->setCurrentIndex(4);  // 1:5万
     W.Generate();
-    QCOMPARE(W.Dialogs->Errors, QStringList());
-    // The new number yields nothing under "旧-->新"; the old one twice.
+    // The new number yields nothing under "旧-->新", and is named as the
+    // command-line tool names it; the old one converts twice.
+    QCOMPARE(W.Dialogs->Errors, QStringList({QStringLiteral("J50D001005 不是旧图幅号，没有转换结果")}));
     QCOMPARE(W.Texts(5), QStringList({"J50E001009", "J50E002009", "J50E001010", "J50E002010", "J50E001009",
                                       "J50E002009", "J50E001010", "J50E002010"}));
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954).size(), 3u);

@@ -2,6 +2,7 @@
 // by a reader we did not write (GDAL's ogrinfo, ezdxf, Python's XML parser);
 // the 预览 picture; the 接图表 of the sheet information.
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -267,9 +268,17 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
     TWindow W;
     GenerateOn(W, 0);
     W.GenerateGrid(1000, 800, 500, 400);
-    // KML of an old datum: the reason, and no file dialog.
+    // KML of an old datum: the entry is off and says why; the command
+    // itself refuses with the reason, and asks for no file.
     W.SetTab(0);
-    W.Get<QAction>(QStringLiteral("Kml1"))->trigger();
+    auto* Kml = W.Get<QAction>(QStringLiteral("Kml1"));
+    QVERIFY(!Kml->isEnabled());
+    QVERIFY(Kml->toolTip().contains(QStringLiteral("WGS 84")));
+    QVERIFY(Kml->menu() == nullptr && W.Get<QMenu>(QStringLiteral("PopupMenu1"))->toolTipsVisible());
+    W.SetTab(2);
+    QVERIFY(W.Get<QAction>(QStringLiteral("Kml1"))->isEnabled());
+    W.SetTab(0);
+    QMetaObject::invokeMethod(W.Form.get(), "exportGis", Q_ARG(int, 3));
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("WGS 84")));
@@ -344,6 +353,17 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
     QImage Read(Png);
     QVERIFY(!Read.isNull());
     QCOMPARE(Read.width(), static_cast<int>(std::ceil(Frame.PageWidth() * 300 / 25.4)));
+    // The file says 300 dpi (its pHYs chunk: 11,811 dots per metre, unit
+    // metre), read by a reader of our own making from the PNG chunks.
+    const char* kReadDpi =
+        "import struct,sys\n"
+        "b=open(sys.argv[1],'rb').read(); i=8\n"
+        "while i<len(b):\n"
+        "  n,t=struct.unpack('>I4s',b[i:i+8])\n"
+        "  if t==b'pHYs': x,y,u=struct.unpack('>IIB',b[i+8:i+17]); print(x,y,u)\n"
+        "  i+=12+n\n";
+    const TRun Dpi = Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kReadDpi), Png});
+    QCOMPARE(Dpi.Out.trimmed(), QStringLiteral("11811 11811 1"));
     const QString Svg = Dir.filePath(QStringLiteral("map.svg"));
     W.Dialogs->SaveAnswers.push_back(Saved(Svg));
     D.saveSvg();

@@ -8,12 +8,25 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "TestMain.h"
 #include "WindowFixture.h"
 
 using namespace varnolix;
+
+namespace {
+
+// A caption without its Alt mnemonic ("生成图幅号(&G)" is "生成图幅号", "图廓(&T)…"
+// is "图廓…"); the
+// mnemonics themselves are the keyboard tests' concern.
+QString Caption(QString Text) {
+  static const QRegularExpression Mnemonic(QStringLiteral("\\(&.\\)"));
+  return Text.remove(Mnemonic);
+}
+
+}  // namespace
 
 class TestLayout : public QObject {
   Q_OBJECT
@@ -86,8 +99,9 @@ class TestLayout : public QObject {
         {14, 180, 0, 1, false}, {16, 60, 3, 1, false},  {17, 180, 0, 1, false}, {19, 60, 3, 1, false},
         {20, 180, 0, 1, false}, {23, 90, 0, 1, false},  {25, 60, 3, 1, false},  {26, 180, 1, 1, true},
         // page 2
-        // the steps reach 100,000 m (2 km sheets of 1:5,000 and more)
-        {28, 100000, 0, 10, false}, {29, 100000, 0, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
+        // the steps reach 100,000 m (2 km sheets of 1:5,000 and more) and
+        // take millimetres, as the command-line tool's --step does
+        {28, 100000, 3, 10, false}, {29, 100000, 3, 10, false}, {30, 10000, 0, 10, false}, {31, 10000, 0, 10, false},
         // page 3
         {34, 360, 1, 1, true},
         // page 4
@@ -115,9 +129,11 @@ class TestLayout : public QObject {
     };
     const QString F0 = QStringLiteral(",0;(,0)");
     const QString F5 = QStringLiteral(",0.00000;(,0.00000)");
-    const std::vector<Case> Cases = {{1, false, F0}, {2, true, F0},  {3, true, F0},  {4, true, F0},
-                                     {5, true, F5},  {6, true, F5},  {7, true, F5},  {8, true, F5},
-                                     {9, true, F0},  {10, true, F0}, {11, false, F0}, {12, true, F0}};
+    // Every field of metres takes decimals: the omitted amounts (1 to 4, 9 to
+    // 12) and the independent grid's range (5 to 8).
+    const std::vector<Case> Cases = {{1, false, F0}, {2, false, F0},  {3, false, F0},  {4, false, F0},
+                                     {5, false, F5},  {6, false, F5},  {7, false, F5},  {8, false, F5},
+                                     {9, false, F0},  {10, false, F0}, {11, false, F0}, {12, false, F0}};
     TWindow W;
     for (const Case& C : Cases) {
       const NumericField* N = W.Numeric(C.Field);
@@ -164,7 +180,7 @@ class TestLayout : public QObject {
         {9, 10, "行列号", "坐标"},                           {11, 12, "按新图幅号标准编号", "按旧图幅号标准编号"},
         {13, 14, "54坐标系", "80坐标系"},
         // the third datum button of the conversion and point pages
-        {7, 15, "54坐标", "2000坐标"},                       {13, 16, "54坐标系", "2000坐标"},
+        {7, 15, "54坐标", "2000坐标"},                       {13, 16, "54坐标系", "2000坐标系"},  // like its neighbours
     };
     for (const Case& C : Cases) {
       TWindow W;
@@ -288,7 +304,7 @@ class TestLayout : public QObject {
                                      {"RzMenuButton1", "导出", {446, 3, 81, 25}},
                                      {"RzBitBtn3", "退出", {534, 3, 81, 25}}};
     for (const Case& C : Cases) {
-      QCOMPARE(W.Button(C.Name)->text(), C.Caption);
+      QCOMPARE(Caption(W.Button(C.Name)->text()), C.Caption);
       QCOMPARE(W.Button(C.Name)->geometry(), C.Geometry);
       QVERIFY(W.Button(C.Name)->isEnabled());
       QCOMPARE(W.Button(C.Name)->parentWidget()->geometry(), QRect(0, 377, 628, 41));
@@ -317,7 +333,7 @@ class TestLayout : public QObject {
     for (const Step& S : Steps) {
       W.SetPage(S.Page);
       const QByteArray Where = QByteArray("page ") + QByteArray::number(S.Page);
-      QVERIFY2(W.Button("RzBitBtn1")->text() == S.Caption, Where);
+      QVERIFY2(Caption(W.Button("RzBitBtn1")->text()) == S.Caption, Where);
       QVERIFY2(W.Button("RzBitBtn1")->isEnabled() == S.Generate, Where);
       QVERIFY2(W.Button("RzBitBtn2")->isEnabled() == S.Save, Where);
       QVERIFY2(N1->isEnabled() == S.Geodetic, Where);
@@ -335,17 +351,17 @@ class TestLayout : public QObject {
     // The two entries of old, then the GIS, CAD and picture entries with the
     // frames, and the preview, each group after a separator.
     QCOMPARE(Items.size(), 13);
-    QCOMPARE(Items[0]->text(), QStringLiteral("导出MIF文件"));
+    QCOMPARE(Caption(Items[0]->text()), QStringLiteral("导出MIF文件"));
     QMenu* Mif = Items[0]->menu();
     QVERIFY(Mif);
     QCOMPARE(Mif->objectName(), QStringLiteral("MIF1"));
     QCOMPARE(Mif->actions().size(), 2);
     QCOMPARE(Mif->actions()[0]->objectName(), QStringLiteral("N1"));
-    QCOMPARE(Mif->actions()[0]->text(), QStringLiteral("大地坐标"));
+    QCOMPARE(Caption(Mif->actions()[0]->text()), QStringLiteral("大地坐标"));
     QCOMPARE(Mif->actions()[1]->objectName(), QStringLiteral("N2"));
-    QCOMPARE(Mif->actions()[1]->text(), QStringLiteral("平面坐标"));
+    QCOMPARE(Caption(Mif->actions()[1]->text()), QStringLiteral("平面坐标"));
     QCOMPARE(Items[1]->objectName(), QStringLiteral("Excel1"));
-    QCOMPARE(Items[1]->text(), QStringLiteral("导出XLS文件"));
+    QCOMPARE(Caption(Items[1]->text()), QStringLiteral("导出XLS文件"));
     const QStringList Names = {"", "Shapefile1", "GeoPackage1", "FlatGeobuf1", "Kml1", "DxfDegrees1",
                                "DxfPlane1", "Svg1", "Frames1", "", "Preview1"};
     const QStringList Texts = {"", "导出Shapefile文件", "导出GeoPackage文件", "导出FlatGeobuf文件", "导出KML文件",
@@ -355,7 +371,7 @@ class TestLayout : public QObject {
       QCOMPARE(A->isSeparator(), Names[i].isEmpty());
       if (A->isSeparator()) continue;
       QCOMPARE(A->objectName(), Names[i]);
-      QCOMPARE(A->text(), Texts[i]);
+      QCOMPARE(Caption(A->text()), Texts[i]);
     }
   }
 
@@ -364,9 +380,9 @@ class TestLayout : public QObject {
     auto* Menu = W.Get<QMenu>(QStringLiteral("PopupMenu2"));
     QCOMPARE(Menu->actions().size(), 2);
     QCOMPARE(Menu->actions()[0]->objectName(), QStringLiteral("N3"));
-    QCOMPARE(Menu->actions()[0]->text(), QStringLiteral("度-->度分秒"));
+    QCOMPARE(Caption(Menu->actions()[0]->text()), QStringLiteral("度-->度分秒"));
     QCOMPARE(Menu->actions()[1]->objectName(), QStringLiteral("N4"));
-    QCOMPARE(Menu->actions()[1]->text(), QStringLiteral("XY-->度分秒"));
+    QCOMPARE(Caption(Menu->actions()[1]->text()), QStringLiteral("XY-->度分秒"));
     const std::vector<int> WithMenu = {1, 7, 14, 20, 32};
     for (int N = 1; N <= 39; ++N) {
       if (N == 27) continue;

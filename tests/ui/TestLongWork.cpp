@@ -92,6 +92,7 @@ class TestLongWork : public QObject {
     Put(Mid, "earlier mid\r\n");
     W.Dialogs->CancelProgress = true;
     W.Dialogs->SaveAnswers.push_back(SaveAs(Mif));
+    W.Dialogs->QuestionAnswers.push_back(true);  // replace the earlier pair
     W.Get<QAction>(QStringLiteral("N1"))->trigger();
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QCOMPARE(W.Dialogs->Progresses.size(), 2);
@@ -106,6 +107,7 @@ class TestLongWork : public QObject {
     // Not cancelled: the pair is replaced, one region and one row per sheet.
     W.Dialogs->CancelProgress = false;
     W.Dialogs->SaveAnswers.push_back(SaveAs(Mif));
+    W.Dialogs->QuestionAnswers.push_back(true);
     W.Get<QAction>(QStringLiteral("N2"))->trigger();
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QVERIFY(Bytes(Mif).startsWith("Version 450\r\n"));
@@ -117,6 +119,7 @@ class TestLongWork : public QObject {
     Put(Xlsx, "earlier xlsx");
     W.Dialogs->CancelProgress = true;
     W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Xlsx, 1});
+    W.Dialogs->QuestionAnswers.push_back(true);
     W.Get<QAction>(QStringLiteral("Excel1"))->trigger();
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QCOMPARE(W.Dialogs->Progresses.back(), QStringLiteral("正在导出工作簿……"));

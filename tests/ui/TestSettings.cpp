@@ -13,6 +13,32 @@ class TestSettings : public QObject {
   Q_OBJECT
 
  private slots:
+  // A kept value that is no value of its field: the field keeps its default
+  // and the window names it, never a plausible other value.
+  void ValuesThatAreNoValuesKeepTheDefault() {
+    QTemporaryDir Dir;
+    QSettings Settings(Dir.filePath(QStringLiteral("varnolix.ini")), QSettings::IniFormat);
+    Settings.setValue(QStringLiteral("TabSheet2/RzSpinEdit13"), QStringLiteral("nan"));
+    Settings.setValue(QStringLiteral("TabSheet2/RzSpinEdit2"), 75);      // minutes
+    Settings.setValue(QStringLiteral("TabSheet2/RzSpinEdit5"), 30);      // fine
+    Settings.setValue(QStringLiteral("TabSheet2/RzNumericEdit1"), QStringLiteral("inf"));
+    Settings.setValue(QStringLiteral("TabSheet2/RzNumericEdit2"), QStringLiteral("12a"));
+    TWindow W;
+    W.Form->keepInputsIn(&Settings);
+    QCOMPARE(W.Spin(13)->value(), 0.0);
+    QCOMPARE(W.Spin(2)->value(), 0.0);
+    QCOMPARE(W.Spin(5)->value(), 30.0);
+    QCOMPARE(W.Numeric(1)->value(), 0.0);
+    QCOMPARE(W.Numeric(2)->value(), 0.0);
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    const QString& Note = W.Dialogs->Errors[0];
+    for (const char* Part : {"所在带数（中央经度） 中央经度 度：“nan”", "左下角经纬度 经度 分：“75”", "省略坐标大数 X：“inf”",
+                             "省略坐标大数 Y：“12a”"})
+      QVERIFY2(Note.contains(QString::fromUtf8(Part)), qPrintable(Note));
+    QVERIFY(!Note.contains(QStringLiteral("纬度 分")));
+    W.Form->close();  // the defaults are kept from now on
+  }
+
   void InputsAreRestoredInANewWindow() {
     QTemporaryDir Dir;
     QSettings Settings(Dir.filePath(QStringLiteral("varnolix.ini")), QSettings::IniFormat);
@@ -47,7 +73,7 @@ class TestSettings : public QObject {
     R.Form->keepInputsIn(&Settings);
     QCOMPARE(R.Get<QTabWidget>(QStringLiteral("RzPageControl1"))->currentWidget()->objectName(),
              QStringLiteral("TabSheet5"));
-    QCOMPARE(R.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("查询图幅号"));
+    QCOMPARE(R.Button(QStringLiteral("RzBitBtn1"))->text(), QStringLiteral("查询图幅号(&G)"));
     QCOMPARE(R.Spin(3)->value(), 25.5);
     QCOMPARE(R.Spin(4)->value(), 39.0);
     QCOMPARE(R.Spin(7)->value(), 116.0);

@@ -37,12 +37,6 @@ namespace {
 // The widest text a dBASE field holds (bytes).
 constexpr std::size_t kMaxDbfText = 254;
 
-// The files that make up a Shapefile beside its .shp, the indexes that other
-// programs put beside it included: all go and come together.
-constexpr const char* kShapefileParts[] = {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qpj", ".qix", ".sbn", ".sbx"};
-// The files of a MapInfo table beside its .tab.
-constexpr const char* kMapInfoParts[] = {".tab", ".dat", ".map", ".id", ".ind"};
-
 // Formats of several files named by the stem of the main one.
 bool IsFileSet(TGdalFormat F) { return F == TGdalFormat::Shapefile || F == TGdalFormat::MapInfoTab; }
 

@@ -22,6 +22,7 @@
 #include "core/datum.h"
 #include "core/float_charconv.h"
 #include "io/gis/area_file.h"
+#include "io/gis/gis_module.h"
 #include "io/text/io_error.h"
 #include "core/numtext.h"
 
@@ -227,7 +228,7 @@ std::string FileText(const std::string& Path, const std::string& Where) {
 
 }  // namespace
 
-TAreaFile ReadAreaFile(const TAreaReadOptions& O) {
+TAreaFile ReadGeoJsonArea(const TAreaReadOptions& O) {
   const std::string where = "范围文件 " + O.Path + "：";
   if (!O.Layer.empty()) Refuse(where, "--layer ");
   if (!O.Where.empty()) Refuse(where, "--where ");
@@ -278,11 +279,28 @@ TAreaFile ReadAreaFile(const TAreaReadOptions& O) {
   return out;
 }
 
-struct TAreaClipper::TImpl {};
-TAreaClipper::TAreaClipper(const TAreaShape&) {
-  throw TIoError("按范围裁切图幅（--clip）需要桌面版（网页版不带 GDAL）");
+[[noreturn]] void NeedsDesktop(const std::string& What) {
+  throw TIoError(What + "需要桌面版（网页版不带 GDAL），请用桌面版的 varnolix-cli 或窗口程序");
 }
-TAreaClipper::~TAreaClipper() = default;
-std::vector<TLonLatPolygon> TAreaClipper::Clip(double, double, double, double) const { return {}; }
+
+// The web edition's GIS module: areas from GeoJSON; the writers and readers
+// that need GDAL refuse with the reason.
+class TWebGisModule final : public TGisModule {
+ public:
+  std::unique_ptr<IGisSheetWriter> NewSheetWriter(const std::string&, TGdalSheetWriter::TRecords,
+                                                  const TGdalExportOptions&) override {
+    NeedsDesktop("写 Shapefile、GeoPackage、FlatGeobuf 和 KML ");
+  }
+  TAreaFile ReadAreaFile(const TAreaReadOptions& Options) override { return ReadGeoJsonArea(Options); }
+  std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape&) override { NeedsDesktop("按范围裁切图幅（--clip）"); }
+  TPointTable ReadWorkbookSheet(const std::string&, const std::string&) override {
+    NeedsDesktop("读 .xlsx、.xls 和 .ods 工作簿 ");
+  }
+};
+
+TGisModule* WebGisModule() {
+  static TWebGisModule module;
+  return &module;
+}
 
 }  // namespace varnolix
