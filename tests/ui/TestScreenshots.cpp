@@ -1,10 +1,16 @@
 // Pictures of every page and dialog, written only when VARNOLIX_SCREENSHOTS
 // names a folder (for the documentation; nothing is compared).
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTranslator>
 #include <QTabWidget>
 
 #include "TestMain.h"
+#include "WhenModal.h"
 #include "WindowFixture.h"
+#include "ui/FileChooser.h"
+#include "ui/Translations.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
 
@@ -69,6 +75,34 @@ class TestScreenshots : public QObject {
     Input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Input));
     QVERIFY(Input.grab().save(Dir + QStringLiteral("/input-string.png")));
+    Input.hide();
+
+    // A field whose text is no value: the red frame and the reason under it.
+    W.SetPage(0);
+    QLineEdit* Minutes = W.Spin(2)->findChild<QLineEdit*>();
+    W.Spin(2)->setFocus();
+    Minutes->selectAll();
+    QTest::keyClicks(Minutes, QStringLiteral("61"));
+    QTest::qWait(50);
+    QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/invalid-field.png")));
+    W.Spin(2)->setValue(0);
+
+    // The question before an export replaces a MIF/MID pair, in the real
+    // message box with the toolkit's Chinese texts, as the program shows it.
+    QTranslator* Chinese = InstallToolkitTranslations(*qApp);
+    TWidgetDialogs Real(W.Form.get());
+    WhenModal([&Dir](QWidget* Box) {
+      QTest::qWait(50);
+      Box->grab().save(Dir + QStringLiteral("/overwrite-question.png"));
+      Box->close();
+    });
+    Real.Question(ReplaceQuestion({QStringLiteral("/home/surveyor/maps/beijing.mif"),
+                                   QStringLiteral("/home/surveyor/maps/beijing.mid")}));
+    if (Chinese) {
+      QCoreApplication::removeTranslator(Chinese);
+      delete Chinese;
+    }
+    QVERIFY(QFile::exists(Dir + QStringLiteral("/overwrite-question.png")));
   }
 };
 
