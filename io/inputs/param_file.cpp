@@ -1,4 +1,5 @@
 #include "io/inputs/param_file.h"
+#include "core/float_charconv.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,7 +39,7 @@ TDMS AngleOf(const std::string& Text, const std::string& FileName, std::size_t L
 std::string AmountLine(double Value) {
   if (!std::isfinite(Value) || Value == std::trunc(Value)) return FormatInteger(Value);
   char Buf[400];
-  const auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, Value, std::chars_format::fixed);
+  const auto [End, Ec] = ToChars(Buf, Buf + sizeof Buf, Value, std::chars_format::fixed);
   return std::string(Buf, Ec == std::errc() ? End : Buf);
 }
 

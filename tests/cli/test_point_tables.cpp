@@ -134,3 +134,19 @@ TEST(CliPointTables, ABadRowOrColumnIsNamedAndNothingIsWritten) {
     EXPECT_EQ(ReadWhole(out), "kept\n");
   }
 }
+
+TEST(CliPointTables, AnOdsListIsReadAndItsResultWrittenAsCsv) {
+  // The workbook made by GDAL's own ODS writer from a CSV list.
+  const std::string csv = testing::TempDir() + "ods-src.csv", ods = testing::TempDir() + "points.ods";
+  std::ofstream(csv, std::ios::binary) << "点名,经度,纬度\nP1,116.5,39.9\nP2,112°18′37.6″,28:12:00\n";
+  std::remove(ods.c_str());
+  ASSERT_EQ(std::system(("ogr2ogr -f ODS " + ShellQuote(ods) + " " + ShellQuote(csv) + " -nln 点表 > /dev/null 2>&1").c_str()), 0);
+  const std::string out = testing::TempDir() + "points-ods.csv";
+  const TRun r = RunCli({"locate", "--input", ods, "--sheet", "点表", "-o", out});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadWhole(out),
+            "点名,经度,纬度,图幅号(1:10000)\nP1,116.5,39.9,J50G003041\nP2,112°18′37.6″,28:12:00,H49G092069\n");
+  const TRun refused = RunCli({"locate", "--input", ods, "-o", testing::TempDir() + "points-ods.xlsx"});
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_NE(refused.Err.find("请用 -o 写成 .csv"), std::string::npos) << refused.Err;
+}
