@@ -123,44 +123,83 @@ void TrimZeros(TDecimal& D) {
   while (D.Count > 1 && D.Digits[D.Count - 1] == '0') --D.Count;
 }
 
-std::string Scientific(const TDecimal& D) {
-  std::string out(1, D.Digits[0]);
-  if (D.Count > 1) {
-    out += '.';
-    out.append(D.Digits + 1, static_cast<std::size_t>(D.Count - 1));
+// A text built in place, as long as the longest fixed form of a double.
+struct TText {
+  char Chars[400];
+  std::size_t Size = 0;
+  void Add(char C) { Chars[Size++] = C; }
+  void Add(const char* From, std::size_t N) {
+    std::memcpy(Chars + Size, From, N);
+    Size += N;
   }
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "e%c%02d", D.Exponent < 0 ? '-' : '+', std::abs(D.Exponent));
-  return out + exponent;
+  void Repeat(char C, std::size_t N) {
+    std::memset(Chars + Size, C, N);
+    Size += N;
+  }
+};
+
+int ExponentDigits(int Exponent) {
+  const int e = std::abs(Exponent);
+  return e >= 100 ? 3 : 2;
+}
+
+std::size_t ScientificLength(const TDecimal& D) {
+  return static_cast<std::size_t>(1 + (D.Count > 1 ? D.Count : 0) + 2 + ExponentDigits(D.Exponent));
+}
+
+std::size_t FixedLength(const TDecimal& D) {
+  if (D.Exponent < 0) return static_cast<std::size_t>(1 + -D.Exponent + D.Count);
+  const int whole = D.Exponent + 1;
+  return static_cast<std::size_t>(D.Count <= whole ? whole : D.Count + 1);
+}
+
+void AddScientific(TText& Out, const TDecimal& D) {
+  Out.Add(D.Digits[0]);
+  if (D.Count > 1) {
+    Out.Add('.');
+    Out.Add(D.Digits + 1, static_cast<std::size_t>(D.Count - 1));
+  }
+  Out.Add('e');
+  Out.Add(D.Exponent < 0 ? '-' : '+');
+  int e = std::abs(D.Exponent);
+  if (e >= 100) Out.Add(static_cast<char>('0' + e / 100)), e %= 100;
+  Out.Add(static_cast<char>('0' + e / 10));
+  Out.Add(static_cast<char>('0' + e % 10));
 }
 
 // Magnitude in positional form with D's digits. Where D has no digit after
 // the units the value is a whole number, and among the texts of that length
 // the exact one is the closest: its own digits, not D's padded with zeros.
-std::string Fixed(const TDecimal& D, double Magnitude) {
-  std::string out;
+void AddFixed(TText& Out, const TDecimal& D, double Magnitude) {
   if (D.Exponent < 0) {
-    out = "0.";
-    out.append(static_cast<std::size_t>(-D.Exponent - 1), '0');
-    out.append(D.Digits, static_cast<std::size_t>(D.Count));
-    return out;
+    Out.Add("0.", 2);
+    Out.Repeat('0', static_cast<std::size_t>(-D.Exponent - 1));
+    Out.Add(D.Digits, static_cast<std::size_t>(D.Count));
+    return;
   }
   const int whole = D.Exponent + 1;
   if (D.Count <= whole) {
-    char text[400];
-    const int n = std::snprintf(text, sizeof text, "%.0f", Magnitude);
-    return std::string(text, static_cast<std::size_t>(n));
+    if (whole <= 15) {  // exact in any double below 10^15: the digits and zeros
+      Out.Add(D.Digits, static_cast<std::size_t>(D.Count));
+      Out.Repeat('0', static_cast<std::size_t>(whole - D.Count));
+      return;
+    }
+    const int n = std::snprintf(Out.Chars + Out.Size, sizeof Out.Chars - Out.Size, "%.0f", Magnitude);
+    Out.Size += static_cast<std::size_t>(n);
+    return;
   }
-  out.assign(D.Digits, static_cast<std::size_t>(whole));
-  out += '.';
-  out.append(D.Digits + whole, static_cast<std::size_t>(D.Count - whole));
-  return out;
+  Out.Add(D.Digits, static_cast<std::size_t>(whole));
+  Out.Add('.');
+  Out.Add(D.Digits + whole, static_cast<std::size_t>(D.Count - whole));
 }
 
+std::to_chars_result Put(char* First, char* Last, const char* Text, std::size_t Size) {
+  if (static_cast<std::size_t>(Last - First) < Size) return {Last, std::errc::value_too_large};
+  std::memcpy(First, Text, Size);
+  return {First + Size, std::errc()};
+}
 std::to_chars_result Put(char* First, char* Last, const std::string& Text) {
-  if (static_cast<std::size_t>(Last - First) < Text.size()) return {Last, std::errc::value_too_large};
-  std::memcpy(First, Text.data(), Text.size());
-  return {First + Text.size(), std::errc()};
+  return Put(First, Last, Text.data(), Text.size());
 }
 
 // inf, nan and zero, which carry no digits; empty for any other value.
@@ -175,26 +214,35 @@ std::string Special(double Value, std::chars_format Format) {
 enum class TShortestForm { Plain, Fixed, Scientific, General };
 
 std::to_chars_result Shortest(char* First, char* Last, double Value, TShortestForm Form) {
-  const std::chars_format format = Form == TShortestForm::Scientific ? std::chars_format::scientific
-                                                                    : std::chars_format::general;
-  if (const std::string special = Special(Value, format); !special.empty()) return Put(First, Last, special);
-  TDecimal d = ShortestDecimal(std::fabs(Value));
+  if (Value == 0 || !std::isfinite(Value)) {
+    const std::chars_format format = Form == TShortestForm::Scientific ? std::chars_format::scientific
+                                                                      : std::chars_format::general;
+    return Put(First, Last, Special(Value, format));
+  }
+  const double magnitude = std::fabs(Value);
+  TDecimal d = ShortestDecimal(magnitude);
   TrimZeros(d);
-  const std::string sign = Value < 0 ? "-" : "";
+  TText out;
+  if (Value < 0) out.Add('-');
+  bool fixed = false;
   switch (Form) {
     case TShortestForm::Fixed:
-      return Put(First, Last, sign + Fixed(d, std::fabs(Value)));
+      fixed = true;
+      break;
     case TShortestForm::Scientific:
-      return Put(First, Last, sign + Scientific(d));
+      break;
     case TShortestForm::General:
       // printf's %g rule at its default precision of six digits.
-      return Put(First, Last, sign + (d.Exponent >= -4 && d.Exponent < 6 ? Fixed(d, std::fabs(Value)) : Scientific(d)));
+      fixed = d.Exponent >= -4 && d.Exponent < 6;
+      break;
     case TShortestForm::Plain:
+      // The shorter form, fixed on a tie.
+      fixed = FixedLength(d) <= ScientificLength(d);
       break;
   }
-  const std::string fixed = Fixed(d, std::fabs(Value));
-  const std::string scientific = Scientific(d);
-  return Put(First, Last, sign + (fixed.size() <= scientific.size() ? fixed : scientific));
+  if (fixed) AddFixed(out, d, magnitude);
+  else AddScientific(out, d);
+  return Put(First, Last, out.Chars, out.Size);
 }
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -212,12 +260,12 @@ bool StartsWithNoCase(const char* First, const char* Last, const char* Word) {
 
 }  // namespace
 
-std::to_chars_result ToChars(char* First, char* Last, double Value) {
+std::to_chars_result to_chars(char* First, char* Last, double Value) {
   const TCLocaleScope c;
   return Shortest(First, Last, Value, TShortestForm::Plain);
 }
 
-std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format) {
+std::to_chars_result to_chars(char* First, char* Last, double Value, std::chars_format Format) {
   const TCLocaleScope c;
   switch (Format) {
     case std::chars_format::fixed:
@@ -229,7 +277,7 @@ std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_f
   }
 }
 
-std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format, int Precision) {
+std::to_chars_result to_chars(char* First, char* Last, double Value, std::chars_format Format, int Precision) {
   const TCLocaleScope c;
   if (Precision < 0) Precision = 6;
   const char* directive = Format == std::chars_format::fixed        ? "%.*f"
@@ -243,7 +291,7 @@ std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_f
   return Put(First, Last, text);
 }
 
-std::from_chars_result FromChars(const char* First, const char* Last, double& Value, std::chars_format Format) {
+std::from_chars_result from_chars(const char* First, const char* Last, double& Value, std::chars_format Format) {
   const char* p = First;
   const bool negative = p < Last && *p == '-';
   if (negative) ++p;

@@ -19,52 +19,44 @@ namespace varnolix {
 namespace portable {
 
 // The shortest text that reads back as Value; among texts of that length the
-// one closest to Value. Format as std::to_chars: without one, fixed or
+// one closest to it. Format as std::to_chars: without one, fixed or
 // scientific, whichever is shorter (fixed on a tie).
-std::to_chars_result ToChars(char* First, char* Last, double Value);
-std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format);
+std::to_chars_result to_chars(char* First, char* Last, double Value);
+std::to_chars_result to_chars(char* First, char* Last, double Value, std::chars_format Format);
 // Value rounded to Precision digits (after the point for fixed, after the
 // first digit for scientific, significant digits for general), as printf's
 // %.*f, %.*e and %.*g.
-std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format, int Precision);
+std::to_chars_result to_chars(char* First, char* Last, double Value, std::chars_format Format, int Precision);
 // The longest prefix of [First, Last) that is a number in Format, read
 // correctly rounded: an optional '-', digits with an optional point, an
 // exponent as Format allows, or inf, infinity, nan, nan(chars). No leading
 // '+' or blanks. A value beyond the double's range leaves Value unchanged
 // and returns result_out_of_range.
-std::from_chars_result FromChars(const char* First, const char* Last, double& Value,
-                                 std::chars_format Format = std::chars_format::general);
+std::from_chars_result from_chars(const char* First, const char* Last, double& Value,
+                                  std::chars_format Format = std::chars_format::general);
 
 }  // namespace portable
 
+// The library that turns numbers into text here: the portable one where the
+// C++ library has no floating-point overloads.
 #if defined(__EMSCRIPTEN__) || defined(VARNOLIX_PORTABLE_CHARCONV)
-inline std::to_chars_result ToChars(char* First, char* Last, double Value) {
-  return portable::ToChars(First, Last, Value);
-}
-inline std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format) {
-  return portable::ToChars(First, Last, Value, Format);
-}
-inline std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format, int Precision) {
-  return portable::ToChars(First, Last, Value, Format, Precision);
-}
-inline std::from_chars_result FromChars(const char* First, const char* Last, double& Value,
-                                        std::chars_format Format = std::chars_format::general) {
-  return portable::FromChars(First, Last, Value, Format);
-}
+namespace charconv_library = portable;
 #else
+namespace charconv_library = std;
+#endif
+
 inline std::to_chars_result ToChars(char* First, char* Last, double Value) {
-  return std::to_chars(First, Last, Value);
+  return charconv_library::to_chars(First, Last, Value);
 }
 inline std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format) {
-  return std::to_chars(First, Last, Value, Format);
+  return charconv_library::to_chars(First, Last, Value, Format);
 }
 inline std::to_chars_result ToChars(char* First, char* Last, double Value, std::chars_format Format, int Precision) {
-  return std::to_chars(First, Last, Value, Format, Precision);
+  return charconv_library::to_chars(First, Last, Value, Format, Precision);
 }
 inline std::from_chars_result FromChars(const char* First, const char* Last, double& Value,
                                         std::chars_format Format = std::chars_format::general) {
-  return std::from_chars(First, Last, Value, Format);
+  return charconv_library::from_chars(First, Last, Value, Format);
 }
-#endif
 
 }  // namespace varnolix

@@ -16,8 +16,6 @@
 
 namespace {
 
-using varnolix::portable::FromChars;
-using varnolix::portable::ToChars;
 
 std::string Library(double V) {
   char buf[400];
@@ -33,15 +31,15 @@ std::string Library(double V, std::chars_format F, int P) {
 }
 std::string Portable(double V) {
   char buf[400];
-  return {buf, ToChars(buf, buf + sizeof buf, V).ptr};
+  return {buf, varnolix::portable::to_chars(buf, buf + sizeof buf, V).ptr};
 }
 std::string Portable(double V, std::chars_format F) {
   char buf[400];
-  return {buf, ToChars(buf, buf + sizeof buf, V, F).ptr};
+  return {buf, varnolix::portable::to_chars(buf, buf + sizeof buf, V, F).ptr};
 }
 std::string Portable(double V, std::chars_format F, int P) {
   char buf[400];
-  return {buf, ToChars(buf, buf + sizeof buf, V, F, P).ptr};
+  return {buf, varnolix::portable::to_chars(buf, buf + sizeof buf, V, F, P).ptr};
 }
 
 // Values where shortest digits are hard: powers of two and ten and their
@@ -123,7 +121,7 @@ TEST(PortableCharconv, PrecisionFormsEqualTheLibrary) {
 
 TEST(PortableCharconv, ShortTargetIsRefused) {
   char buf[4];
-  const auto r = ToChars(buf, buf + sizeof buf, 116.473611);
+  const auto r = varnolix::portable::to_chars(buf, buf + sizeof buf, 116.473611);
   EXPECT_EQ(r.ec, std::errc::value_too_large);
   EXPECT_EQ(r.ptr, buf + sizeof buf);
 }
@@ -138,7 +136,7 @@ TEST(PortableCharconv, ReadingEqualsTheLibrary) {
   for (const std::string& t : texts)
     for (const auto format : {std::chars_format::general, std::chars_format::fixed, std::chars_format::scientific}) {
       double mine = 42, theirs = 42;
-      const auto a = FromChars(t.data(), t.data() + t.size(), mine, format);
+      const auto a = varnolix::portable::from_chars(t.data(), t.data() + t.size(), mine, format);
       const auto b = std::from_chars(t.data(), t.data() + t.size(), theirs, format);
       EXPECT_EQ(a.ec, b.ec) << "'" << t << "' format " << static_cast<int>(format);
       EXPECT_EQ(a.ptr - t.data(), b.ptr - t.data()) << "'" << t << "' format " << static_cast<int>(format);
@@ -154,9 +152,9 @@ TEST(PortableCharconv, ReadingEqualsTheLibrary) {
 TEST(PortableCharconv, ShortestTextReadsBack) {
   for (const double v : RandomValues(40000)) {
     char buf[64];
-    const auto end = ToChars(buf, buf + sizeof buf, v).ptr;
+    const auto end = varnolix::portable::to_chars(buf, buf + sizeof buf, v).ptr;
     double back = 0;
-    FromChars(buf, end, back);
+    varnolix::portable::from_chars(buf, end, back);
     ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << std::string(buf, end);
   }
 }
