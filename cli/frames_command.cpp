@@ -53,17 +53,7 @@ std::optional<TUrbanScheme> ReadScheme(const TArgs& Args) {
       if (Args.Has(o)) throw TUsageError(std::string(o) + " 要与 --sheet-size 同用");
     return std::nullopt;
   }
-  const std::string size = Args.Require("--sheet-size");
-  int scale = -1;
-  try {
-    scale = ParseScale(size);
-  } catch (const TBadInput&) {
-  }
-  if (scale < 0 || !HasSquareSheets(scale))
-    throw TBadInput("--sheet-size：'" + size + "' 不是城市分幅的比例尺；只有 1:5000、1:2000、1:1000、1:500 四种");
-  const std::string prefix = Args.Get("--zone-prefix").value_or("drop");
-  if (prefix != "keep" && prefix != "drop") throw TBadInput("--zone-prefix：'" + prefix + "' 应为 keep 或 drop");
-  return ReadUrbanScheme(Args, scale, prefix == "keep");
+  return ReadSheetSizeScheme(Args, "不是城市分幅的比例尺；只有 1:5000、1:2000、1:1000、1:500 四种");
 }
 
 // The number of the urban sheet at the centre of Extent moved by (Dx, Dy)

@@ -51,10 +51,7 @@ TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePre
   return scheme;
 }
 
-void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
-  for (const char* other : {"--step", "--start", "--naming", "--pattern"})
-    if (Args.Has(other))
-      throw TUsageError(std::string("--sheet-size 已定下图幅大小和编号方式，不能再用 ") + other);
+TUrbanScheme ReadSheetSizeScheme(const TArgs& Args, const std::string& NotAScale) {
   // Named as the option it came from: a size that is no scale at all is not
   // a fault of --scale.
   const std::string size = Args.Require("--sheet-size");
@@ -63,12 +60,19 @@ void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vecto
     scale = ParseScale(size);
   } catch (const TBadInput&) {
   }
-  if (scale < 0 || !HasSquareSheets(scale))
-    throw TBadInput("--sheet-size：'" + size + "' 不是正方形分幅的比例尺；正方形分幅只有 1:5000、1:2000、1:1000、1:500 四种");
+  if (scale < 0 || !HasSquareSheets(scale)) throw TBadInput("--sheet-size：'" + size + "' " + NotAScale);
   const std::string prefix = Args.Get("--zone-prefix").value_or("drop");
   if (prefix != "keep" && prefix != "drop") throw TBadInput("--zone-prefix：'" + prefix + "' 应为 keep 或 drop");
+  return ReadUrbanScheme(Args, scale, prefix == "keep");
+}
+
+void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
+  for (const char* other : {"--step", "--start", "--naming", "--pattern"})
+    if (Args.Has(other))
+      throw TUsageError(std::string("--sheet-size 已定下图幅大小和编号方式，不能再用 ") + other);
   const TPlaneRange range{Range[0], Range[1], Range[2], Range[3]};
-  const TUrbanScheme scheme = ReadUrbanScheme(Args, scale, prefix == "keep");
+  const TUrbanScheme scheme =
+      ReadSheetSizeScheme(Args, "不是正方形分幅的比例尺；正方形分幅只有 1:5000、1:2000、1:1000、1:500 四种");
   if (O.Format != "csv") {
     const TCustomMapUnions sheets = CreateUrbanSheets(range, scheme, O.MaxSheets);
     if (IsGisFormat(O.Format)) {

@@ -14,6 +14,11 @@ namespace varnolix::cli {
 // exist, TUsageError for a survey code without serial numbers.
 TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePrefix);
 
+// The whole urban scheme of the options: the scale of --sheet-size, refused
+// with "'SIZE' " + NotAScale when it is no scale of urban sheets; --zone-prefix
+// keep|drop (default drop); then ReadUrbanScheme.
+TUrbanScheme ReadSheetSizeScheme(const TArgs& Args, const std::string& NotAScale);
+
 // Writes the square sheets at the --sheet-size scale over Range (easting X and
 // northing Y, metres), numbered by their south-west corners; --zone-prefix
 // keep|drop (default drop) decides whether eastings keep their zone prefix.
