@@ -13,9 +13,9 @@ namespace Ui {
 class PointInputDialog;
 }
 
-// A fixed-size dialog with two right-aligned labels RzLabel1 and RzLabel2, two
-// numeric fields RzNumericEdit1 and RzNumericEdit2 (decimals allowed, shown
-// with five decimals, thousands separators and negatives in parentheses),
+// A fixed-size dialog with two right-aligned labels, two numeric fields
+// (decimals allowed, shown with five decimals, thousands separators and
+// negatives in parentheses),
 // "确定" (also Enter) and "取消" (also Escape).
 class PointInputDialog : public QDialog {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,8 @@
 class QPushButton;
 
 namespace varnolix {
+
+class NumericField;
 
 namespace Ui {
 class SheetInfoDialog;
@@ -40,8 +43,8 @@ class SheetInfoDialog : public QDialog {
   void showNeighbours();
 
  private:
-  void SetAngle(int FirstField, const TDMS& Angle);
-  void SetCorner(int FirstField, double X, double Y);
+  static void SetAngle(std::array<NumericField*, 3> Fields, const TDMS& Angle);
+  static void SetCorner(NumericField* XField, NumericField* YField, double X, double Y);
 
   std::unique_ptr<Ui::SheetInfoDialog> Ui_;
   QPushButton* NeighboursButton_ = nullptr;

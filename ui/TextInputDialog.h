@@ -10,8 +10,8 @@ namespace Ui {
 class TextInputDialog;
 }
 
-// A fixed-size dialog with a prompt label RzLabel1, a text field RzEdit1 that
-// has the input focus, "确定" (also Enter) and "取消" (also Escape).
+// A fixed-size dialog with a prompt label, a text field that has the input
+// focus, "确定" (also Enter) and "取消" (also Escape).
 class TextInputDialog : public QDialog {
   Q_OBJECT
 
