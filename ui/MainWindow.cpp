@@ -141,7 +141,7 @@ void MainWindow::buildMenus() {
   connect(N3, &QAction::triggered, this, &MainWindow::degreesToDms);
   connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
   for (const WindowPage* Page : Pages_)
-    for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->SetPopupMenu(PopupMenu2);
+    for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->setPopupMenu(PopupMenu2);
 }
 
 void MainWindow::setIcons() {

@@ -34,7 +34,7 @@ void PointInputDialog::acceptValues() {
   accept();
 }
 
-void PointInputDialog::Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+void PointInputDialog::setup(const QString& Caption, const QString& Label1, const QString& Label2,
                            const std::array<double, 2>& Values) {
   setWindowTitle(Caption);
   Ui_->FirstLabel->setText(Label1);
@@ -46,16 +46,16 @@ void PointInputDialog::Setup(const QString& Caption, const QString& Label1, cons
   Ui_->FirstValue->setFocus();
 }
 
-std::array<double, 2> PointInputDialog::Values() const {
+std::array<double, 2> PointInputDialog::values() const {
   return {Ui_->FirstValue->value(), Ui_->SecondValue->value()};
 }
 
 bool InputPoint(QWidget* Owner, const QString& Caption, const QString& Label1, const QString& Label2,
                 std::array<double, 2>& Values) {
   PointInputDialog Dialog(Owner);
-  Dialog.Setup(Caption, Label1, Label2, Values);
+  Dialog.setup(Caption, Label1, Label2, Values);
   if (Dialog.exec() != QDialog::Accepted) return false;
-  Values = Dialog.Values();
+  Values = Dialog.values();
   return true;
 }
 

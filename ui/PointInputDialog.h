@@ -24,10 +24,10 @@ class PointInputDialog : public QDialog {
   explicit PointInputDialog(QWidget* Parent = nullptr);
   ~PointInputDialog() override;
 
-  void Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+  void setup(const QString& Caption, const QString& Label1, const QString& Label2,
              const std::array<double, 2>& Values);
   // The two fields' values.
-  std::array<double, 2> Values() const;
+  std::array<double, 2> values() const;
 
  private:
   // "确定": closes the dialog when both fields hold numbers; otherwise the

@@ -50,27 +50,27 @@ void SheetInfoDialog::showNeighbours() {
 
 SheetInfoDialog::~SheetInfoDialog() = default;
 
-void SheetInfoDialog::SetAngle(std::array<NumericField*, 3> Fields, const TDMS& Angle) {
+void SheetInfoDialog::setAngle(std::array<NumericField*, 3> Fields, const TDMS& Angle) {
   Fields[0]->setValue(Angle.Deg);
   Fields[1]->setValue(Angle.Min);
   Fields[2]->setValue(Angle.Sec);
 }
 
-void SheetInfoDialog::SetCorner(NumericField* XField, NumericField* YField, double X, double Y) {
+void SheetInfoDialog::setCorner(NumericField* XField, NumericField* YField, double X, double Y) {
   XField->setValue(X);
   YField->setValue(Y);
 }
 
-void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
+void SheetInfoDialog::showStandard(const TStandardMapUnion& Sheet) {
   Ui_->SheetName->setText(QString::fromStdString(Sheet.Name));
-  SetAngle({Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, Sheet.MinLon);
-  SetAngle({Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec}, Sheet.MinLat);
-  SetAngle({Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, Sheet.MaxLon);
-  SetAngle({Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}, Sheet.MaxLat);
-  SetCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.UpperLeft.X, Sheet.UpperLeft.Y);
-  SetCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
-  SetCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.UpperRight.X, Sheet.UpperRight.Y);
-  SetCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.LowerRight.X, Sheet.LowerRight.Y);
+  setAngle({Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, Sheet.MinLon);
+  setAngle({Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec}, Sheet.MinLat);
+  setAngle({Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, Sheet.MaxLon);
+  setAngle({Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}, Sheet.MaxLat);
+  setCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.UpperLeft.X, Sheet.UpperLeft.Y);
+  setCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
+  setCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.UpperRight.X, Sheet.UpperRight.Y);
+  setCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.LowerRight.X, Sheet.LowerRight.Y);
   // A list item of another kind (a text that is no number of the grid) has
   // no neighbours: the button is there but takes no click.
   try {
@@ -84,16 +84,16 @@ void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
   NeighboursButton_->show();
 }
 
-void SheetInfoDialog::ShowCustom(const TCustomMapUnion& Sheet) {
+void SheetInfoDialog::showCustom(const TCustomMapUnion& Sheet) {
   Ui_->SheetName->setText(QString::fromStdString(Sheet.Name));
   for (const std::array<NumericField*, 3>& Angle :
        {std::array{Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, std::array{Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec},
         std::array{Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, std::array{Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}})
-    SetAngle(Angle, TDMS{});
-  SetCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.MinX, Sheet.MaxY);
-  SetCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.MinX, Sheet.MinY);
-  SetCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.MaxX, Sheet.MaxY);
-  SetCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.MaxX, Sheet.MinY);
+    setAngle(Angle, TDMS{});
+  setCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.MinX, Sheet.MaxY);
+  setCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.MinX, Sheet.MinY);
+  setCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.MaxX, Sheet.MaxY);
+  setCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.MaxX, Sheet.MinY);
   Neighbours_.reset();
   NeighboursButton_->hide();
 }

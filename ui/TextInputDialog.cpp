@@ -24,7 +24,7 @@ TextInputDialog::TextInputDialog(QWidget* Parent)
 
 TextInputDialog::~TextInputDialog() = default;
 
-void TextInputDialog::Setup(const QString& Caption, const QString& Prompt, const QString& Value) {
+void TextInputDialog::setup(const QString& Caption, const QString& Prompt, const QString& Value) {
   setWindowTitle(Caption);
   Ui_->Prompt->setText(Prompt);
   Ui_->TextField->setAccessibleName(Prompt);
@@ -32,13 +32,13 @@ void TextInputDialog::Setup(const QString& Caption, const QString& Prompt, const
   Ui_->TextField->setFocus();
 }
 
-QString TextInputDialog::Text() const { return Ui_->TextField->text(); }
+QString TextInputDialog::text() const { return Ui_->TextField->text(); }
 
 bool InputString(QWidget* Owner, const QString& Caption, const QString& Prompt, QString& Value) {
   TextInputDialog Dialog(Owner);
-  Dialog.Setup(Caption, Prompt, Value);
+  Dialog.setup(Caption, Prompt, Value);
   if (Dialog.exec() != QDialog::Accepted) return false;
-  Value = Dialog.Text();
+  Value = Dialog.text();
   return true;
 }
 

@@ -19,8 +19,8 @@ class TextInputDialog : public QDialog {
   explicit TextInputDialog(QWidget* Parent = nullptr);
   ~TextInputDialog() override;
 
-  void Setup(const QString& Caption, const QString& Prompt, const QString& Value);
-  QString Text() const;
+  void setup(const QString& Caption, const QString& Prompt, const QString& Value);
+  QString text() const;
 
  private:
   std::unique_ptr<Ui::TextInputDialog> Ui_;
