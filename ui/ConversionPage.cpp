@@ -60,7 +60,7 @@ void ConversionPage::generate() {
       Ui_->RzRadioButton5->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   const TProjectionSettings Settings = projection();
   const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
-  const std::vector<TSheetListItem>& Sources = sourcePanel()->model()->Items();
+  const std::vector<TSheetListItem> Sources = sourcePanel()->model()->Items();
 
   // The window's sheet limit holds for the whole result, not for each number:
   // count first, from the extents of the numbers, before any sheet is made.

@@ -88,7 +88,7 @@ void IndependentGridPage::generate() {
 void IndependentGridPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
-  const TCustomMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
+  const TCustomMapUnion S = sheetPanel()->model()->Object(static_cast<std::size_t>(Row)).GetCustomMapUnion();
   Ui_->RzNumericEdit5->setValue(S.MinX);
   Ui_->RzNumericEdit6->setValue(S.MinY);
   Ui_->RzNumericEdit7->setValue(S.MaxX);

@@ -72,7 +72,7 @@ void PointQueryPage::generate() {
   const int ScaleIndex = Ui_->RzComboBox7->currentIndex();
   const bool NewStandard = Ui_->RzRadioButton11->isChecked();
   const TProjectionSettings P = projection();
-  const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
+  const std::vector<TSheetListItem> Points = pointPanel()->model()->Items();
   // One sheet per point.
   if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 
