@@ -270,7 +270,7 @@ void DatumPage::loadParameters() {
 void DatumPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
-  const TStandardMapUnion S = sheetPanel()->model()->Object(static_cast<std::size_t>(Row)).GetStandardMapUnion();
+  const TStandardMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetStandardMapUnion();
   WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, S.MinLon);
   WriteDMS(Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec, S.MinLat);
   WriteDMS(Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec, S.MaxLon);

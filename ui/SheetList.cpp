@@ -30,26 +30,26 @@ int SheetListModel::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : static_cast<int>(Count());
 }
 
-std::uint64_t SheetListModel::SourceIndex(std::size_t Row) const {
+std::uint64_t SheetListModel::sourceIndex(std::size_t Row) const {
   if (Row >= Count()) throw std::out_of_range("SheetListModel: no row " + std::to_string(Row));
   return Kept_.Select(Row);
 }
 
-std::string SheetListModel::Text(std::size_t Row) const {
-  return Source_ ? Source_->Text(SourceIndex(Row)) : Items_.at(Row).Text;
+std::string SheetListModel::text(std::size_t Row) const {
+  return Source_ ? Source_->Text(sourceIndex(Row)) : Items_.at(Row).Text;
 }
 
-TMapUnionObject SheetListModel::Object(std::size_t Row) const {
-  return Source_ ? Source_->Object(SourceIndex(Row)) : Items_.at(Row).Object;
+TMapUnionObject SheetListModel::object(std::size_t Row) const {
+  return Source_ ? Source_->Object(sourceIndex(Row)) : Items_.at(Row).Object;
 }
 
-bool SheetListModel::Checked(std::size_t Row) const {
-  return Source_ ? Ticked_.Contains(SourceIndex(Row)) : Items_.at(Row).Checked;
+bool SheetListModel::checked(std::size_t Row) const {
+  return Source_ ? Ticked_.Contains(sourceIndex(Row)) : Items_.at(Row).Checked;
 }
 
 TSheetListItem SheetListModel::At(std::size_t Row) const {
   if (!Source_) return Items_.at(Row);
-  const std::uint64_t I = SourceIndex(Row);
+  const std::uint64_t I = sourceIndex(Row);
   return TSheetListItem{Source_->Text(I), Source_->Object(I), Ticked_.Contains(I)};
 }
 
@@ -61,7 +61,7 @@ std::vector<TSheetListItem> SheetListModel::Items() const {
   return Out;
 }
 
-void SheetListModel::ForEachKept(const std::function<void(const TMapUnionObject&)>& Object) const {
+void SheetListModel::forEachKept(const std::function<void(const TMapUnionObject&)>& Object) const {
   if (!Source_) {
     for (const TSheetListItem& Item : Items_) Object(Item.Object);
     return;
@@ -74,9 +74,9 @@ QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
   const auto Row = static_cast<std::size_t>(Index.row());
   switch (Role) {
     case Qt::DisplayRole:
-      return QString::fromStdString(Text(Row));
+      return QString::fromStdString(text(Row));
     case Qt::CheckStateRole:
-      return Checked(Row) ? Qt::Checked : Qt::Unchecked;
+      return checked(Row) ? Qt::Checked : Qt::Unchecked;
     default:
       return {};
   }
@@ -123,7 +123,7 @@ void SheetListModel::Assign(std::shared_ptr<const TListSource> Source) {
   endResetModel();
 }
 
-void SheetListModel::KeepItems() {
+void SheetListModel::keepItems() {
   if (!Source_) return;
   // Made before anything changes; the view hears of no change, since every
   // row stays what it was.
@@ -135,7 +135,7 @@ void SheetListModel::KeepItems() {
 }
 
 void SheetListModel::Append(TSheetListItem Item) {
-  KeepItems();
+  keepItems();
   const int Row = static_cast<int>(Items_.size());
   // May throw before the view hears of it. The capacity grows geometrically,
   // so that items appended one at a time cost amortised constant time.
@@ -148,7 +148,7 @@ void SheetListModel::Append(TSheetListItem Item) {
 
 void SheetListModel::Append(std::vector<TSheetListItem> Items) {
   if (Items.empty()) return;
-  KeepItems();
+  keepItems();
   const int First = static_cast<int>(Items_.size());
   // May throw before the view hears of it.
   if (Items_.capacity() - Items_.size() < Items.size())
@@ -161,7 +161,7 @@ void SheetListModel::Append(std::vector<TSheetListItem> Items) {
 
 void SheetListModel::SetChecked(std::size_t Row, bool Checked) {
   if (Source_) {
-    if (!Ticked_.Set(SourceIndex(Row), Checked)) return;
+    if (!Ticked_.Set(sourceIndex(Row), Checked)) return;
   } else {
     TSheetListItem& Item = Items_.at(Row);
     if (Item.Checked == Checked) return;

@@ -43,17 +43,17 @@ class SheetListModel : public QAbstractListModel {
   // Row's item, made for a computed list. Throws std::out_of_range for a row
   // the list does not have.
   TSheetListItem At(std::size_t Row) const;
-  std::string Text(std::size_t Row) const;
-  TMapUnionObject Object(std::size_t Row) const;
-  bool Checked(std::size_t Row) const;
+  std::string text(std::size_t Row) const;
+  TMapUnionObject object(std::size_t Row) const;
+  bool checked(std::size_t Row) const;
   // Every item, in order: made one by one for a computed list, so meant for
   // lists of a size that fits in memory as items.
   std::vector<TSheetListItem> Items() const;
   // Every item still in the list, in order, without making the list's items
   // at once: what an export of the list writes.
-  void ForEachKept(const std::function<void(const TMapUnionObject&)>& Object) const;
+  void forEachKept(const std::function<void(const TMapUnionObject&)>& Object) const;
   // The source of a computed list, or null.
-  const TListSource* Source() const { return Source_.get(); }
+  const TListSource* source() const { return Source_.get(); }
 
   // Replaces every item at once; the view loses its current item.
   void Assign(std::vector<TSheetListItem> Items);
@@ -80,8 +80,8 @@ class SheetListModel : public QAbstractListModel {
 
  private:
   // A computed list taken over as items, before items are added to it.
-  void KeepItems();
-  std::uint64_t SourceIndex(std::size_t Row) const;
+  void keepItems();
+  std::uint64_t sourceIndex(std::size_t Row) const;
 
   std::vector<TSheetListItem> Items_;
   // A computed list: its source, the source's items still in the list, and

@@ -57,7 +57,7 @@ QByteArray RunCli(const QStringList& More) {
 
 QStringList KeptNames(const SheetListModel& M) {
   QStringList Out;
-  M.ForEachKept([&](const TMapUnionObject& O) { Out << QString::fromStdString(O.GetStandardMapUnion().Name); });
+  M.forEachKept([&](const TMapUnionObject& O) { Out << QString::fromStdString(O.GetStandardMapUnion().Name); });
   return Out;
 }
 
@@ -90,13 +90,13 @@ class TestComputedLists : public QObject {
       TWindow W;
       GenerateGrid(W);
       SheetListView* Computed = W.List(1);
-      QVERIFY(Computed->Model()->Source() != nullptr);
+      QVERIFY(Computed->Model()->source() != nullptr);
       QCOMPARE(Computed->Model()->Count(), 24u);
       const TStandardMapUnions Stored = W.Form->results().standard(TDatum::Beijing1954);
       // The same items kept as items, in the list of the other datum's page.
       SheetListView* Kept = W.List(2);
       Kept->Model()->Assign(Computed->Model()->Items());
-      QVERIFY(Kept->Model()->Source() == nullptr);
+      QVERIFY(Kept->Model()->source() == nullptr);
       for (std::size_t r = 0; r < Cases[c].size(); ++r) {
         const TRound& R = Cases[c][r];
         for (SheetListView* L : {Computed, Kept}) {
@@ -112,7 +112,7 @@ class TestComputedLists : public QObject {
         QVERIFY2(W.Texts(1) == W.Texts(2), qPrintable(Where + u' ' + W.Texts(1).join(u',')));
         QVERIFY2(Computed->CurrentRow() == Kept->CurrentRow(), qPrintable(Where));
         for (std::size_t i = 0; i < Kept->Model()->Count(); ++i)
-          QVERIFY2(Computed->Model()->Checked(i) == Kept->Model()->Checked(i), qPrintable(Where));
+          QVERIFY2(Computed->Model()->checked(i) == Kept->Model()->checked(i), qPrintable(Where));
         QCOMPARE(KeptNames(*Computed->Model()), W.Texts(2));
         QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
       }
@@ -191,7 +191,7 @@ class TestComputedLists : public QObject {
     const QList<QByteArray> Lines = RunCli({"--format", "csv"}).trimmed().split('\n');
     QCOMPARE(Lines.size(), 25);
     std::vector<TStandardMapUnion> Kept;
-    M->ForEachKept([&](const TMapUnionObject& O) { Kept.push_back(O.GetStandardMapUnion()); });
+    M->forEachKept([&](const TMapUnionObject& O) { Kept.push_back(O.GetStandardMapUnion()); });
     QCOMPARE(Kept.size(), 21u);
     std::size_t K = 0;
     for (int Row = 0; Row < 24; ++Row) {
@@ -263,10 +263,10 @@ class TestComputedLists : public QObject {
     M->SetChecked(2, true);
     const QStringList Before = W.Texts(1);
     M->Append(TSheetListItem{"J50H999999", {}, false});
-    QVERIFY(M->Source() == nullptr);
+    QVERIFY(M->source() == nullptr);
     QCOMPARE(W.Texts(1), Before + QStringList{"J50H999999"});
-    QVERIFY(M->Checked(2));
-    QVERIFY(!M->Checked(3));
+    QVERIFY(M->checked(2));
+    QVERIFY(!M->checked(3));
   }
 };
 
