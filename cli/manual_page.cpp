@@ -111,8 +111,7 @@ std::string EnglishManualPage(std::string_view Version) {
       "0 on success, 1 on bad input, 2 on a usage error.\n"
       ".SH SEE ALSO\n"
       ".BR varnolix (1),\n"
-      "the Chinese page of the same name\n"
-      ".RB ( \"man \\-L zh_CN varnolix\\-cli\" ),\n"
+      "the full Chinese page of the same name (see above),\n"
       "and the user guide in\n"
       ".IR /usr/share/doc/varnolix/user\\-guide.md .\n";
   return page;
