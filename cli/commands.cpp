@@ -415,7 +415,7 @@ int RunGrid(const TArgs& Args) {
   for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
     if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
   const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
-  long long startRow = 1, startCol = 1;
+  long long startRow = kFirstGridRow, startCol = kFirstGridColumn;
   if (auto v = Args.Get("--start")) {
     const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
     startRow = rc[0];
