@@ -235,8 +235,7 @@ int RunLocate(const TArgs& Args) {
   TStandardMapUnions result(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
-                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
-                               o.Projection.IsThreeDegree, o.Projection.Datum));
+                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection));
   if (IsGisFormat(o.Format)) {
     TPictureRequest picture;
     for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});

@@ -164,7 +164,9 @@ TStandardGisExport::TStandardGisExport(const TSheetOptions& O, int ScaleIndex, b
                         "的经纬度与 WGS 84 相差可达百米，须用 --params 给出到 2000国家大地坐标系的七参数文件");
       g.MoveVertex = ToCgcs2000(*O.Params, datum);
     }
-    if (g.PlaneGeometry) {
+    if (g.PlaneGeometry && O.Projection.Local) {
+      g.Crs = LocalCrs(*O.Projection.Local, O.OmitX, O.OmitY);
+    } else if (g.PlaneGeometry) {
       if (O.Projection.CentralMeridian == 0)
         throw TUsageError("--geometry plane 需要 --central-meridian：否则各角点投影到各自所在的带，"
                           "同一图幅的四个角不在同一个平面坐标系中");
