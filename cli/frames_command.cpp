@@ -228,6 +228,7 @@ int RunFrames(const TArgs& args) {
       for (std::string& cell : row)
         if (const auto it = names.find(cell); it != names.end()) cell = it->second;
     r.Notes = notes;
+    r.NeighbourZoneGrid = args.Has("--neighbour-grid");
     try {
       layouts.push_back(BuildFrameLayout(r));
     } catch (const TInputError& e) {
