@@ -14,7 +14,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "cli/square_grid.h"
 #include "core/angles.h"
 #include "core/datum_transform.h"
