@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -457,6 +458,15 @@ TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
   TOneSheet one;
   Walk(Index, Index + 1, one);
   return one.Kept;
+}
+
+std::string TStandardGrid::NameAt(std::uint64_t Index) const {
+  if (Index >= Count()) throw std::out_of_range("TStandardGrid::NameAt: no sheet " + std::to_string(Index));
+  const TPlan& p = *Plan_;
+  TNameBuffer name;
+  PutName(name, ScaleIndex_, NewStandard_, p.ColumnPlaces[static_cast<std::size_t>(Index / Rows_)],
+          p.RowPlaces[static_cast<std::size_t>(Index % Rows_)]);
+  return std::string(name.View());
 }
 
 std::size_t TStandardGrid::LongestName() const {

@@ -78,6 +78,9 @@ class TStandardGrid {
   // Hands sheets First to Last - 1 to Sink.Sheet (not BeginGrid), in order.
   void Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const;
   TStandardMapUnion SheetAt(std::uint64_t Index) const;
+  // The number of sheet Index alone, without projecting its corners: what a
+  // list shows of a row, in constant time.
+  std::string NameAt(std::uint64_t Index) const;
   // Bytes of the longest sheet number of the grid (numbers are ASCII), 0 for
   // an empty grid; known without walking it.
   std::size_t LongestName() const;
