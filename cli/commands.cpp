@@ -176,8 +176,7 @@ int RunLocate(const TArgs& Args) {
   TStandardMapUnions result(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
-                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
-                               o.Projection.IsThreeDegree, o.Projection.Datum));
+                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection));
   TSheetJob job = SheetJobOf(o, TSheetColumns::SourcePoint);
   for (const TGeoPoint& p : points) job.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
   WritePerSource(o, result, std::move(job), [&](std::size_t i) {
