@@ -112,7 +112,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
         if (Custom)
           Stream(Writer, Results_.custom(), P);
         else
-          Stream(Writer, Results_.standard(Source.Datum), P);
+          Stream(Writer, Results_.standardSheets(Source.Datum), P);
       };
       if (const std::optional<TGdalFormat> Gdal = GdalFormatOf(Format)) {
         TGdalExportOptions O;

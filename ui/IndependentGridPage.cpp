@@ -99,7 +99,7 @@ void IndependentGridPage::generate() {
 void IndependentGridPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
-  const TCustomMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
+  const TCustomMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetCustomMapUnion();
   Ui_->MinX->setValue(S.MinX);
   Ui_->MinY->setValue(S.MinY);
   Ui_->MaxX->setValue(S.MaxX);

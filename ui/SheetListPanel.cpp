@@ -202,7 +202,7 @@ void SheetListPanel::showMenu() {
 void SheetListPanel::showInformation() {
   const int Row = List_->CurrentRow();
   if (Row < 0) return;
-  const TMapUnionObject& Object = model()->At(static_cast<std::size_t>(Row)).Object;
+  const TMapUnionObject Object = model()->object(static_cast<std::size_t>(Row));
   switch (Information_) {
     case TInformation::Standard:
       Dialogs_->ShowStandardInformation(Object.GetStandardMapUnion());
