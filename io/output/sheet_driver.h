@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -96,6 +97,24 @@ class TStandardGridSheets final : public IStandardSheets {
 
  private:
   const TStandardGrid& Grid_;
+};
+
+// Grids one after another, one per source (the sheets that tile converted
+// numbers), walked in place: memory does not grow with their sheets. A
+// source without a grid has none; the extras of source i are Extras(i).
+class TStandardGridList final : public IStandardSheets {
+ public:
+  TStandardGridList(const std::vector<std::optional<TStandardGrid>>& Grids,
+                    std::function<TSheetExtras(std::size_t Source)> Extras);
+  std::uint64_t Count() const override { return Starts_.back(); }
+  void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override;
+  // As TStandardSheetList::Describe (sheet numbers are ASCII).
+  void Describe(TSheetJob& Job) const;
+
+ private:
+  const std::vector<std::optional<TStandardGrid>>& Grids_;
+  std::function<TSheetExtras(std::size_t)> Extras_;
+  std::vector<std::uint64_t> Starts_;
 };
 
 // The corners of a sheet less the job's omitted amounts.
