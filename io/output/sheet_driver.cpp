@@ -85,7 +85,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
   if (Run.Start) Run.Start(count);
   TAbortUnlessDone abort(Sink);
   Sink.Open(Job);
-  const unsigned threads = Sheets.Parallel() ? Run.Threads : 1;
+  const unsigned threads = Sheets.Parallel() && count > Run.ThreadedFrom ? Run.Threads : 1;
   if (threads <= 1) {
     TToSink toSink(Sink);
     for (std::uint64_t first = 0; first < count; first += kSheetBlockSize) {

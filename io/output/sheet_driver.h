@@ -46,6 +46,7 @@ using TCustomSheetWalk = std::function<void(const std::function<void(const TCust
 
 struct TSheetRun {
   unsigned Threads = 1;                                 // 1: on the calling thread alone
+  std::uint64_t ThreadedFrom = 0;                       // jobs of this many sheets or fewer: one thread
   std::function<void(std::uint64_t Count)> Start;       // the job's count, once, before the sink opens
   std::function<void(std::uint64_t Sheets)> Progress;  // sheets written since the last call
   const std::atomic<bool>* Cancel = nullptr;            // set from anywhere to stop the job
