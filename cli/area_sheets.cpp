@@ -1,6 +1,9 @@
 #include "cli/area_sheets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "cli/encodings.h"
 #include "cli/exports.h"
@@ -8,6 +11,9 @@
 #include "cli/output.h"
 #include "core/angles.h"
 #include "core/area.h"
+#include "core/customgrid.h"
+#include "core/datum_transform.h"
+#include "core/square_sheets.h"
 #include "io/formats/workbook_export.h"
 #include "io/gis/area_file.h"
 #include "io/inputs/transform_param_file.h"
@@ -22,10 +28,10 @@ constexpr std::string_view kAreaColumns = ",位置,图幅理论面积,范围内�
 std::string_view PlaceText(TSheetPlace P) { return P == TSheetPlace::Inner ? "内图幅" : "边界图幅"; }
 
 // --area-crs: EPSG:CODE, a bare code, or plane (the job's datum on
-// --central-meridian).
-TAreaCrs ReadAreaCrs(const std::string& Text, const TSheetOptions& O) {
+// --central-meridian; for a grid, its own plane, which needs no meridian).
+TAreaCrs ReadAreaCrs(const std::string& Text, const TSheetOptions& O, bool GridPlane = false) {
   if (Text == "plane") {
-    if (O.Projection.CentralMeridian == 0)
+    if (O.Projection.CentralMeridian == 0 && !GridPlane)
       throw TUsageError("--area-crs plane 需要 --central-meridian：平面坐标只在一个中央经线上有意义");
     return {0, O.Projection.CentralMeridian};
   }
@@ -58,6 +64,22 @@ void ForEachCovered(const TAreaCoverage& C, TVisit&& Visit) {
   }
 }
 
+// The options of the area file shared by sheets and grid.
+TAreaReadOptions ReadAreaOptions(const TArgs& Args, const TSheetOptions& O, bool GridPlane) {
+  TAreaReadOptions r;
+  r.Path = Args.Require("--area");
+  r.Layer = Args.Get("--layer").value_or("");
+  r.Where = Args.Get("--where").value_or("");
+  r.Datum = O.Projection.Datum;
+  if (auto b = Args.Get("--buffer")) r.BufferM = ParseNumber(*b, "--buffer");
+  if (auto c = Args.Get("--area-crs")) r.AssumedCrs = ReadAreaCrs(*c, O, GridPlane);
+  return r;
+}
+
+void PrintNotes(const TAreaFile& Area) {
+  for (const std::string& note : Area.Notes) std::fprintf(stderr, "varnolix-cli: %s\n", note.c_str());
+}
+
 }  // namespace
 
 bool HasAreaOptions(const TArgs& Args) { return Args.Has("--area"); }
@@ -65,13 +87,7 @@ bool HasAreaOptions(const TArgs& Args) { return Args.Has("--area"); }
 int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
   for (const char* only : {"--lower-left", "--upper-right"})
     if (Args.Has(only)) throw TUsageError(std::string(only) + " 不能与 --area 同用：范围由范围文件给出");
-  TAreaReadOptions r;
-  r.Path = Args.Require("--area");
-  r.Layer = Args.Get("--layer").value_or("");
-  r.Where = Args.Get("--where").value_or("");
-  r.Datum = O.Projection.Datum;
-  if (auto b = Args.Get("--buffer")) r.BufferM = ParseNumber(*b, "--buffer");
-  if (auto c = Args.Get("--area-crs")) r.AssumedCrs = ReadAreaCrs(*c, O);
+  TAreaReadOptions r = ReadAreaOptions(Args, O, false);
   // --params: seven parameters from the area's datum to the job's; those of
   // the job's datum to CGCS2000 stay for a kml.
   if (O.Params) {
@@ -87,7 +103,7 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
     throw TUsageError("--clip 只用于 shp、gpkg、fgb 和 kml 格式");
 
   const TAreaFile area = ReadAreaFile(r);
-  for (const std::string& note : area.Notes) std::fprintf(stderr, "varnolix-cli: %s\n", note.c_str());
+  PrintNotes(area);
   const TAreaCoverage coverage(area.Shape, O.ScaleIndex, O.NewStandard, O.Projection, O.MaxSheets);
   TProgress progress(O.Progress, "幅", coverage.Count());
 
@@ -176,6 +192,161 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
   std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
   ExportStandard(O, std::move(result));
   return 0;
+}
+
+namespace {
+
+// Walks the sheets of Layout over Walk that the coverage lists, in the grid's
+// own order, with their areas.
+// Without Areas the sheets come with empty areas (for counting them).
+void ForEachAreaGridSheet(const TAreaGridLayout& Layout, const TPlaneRange& Walk, const TPlaneCoverage& Cover,
+                          std::uint64_t MaxSheets,
+                          const std::function<void(const TCustomMapUnion&, const TCoveredSheet&)>& Visit,
+                          bool Areas = true) {
+  auto visit = [&](const TCustomMapUnion& S) {
+    if (!Areas) {
+      if (Cover.Lists(S.MinX, S.MinY)) Visit(S, TCoveredSheet{});
+    } else if (const auto c = Cover.Find(S.MinX, S.MinY)) {
+      Visit(S, *c);
+    }
+  };
+  if (Layout.Scheme) {
+    StreamUrbanSheets(Walk, *Layout.Scheme, visit, MaxSheets,
+                      [&](const TCustomMapUnion& S) { return Cover.Lists(S.MinX, S.MinY); });
+    return;
+  }
+  class TKeep final : public TCustomSheetSink {
+   public:
+    explicit TKeep(const decltype(visit)& V) : Visit_(V) {}
+    void BeginGrid(std::uint64_t, std::uint64_t) override {}
+    void Sheet(const TCustomMapUnion& S) override { Visit_(S); }
+
+   private:
+    const decltype(visit)& Visit_;
+  } keep(visit);
+  const TCustomGridRefusal refusal = StreamCustomMapUnions(Walk, Layout.StartRow, Layout.StartCol, Layout.ByRowCol,
+                                                           Layout.Pattern, Layout.StepX, Layout.StepY, keep, MaxSheets);
+  if (refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(refusal)));
+}
+
+}  // namespace
+
+void WriteAreaGrid(const TArgs& Args, const TSheetOptions& O, const std::optional<TPlaneRange>& Range,
+                   const TAreaGridLayout& Layout) {
+  TAreaReadOptions r = ReadAreaOptions(Args, O, true);
+  // The grid's plane: its meridian given, or that of the zone prefix of the
+  // range's eastings; the eastings with the prefix when the range has it.
+  const bool three = O.Projection.IsThreeDegree;
+  TAreaPlaneTarget target;
+  target.CentralMeridian = O.Projection.CentralMeridian;
+  if (Range) {
+    const double prefix = std::floor(Range->MinX / 1'000'000);
+    if (prefix >= 1 && prefix <= (three ? 120 : 60)) {
+      target.FalseEasting = prefix * 1'000'000 + 500'000;
+      if (target.CentralMeridian == 0) target.CentralMeridian = three ? 3 * prefix : 6 * prefix - 3;
+    } else {
+      target.FalseEasting = 500'000;
+    }
+  } else if (target.CentralMeridian > 0 && Layout.Scheme && Layout.Scheme->KeepZonePrefix) {
+    target.FalseEasting = FalseEasting(target.CentralMeridian, three);
+  }
+  r.ToPlane = target;
+  const TAreaFile area = ReadAreaFile(r);
+  PrintNotes(area);
+
+  // Ellipsoidal areas where the plane's meridian is known.
+  TPlaneInverse inverse;
+  std::optional<TEllipsoidArea> ellipsoid;
+  if (area.PlaneCentralMeridian > 0) {
+    const double cm = area.PlaneCentralMeridian, shift = FalseEasting(cm, true) - area.PlaneFalseEasting;
+    const TDatum datum = O.Projection.Datum;
+    inverse = [=](double X, double Y) {
+      const TGeodeticPosition g = PlaneToGeodetic(datum, {X + shift, Y}, true, cm);
+      return TLonLat{g.LonDeg, g.LatDeg};
+    };
+    ellipsoid.emplace(datum);
+  } else {
+    std::fprintf(stderr, "varnolix-cli: 网格没有中央经线（--central-meridian），面积为平面面积\n");
+  }
+  double width = Layout.StepX, height = Layout.StepY, originX = 0, originY = 0;
+  if (Layout.Scheme) {
+    const TUrbanSheetSize size = UrbanSheetSizeOf(*Layout.Scheme);
+    width = size.WidthM;
+    height = size.HeightM;
+  } else if (Range) {
+    const TPlaneRange snapped = SnapRectToGrid(*Range, width, height);
+    originX = snapped.MinX;
+    originY = snapped.MinY;
+  }
+  const TPlaneCoverage cover(area.Plane, originX, originY, width, height, inverse, ellipsoid, O.MaxSheets);
+  if (!cover.Bounds()) throw TBadInput("范围文件 " + r.Path + " 没有覆盖任何图幅");
+  const TPlaneRange walk = Range ? *Range : *cover.Bounds();
+
+  // Counted first: the workbooks and the progress know the rows to come, and
+  // a range that misses the area is refused before anything is written.
+  std::uint64_t count = 0;
+  std::size_t longest = 0;
+  ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet&) {
+    ++count;
+    longest = std::max(longest, S.Name.size());
+  }, false);
+  if (count == 0) throw TBadInput("--range 内没有与范围文件 " + r.Path + " 相交的图幅");
+  TProgress progress(O.Progress, "幅", count);
+  auto each = [&](const std::function<void(const TCustomMapUnion&, const TCoveredSheet&)>& Visit) {
+    ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+      Visit(S, C);
+      progress.Add();
+    });
+  };
+
+  if (O.Format == "csv") {
+    TOutputFile out(O.Output);
+    out.SetEncoding(CsvEncoding(O.Encoding));
+    out.Write(std::string(kXlsCustomAreaHeader) + "\n");
+    TCsvWriter csv(out);
+    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+      csv.Text(S.Name).Number(S.MinX).Number(S.MinY).Number(S.MaxX).Number(S.MaxY);
+      csv.Text(PlaceText(C.Place)).Number(C.SheetArea).Number(C.PartArea);
+      csv.EndLine();
+    });
+    out.Commit();
+    return;
+  }
+  if (O.Format == "xls" || O.Format == "xlsx") {
+    TSheetTable table(O.Output, O.Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx, kXlsTitleCustom,
+                      kXlsCustomAreaHeader, count);
+    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+      table.Add(S, PlaceText(C.Place), C.SheetArea, C.PartArea);
+    });
+    table.Commit();
+    return;
+  }
+  if (IsGisFormat(O.Format)) {
+    TPictureRequest picture;
+    picture.Bounds = cover.Bounds();
+    picture.Area = walk;
+    picture.SheetWidth = width;
+    picture.SheetHeight = height;
+    picture.Count = count;
+    for (const auto& poly : area.Plane.Polygons)
+      for (const auto& ring : poly) {
+        picture.Outlines.push_back(ring);
+        if (!ring.empty()) picture.Outlines.back().push_back(ring.front());
+      }
+    for (const auto& line : area.Plane.Lines) picture.Outlines.push_back(line);
+    picture.Points = area.Plane.Points;
+    TCustomGisExport gis(O, picture, true);
+    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+      gis.Add(S, PlaceText(C.Place), C.SheetArea, C.PartArea);
+    });
+    gis.Commit();
+    return;
+  }
+  // MIF/MID: the sheets alone.
+  std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
+  TCustomMapUnions rows(1);
+  each([&](const TCustomMapUnion& S, const TCoveredSheet&) { rows[0].push_back(S); });
+  ExportCustom(O, rows);
 }
 
 }  // namespace varnolix::cli

@@ -89,6 +89,11 @@ struct TWriters {
     if (Gdal) Gdal->Add(S, Place, SheetArea, PartArea, Part);
     if (Svg) Svg->Add(S);
   }
+  void AddArea(const TCustomMapUnion& S, std::string_view Place, double SheetArea, double PartArea) {
+    if (Dxf) Dxf->Add(S);
+    if (Gdal) Gdal->Add(S, Place, SheetArea, PartArea);
+    if (Svg) Svg->Add(S);
+  }
   void Commit() {
     if (Dxf) Dxf->Commit();
     if (Gdal) Gdal->Commit();
@@ -219,7 +224,7 @@ struct TCustomGisExport::TImpl {
   TWriters W;
 };
 
-TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture)
+TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture, bool AreaColumns)
     : Impl_(std::make_unique<TImpl>()) {
   CheckFormatOptions(O, true);
   TWriters& w = Impl_->W;
@@ -233,6 +238,7 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
       g.Bounds = TPlaneRange{Picture.Area->MinX - Picture.SheetWidth, Picture.Area->MinY - Picture.SheetHeight,
                              Picture.Area->MaxX + Picture.SheetWidth, Picture.Area->MaxY + Picture.SheetHeight};
     g.NumberBytes = Picture.LongestName;
+    g.AreaColumns = AreaColumns;
     w.Gdal = std::make_unique<TGdalSheetWriter>(O.Output, TGdalSheetWriter::TRecords::Custom, g);
     std::fprintf(stderr, "varnolix-cli: 独立坐标系不是大地坐标系，%s 不带坐标系\n", O.Output.c_str());
   } else if (O.Format == "dxf-plane") {
@@ -248,6 +254,10 @@ TCustomGisExport::TCustomGisExport(const TSheetOptions& O, const TPictureRequest
 
 TCustomGisExport::~TCustomGisExport() = default;
 void TCustomGisExport::Add(const TCustomMapUnion& Sheet) { Impl_->W.Add(Sheet); }
+void TCustomGisExport::Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea,
+                           double PartArea) {
+  Impl_->W.AddArea(Sheet, Place, SheetArea, PartArea);
+}
 void TCustomGisExport::Commit() { Impl_->W.Commit(); }
 
 namespace {

@@ -60,9 +60,11 @@ class TStandardGisExport {
 // The same for the sheets of an independent grid (plane coordinates, no CRS).
 class TCustomGisExport {
  public:
-  TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture);
+  // AreaColumns: the sheets of an area, with 位置, 图幅理论面积 and 范围内面积.
+  TCustomGisExport(const TSheetOptions& O, const TPictureRequest& Picture, bool AreaColumns = false);
   ~TCustomGisExport();
   void Add(const TCustomMapUnion& Sheet);
+  void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
   void Commit();
 
  private:
