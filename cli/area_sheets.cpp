@@ -4,28 +4,22 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
-#include "cli/encodings.h"
-#include "cli/exports.h"
-#include "cli/gis_exports.h"
-#include "cli/output.h"
+#include "cli/formats.h"
+#include "cli/progress.h"
+#include "cli/sheet_output.h"
 #include "core/angles.h"
 #include "core/area.h"
 #include "core/customgrid.h"
 #include "core/datum_transform.h"
 #include "core/square_sheets.h"
-#include "io/formats/workbook_export.h"
 #include "io/gis/area_file.h"
 #include "io/inputs/transform_param_file.h"
-#include "io/output/output_file.h"
 
 namespace varnolix::cli {
 
 namespace {
-
-constexpr std::string_view kAreaColumns = ",位置,图幅理论面积,范围内面积";
-
-std::string_view PlaceText(TSheetPlace P) { return P == TSheetPlace::Inner ? "内图幅" : "边界图幅"; }
 
 // --area-crs: EPSG:CODE, a bare code, or plane (the job's datum on
 // --central-meridian; for a grid, its own plane, which needs no meridian).
@@ -42,27 +36,97 @@ TAreaCrs ReadAreaCrs(const std::string& Text, const TSheetOptions& O, bool GridP
   return {static_cast<int>(n), 0};
 }
 
-// Walks the covered sheets in list order, run by run.
-template <typename TVisit>
-void ForEachCovered(const TAreaCoverage& C, TVisit&& Visit) {
-  class TSink final : public TSheetSink {
-   public:
-    TSink(const TAreaCoverage& Cov, TVisit& V) : Cov_(Cov), Visit_(V) {}
-    void BeginGrid(std::size_t, std::size_t) override {}
-    void Sheet(const TStandardMapUnion& S) override { Visit_(S, Cov_.At(*Run, Index++)); }
-    const TAreaCoverage::TRun* Run = nullptr;
-    std::uint64_t Index = 0;
-
-   private:
-    const TAreaCoverage& Cov_;
-    TVisit& Visit_;
-  } sink(C, Visit);
-  for (const TAreaCoverage::TRun& run : C.Runs()) {
-    sink.Run = &run;
-    sink.Index = run.First;
-    C.Grid().Walk(run.First, run.First + run.Count, sink);
+// The covered sheets in list order, run by run, each with its place and
+// areas; a boundary sheet's part of the area is cut out when Clipper is given
+// (one sheet at a time: the walk stays on one thread).
+class TCoveredSheets final : public IStandardSheets {
+ public:
+  TCoveredSheets(const TAreaCoverage& Coverage, const TAreaClipper* Clipper)
+      : Coverage_(Coverage), Clipper_(Clipper) {
+    std::uint64_t n = 0;
+    for (const TAreaCoverage::TRun& run : Coverage.Runs()) {
+      Starts_.push_back(n);
+      n += run.Count;
+    }
   }
-}
+  std::uint64_t Count() const override { return Coverage_.Count(); }
+  bool Parallel() const override { return false; }
+  void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override {
+    class TSink final : public TSheetSink {
+     public:
+      TSink(const TCoveredSheets& Owner, IStandardSheetVisitor& V) : Owner_(Owner), Visit_(V) {}
+      void BeginGrid(std::size_t, std::size_t) override {}
+      void Sheet(const TStandardMapUnion& S) override {
+        const TCoveredSheet c = Owner_.Coverage_.At(*Run, Index++);
+        TSheetExtras e;
+        e.Place = c.Place;
+        e.SheetArea = c.SheetArea;
+        e.PartArea = c.PartArea;
+        if (Owner_.Clipper_ && c.Place == TSheetPlace::Boundary && c.PartArea > 0) {
+          Owner_.Part_ = Owner_.Clipper_->Clip(DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat),
+                                               DMSToDegrees(S.MaxLon), DMSToDegrees(S.MaxLat));
+          e.Part = &Owner_.Part_;
+        }
+        Visit_.Sheet(S, e);
+      }
+      const TAreaCoverage::TRun* Run = nullptr;
+      std::uint64_t Index = 0;
+
+     private:
+      const TCoveredSheets& Owner_;
+      IStandardSheetVisitor& Visit_;
+    } sink(*this, Visit);
+    const auto& runs = Coverage_.Runs();
+    std::size_t r =
+        static_cast<std::size_t>(std::upper_bound(Starts_.begin(), Starts_.end(), First) - Starts_.begin()) - 1;
+    for (std::uint64_t at = First; at < Last && r < runs.size(); ++r) {
+      const TAreaCoverage::TRun& run = runs[r];
+      const std::uint64_t from = at - Starts_[r];
+      const std::uint64_t to = std::min<std::uint64_t>(run.Count, from + (Last - at));
+      sink.Run = &run;
+      sink.Index = run.First + from;
+      Coverage_.Grid().Walk(run.First + from, run.First + to, sink);
+      at += to - from;
+    }
+  }
+
+  // The list's first and last sheet, and the extent of all (degrees).
+  void Describe(TSheetJob& Job) const {
+    Job.Count = Count();
+    Job.LongestName = Job.LongestGbkName = Coverage_.Grid().LongestName();
+    const auto& runs = Coverage_.Runs();
+    if (Count() == 0) return;
+    const TAreaCoverage::TRun* first = nullptr;
+    const TAreaCoverage::TRun* last = nullptr;
+    for (const auto& run : runs)
+      if (run.Count > 0) {
+        if (!first) first = &run;
+        last = &run;
+      }
+    // One source: the south-west sheet ends it, the north-east one begins it.
+    Job.NorthEast = LessOmitted(Coverage_.Grid().SheetAt(first->First), Job.OmitX, Job.OmitY);
+    Job.SouthWest = LessOmitted(Coverage_.Grid().SheetAt(last->First + last->Count - 1), Job.OmitX, Job.OmitY);
+    class TExtent final : public TSheetSink {
+     public:
+      void BeginGrid(std::size_t, std::size_t) override {}
+      void Sheet(const TStandardMapUnion& S) override {
+        W = std::min(W, DMSToDegrees(S.MinLon));
+        S_ = std::min(S_, DMSToDegrees(S.MinLat));
+        E = std::max(E, DMSToDegrees(S.MaxLon));
+        N = std::max(N, DMSToDegrees(S.MaxLat));
+      }
+      double W = 1e300, S_ = 1e300, E = -1e300, N = -1e300;
+    } extent;
+    for (const auto& run : runs) Coverage_.Grid().Walk(run.First, run.First + run.Count, extent);
+    Job.Bounds = TPlaneRange{extent.W, extent.S_, extent.E, extent.N};
+  }
+
+ private:
+  const TAreaCoverage& Coverage_;
+  const TAreaClipper* Clipper_;
+  std::vector<std::uint64_t> Starts_;
+  mutable std::vector<TLonLatPolygon> Part_;
+};
 
 // The options of the area file shared by sheets and grid.
 TAreaReadOptions ReadAreaOptions(const TArgs& Args, const TSheetOptions& O, bool GridPlane) {
@@ -78,6 +142,12 @@ TAreaReadOptions ReadAreaOptions(const TArgs& Args, const TSheetOptions& O, bool
 
 void PrintNotes(const TAreaFile& Area) {
   for (const std::string& note : Area.Notes) std::fprintf(stderr, "varnolix-cli: %s\n", note.c_str());
+}
+
+// Says so when the format keeps no area columns.
+void NoteAreaColumns(const TSheetOptions& O) {
+  if (!FormatNamed(O.Format)->AreaColumns)
+    std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
 }
 
 }  // namespace
@@ -99,98 +169,32 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
     }
   }
   const bool clip = Args.Has("--clip");
-  if (clip && O.Format != "shp" && O.Format != "gpkg" && O.Format != "fgb" && O.Format != "kml")
-    throw TUsageError("--clip 只用于 shp、gpkg、fgb 和 kml 格式");
+  if (clip && !FormatNamed(O.Format)->Clips)
+    throw TUsageError("--clip 只用于 " + FormatNames(&TFormatInfo::Clips) + " 格式");
 
   const TAreaFile area = ReadAreaFile(r);
   PrintNotes(area);
   const TAreaCoverage coverage(area.Shape, O.ScaleIndex, O.NewStandard, O.Projection, O.MaxSheets);
   TProgress progress(O.Progress, "幅", coverage.Count());
+  NoteAreaColumns(O);
 
-  if (O.Format == "csv") {
-    TOutputFile out(O.Output);
-    out.SetEncoding(CsvEncoding(O.Encoding));
-    out.Write(std::string(kStandardColumns) + std::string(kAreaColumns) + "\n");
-    TCsvWriter csv(out);
-    ForEachCovered(coverage, [&](const TStandardMapUnion& S, const TCoveredSheet& C) {
-      WriteStandardColumns(csv, S, O.OmitX, O.OmitY);
-      csv.Text(PlaceText(C.Place)).Number(C.SheetArea).Number(C.PartArea);
-      csv.EndLine();
-      progress.Add();
-    });
-    out.Commit();
-    return 0;
-  }
-  if (O.Format == "xls" || O.Format == "xlsx") {
-    TSheetTable table(O.Output, O.Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx,
-                      DatumInfo(O.Projection.Datum).WorkbookTitle, kXlsAreaHeader, coverage.Count());
-    ForEachCovered(coverage, [&](const TStandardMapUnion& Sheet, const TCoveredSheet& C) {
-      TStandardMapUnion s = Sheet;
-      for (TPlanePoint* p : {&s.UpperLeft, &s.UpperRight, &s.LowerRight, &s.LowerLeft}) {
-        p->X -= O.OmitX;
-        p->Y -= O.OmitY;
-      }
-      table.Add(s, PlaceText(C.Place), C.SheetArea, C.PartArea);
-      progress.Add();
-    });
-    table.Commit();
-    return 0;
-  }
-  if (IsGisFormat(O.Format)) {
-    TPictureRequest picture;
-    picture.Count = coverage.Count();
-    double w = 1e300, s = 1e300, e = -1e300, n = -1e300;
-    ForEachCovered(coverage, [&](const TStandardMapUnion& S, const TCoveredSheet&) {
-      w = std::min(w, DMSToDegrees(S.MinLon));
-      s = std::min(s, DMSToDegrees(S.MinLat));
-      e = std::max(e, DMSToDegrees(S.MaxLon));
-      n = std::max(n, DMSToDegrees(S.MaxLat));
-    });
-    if (coverage.Count() > 0) picture.Bounds = TPlaneRange{w, s, e, n};
-    auto outline = [&](const std::vector<TLonLat>& Line, bool Closed) {
-      std::vector<TPlanePoint> o;
-      for (const TLonLat& p : Line) o.push_back({p.Lon, p.Lat});
-      if (Closed && !Line.empty()) o.push_back({Line.front().Lon, Line.front().Lat});
-      picture.Outlines.push_back(std::move(o));
-    };
-    for (const auto& poly : area.Shape.Polygons)
-      for (const auto& ring : poly) outline(ring, true);
-    for (const auto& line : area.Shape.Lines) outline(line, false);
-    for (const TLonLat& p : area.Shape.Points) picture.Points.push_back({p.Lon, p.Lat});
-    TStandardGisExport gis(O, O.ScaleIndex, O.NewStandard, picture, true, clip);
-    std::optional<TAreaClipper> clipper;
-    if (clip) clipper.emplace(area.Shape);
-    std::vector<TLonLatPolygon> part;
-    ForEachCovered(coverage, [&](const TStandardMapUnion& S, const TCoveredSheet& C) {
-      const std::vector<TLonLatPolygon>* geometry = nullptr;
-      if (clipper && C.Place == TSheetPlace::Boundary && C.PartArea > 0) {
-        part = clipper->Clip(DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
-                             DMSToDegrees(S.MaxLat));
-        geometry = &part;
-      }
-      gis.Add(S, PlaceText(C.Place), C.SheetArea, C.PartArea, geometry);
-      progress.Add();
-    });
-    gis.Commit();
-    return 0;
-  }
-  // The formats without attribute columns (GeoJSON, MIF/MID): the sheets
-  // alone, gathered.
-  TStandardMapUnions result(1);
-  ForEachCovered(coverage, [&](const TStandardMapUnion& S, const TCoveredSheet&) { result[0].push_back(S); });
-  if (O.Format == "geojson") {
-    TOutputFile out(O.Output);
-    out.Write(GeoJsonOpening(O.Projection.Datum));
-    TGeoJsonWriter json(out);
-    for (const TStandardMapUnion& S : result[0])
-      json.Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
-                   DMSToDegrees(S.MaxLat));
-    out.Write(kGeoJsonClosing);
-    out.Commit();
-    return 0;
-  }
-  std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
-  ExportStandard(O, std::move(result));
+  TSheetJob job = SheetJobOf(O, TSheetColumns::Area);
+  job.Clip = clip;
+  auto outline = [&](const std::vector<TLonLat>& Line, bool Closed) {
+    std::vector<TPlanePoint> o;
+    for (const TLonLat& p : Line) o.push_back({p.Lon, p.Lat});
+    if (Closed && !Line.empty()) o.push_back({Line.front().Lon, Line.front().Lat});
+    job.Outlines.push_back(std::move(o));
+  };
+  for (const auto& poly : area.Shape.Polygons)
+    for (const auto& ring : poly) outline(ring, true);
+  for (const auto& line : area.Shape.Lines) outline(line, false);
+  for (const TLonLat& p : area.Shape.Points) job.Points.push_back({p.Lon, p.Lat});
+  std::optional<TAreaClipper> clipper;
+  if (clip) clipper.emplace(area.Shape);
+  const TCoveredSheets sheets(coverage, clipper ? &*clipper : nullptr);
+  sheets.Describe(job);
+  WriteStandardSheets(O, sheets, std::move(job), progress);
   return 0;
 }
 
@@ -253,6 +257,7 @@ void WriteAreaGrid(const TArgs& Args, const TSheetOptions& O, const std::optiona
   r.ToPlane = target;
   const TAreaFile area = ReadAreaFile(r);
   PrintNotes(area);
+  NoteAreaColumns(O);
 
   // Ellipsoidal areas where the plane's meridian is known.
   TPlaneInverse inverse;
@@ -282,71 +287,36 @@ void WriteAreaGrid(const TArgs& Args, const TSheetOptions& O, const std::optiona
   if (!cover.Bounds()) throw TBadInput("范围文件 " + r.Path + " 没有覆盖任何图幅");
   const TPlaneRange walk = Range ? *Range : *cover.Bounds();
 
-  // Counted first: the workbooks and the progress know the rows to come, and
-  // a range that misses the area is refused before anything is written.
-  std::uint64_t count = 0;
-  std::size_t longest = 0;
-  ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet&) {
-    ++count;
-    longest = std::max(longest, S.Name.size());
-  }, false);
-  if (count == 0) throw TBadInput("--range 内没有与范围文件 " + r.Path + " 相交的图幅");
-  TProgress progress(O.Progress, "幅", count);
-  auto each = [&](const std::function<void(const TCustomMapUnion&, const TCoveredSheet&)>& Visit) {
-    ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet& C) {
-      Visit(S, C);
-      progress.Add();
-    });
-  };
-
-  if (O.Format == "csv") {
-    TOutputFile out(O.Output);
-    out.SetEncoding(CsvEncoding(O.Encoding));
-    out.Write(std::string(kXlsCustomAreaHeader) + "\n");
-    TCsvWriter csv(out);
-    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
-      csv.Text(S.Name).Number(S.MinX).Number(S.MinY).Number(S.MaxX).Number(S.MaxY);
-      csv.Text(PlaceText(C.Place)).Number(C.SheetArea).Number(C.PartArea);
-      csv.EndLine();
-    });
-    out.Commit();
-    return;
-  }
-  if (O.Format == "xls" || O.Format == "xlsx") {
-    TSheetTable table(O.Output, O.Format == "xls" ? TWorkbookKind::Xls : TWorkbookKind::Xlsx, kXlsTitleCustom,
-                      kXlsCustomAreaHeader, count);
-    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
-      table.Add(S, PlaceText(C.Place), C.SheetArea, C.PartArea);
-    });
-    table.Commit();
-    return;
-  }
-  if (IsGisFormat(O.Format)) {
-    TPictureRequest picture;
-    picture.Bounds = cover.Bounds();
-    picture.Area = walk;
-    picture.SheetWidth = width;
-    picture.SheetHeight = height;
-    picture.Count = count;
-    for (const auto& poly : area.Plane.Polygons)
-      for (const auto& ring : poly) {
-        picture.Outlines.push_back(ring);
-        if (!ring.empty()) picture.Outlines.back().push_back(ring.front());
-      }
-    for (const auto& line : area.Plane.Lines) picture.Outlines.push_back(line);
-    picture.Points = area.Plane.Points;
-    TCustomGisExport gis(O, picture, true);
-    each([&](const TCustomMapUnion& S, const TCoveredSheet& C) {
-      gis.Add(S, PlaceText(C.Place), C.SheetArea, C.PartArea);
-    });
-    gis.Commit();
-    return;
-  }
-  // MIF/MID: the sheets alone.
-  std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
-  TCustomMapUnions rows(1);
-  each([&](const TCustomMapUnion& S, const TCoveredSheet&) { rows[0].push_back(S); });
-  ExportCustom(O, rows);
+  // A range that misses the area is refused before anything is written.
+  bool any = false;
+  ForEachAreaGridSheet(
+      Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion&, const TCoveredSheet&) { any = true; }, false);
+  if (!any) throw TBadInput("--range 内没有与范围文件 " + r.Path + " 相交的图幅");
+  TSheetJob job = SheetJobOf(O, TSheetColumns::CustomArea);
+  job.Bounds = cover.Bounds();
+  job.Area = walk;
+  job.SheetWidth = width;
+  job.SheetHeight = height;
+  for (const auto& poly : area.Plane.Polygons)
+    for (const auto& ring : poly) {
+      job.Outlines.push_back(ring);
+      if (!ring.empty()) job.Outlines.back().push_back(ring.front());
+    }
+  for (const auto& line : area.Plane.Lines) job.Outlines.push_back(line);
+  job.Points = area.Plane.Points;
+  TProgress progress(O.Progress, "幅");
+  WriteCustomAreaSheets(
+      O,
+      [&](const TCustomSheetVisit& Visit) {
+        ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+          TSheetExtras e;
+          e.Place = C.Place;
+          e.SheetArea = C.SheetArea;
+          e.PartArea = C.PartArea;
+          Visit(S, e);
+        });
+      },
+      std::move(job), progress);
 }
 
 }  // namespace varnolix::cli

@@ -254,8 +254,9 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList
   }
   const TFormatInfo& format = ResolveFormat(Args.Get("--format"), o.Output, Use);
   o.Format = std::string(format.Name);
-  if (o.SheetArea && o.Format != "csv" && !Args.Has("--area"))
-    throw TUsageError("--sheet-area 只用于 csv（--area 的工作簿和 GIS 格式总带有面积）");
+  if (o.SheetArea && !format.SheetAreaColumn && !Args.Has("--area"))
+    throw TUsageError("--sheet-area 只用于 " + FormatNames(&TFormatInfo::SheetAreaColumn) +
+                      "（--area 的工作簿和 GIS 格式总带有面积）");
   // Without a central meridian each corner is projected onto its own zone, so
   // the four corners of one sheet may lie in different plane systems and its
   // region would not be a polygon of any one of them.

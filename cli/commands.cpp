@@ -11,15 +11,13 @@
 
 #include "cli/args.h"
 #include "cli/encodings.h"
-#include "cli/exports.h"
 #include "cli/formats.h"
-#include "cli/grid_stream.h"
-#include "cli/gis_exports.h"
-#include "cli/output.h"
+#include "cli/sheet_output.h"
+#include "cli/exports.h"
+#include "io/sinks/text_tables.h"
 #include "cli/locate_table.h"
 #include "cli/plane_options.h"
 #include "cli/point_stream.h"
-#include "cli/sheet_stream.h"
 #include "cli/progress.h"
 #include "cli/square_grid.h"
 #include "cli/ranges.h"
@@ -31,11 +29,6 @@
 namespace varnolix::cli {
 
 namespace {
-
-// CSV in the encoding of --encoding; the other streamed formats are UTF-8.
-void ApplyEncoding(TOutputFile& Out, const TSheetOptions& O) {
-  if (O.Format == "csv") Out.SetEncoding(CsvEncoding(O.Encoding));
-}
 
 void NoPositionals(const TArgs& Args) {
   if (!Args.Positionals().empty()) throw TUsageError("多余的参数 " + Args.Positionals().front());
@@ -52,68 +45,14 @@ std::vector<std::string> ArgumentsOrStdin(const TArgs& Args) {
   return Args.Positionals().empty() ? StdinLines() : Args.Positionals();
 }
 
-// Streams sheets as CSV rows or GeoJSON polygons, less the omitted amounts.
-class TStreamSink final : public TSheetSink {
- public:
-  TStreamSink(TOutputFile& File, const TSheetOptions& O, TProgress& Progress)
-      : File_(File), Csv_(File), O_(O), Progress_(Progress) {
-    ApplyEncoding(File, O);
-    if (O.Format == "geojson") Json_.emplace(File);
-  }
-  void BeginGrid(std::size_t Columns, std::size_t Rows) override { Progress_.SetTotal(Columns * Rows); }
-  void Sheet(const TStandardMapUnion& S) override {
-    Progress_.Add();
-    if (Json_) {
-      Json_->Polygon(S.Name, DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
-                     DMSToDegrees(S.MaxLat));
-      return;
-    }
-    if (!Prefix_.empty()) Csv_.Text(Prefix_);
-    if (Point_) Csv_.Number(DMSToDegrees(Point_->Lon)).Number(DMSToDegrees(Point_->Lat));
-    WriteStandardColumns(Csv_, S, O_.OmitX, O_.OmitY);
-    if (O_.SheetArea) Csv_.Number(SheetTheoreticalArea(O_.Projection.Datum, S));
-    Csv_.EndLine();
-  }
-  void Header(std::string_view Leading) {
-    if (Json_) return File_.Write(GeoJsonOpening(O_.Projection.Datum));
-    File_.Write(std::string(Leading) + std::string(kStandardColumns) + (O_.SheetArea ? ",图幅理论面积" : "") + "\n");
-  }
-  void Finish() {
-    if (Json_) File_.Write(kGeoJsonClosing);
-  }
-  void SetPrefix(std::string P) { Prefix_ = std::move(P); }
-  void SetPoint(const TGeoPoint& P) { Point_ = P; }
-
- private:
-  TOutputFile& File_;
-  TCsvWriter Csv_;
-  const TSheetOptions& O_;
-  TProgress& Progress_;
-  std::optional<TGeoJsonWriter> Json_;
-  std::string Prefix_;
-  std::optional<TGeoPoint> Point_;
-};
-
-bool IsStreamed(const TSheetOptions& O) { return O.Format == "csv" || O.Format == "geojson"; }
-
-// Writes a result of one inner array per source (a number, a point); the CSV
-// rows of source i begin with what Lead puts before the sheet's columns.
-template <typename TLead>
-void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, std::string_view LeadingColumns,
-                    TLead Lead) {
-  std::uint64_t total = 0;
-  for (const auto& inner : Result) total += inner.size();
-  TProgress progress(O.Progress, "幅", total);
-  if (!IsStreamed(O)) return ExportStandard(O, Result);
-  TOutputFile out(O.Output);
-  TStreamSink sink(out, O, progress);
-  sink.Header(LeadingColumns);
-  for (std::size_t i = 0; i < Result.size(); ++i) {
-    Lead(sink, i);
-    for (const auto& s : Result[i]) sink.Sheet(s);
-  }
-  sink.Finish();
-  out.Commit();
+// Writes a result of one inner array per source (a number, a point) whose
+// sheets carry Columns; Extras gives what the sheets of source i bring along.
+void WritePerSource(const TSheetOptions& O, const TStandardMapUnions& Result, TSheetJob Job,
+                    const std::function<TSheetExtras(std::size_t)>& Extras) {
+  const TStandardSheetList list(Result, Extras);
+  list.Describe(Job, O.Encoding == "utf-8");
+  TProgress progress(O.Progress, "幅", list.Count());
+  WriteStandardSheets(O, list, std::move(Job), progress);
 }
 
 }  // namespace
@@ -131,12 +70,11 @@ int RunSheets(const TArgs& Args) {
   // anything is written.
   const TStandardGrid grid(rect, o.ScaleIndex, o.NewStandard, o.Projection, o.MaxSheets);
   TProgress progress(o.Progress, "幅", grid.Count());
-  if (IsGisFormat(o.Format)) {
-    const TPlaneRange area{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
-    WriteGisGrid(o, grid, area, progress);
-    return 0;
-  }
-  WriteStandardGrid(o, grid, progress);
+  TSheetJob job = SheetJobOf(o, TSheetColumns::Sheet);
+  job.Area = TPlaneRange{DMSToDegrees(ll.Lon), DMSToDegrees(ll.Lat), DMSToDegrees(ur.Lon), DMSToDegrees(ur.Lat)};
+  const TStandardGridSheets sheets(grid);
+  sheets.Describe(job);
+  WriteStandardSheets(o, sheets, std::move(job), progress);
   return 0;
 }
 
@@ -197,11 +135,14 @@ int RunConvert(const TArgs& Args) {
                    wanted == TNumberStandard::Old ? "旧" : "新");
     GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
   }
-  if (IsGisFormat(o.Format)) {
-    ExportGisStandard(o, o.ScaleIndex, direction == TConversionDirection::OldToNew, result, {});
-    return 0;
-  }
-  WritePerSource(o, result, "原图幅号,", [&](TStreamSink& sink, std::size_t i) { sink.SetPrefix(sources[i]); });
+  TSheetJob job = SheetJobOf(o, TSheetColumns::SourceNumber);
+  // The sheets are of the standard converted to.
+  job.NewStandard = direction == TConversionDirection::OldToNew;
+  WritePerSource(o, result, std::move(job), [&](std::size_t i) {
+    TSheetExtras e;
+    e.Source = sources[i];
+    return e;
+  });
   return 0;
 }
 
@@ -237,13 +178,13 @@ int RunLocate(const TArgs& Args) {
     GatherSheets(result, i,
                  SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
                                o.Projection.IsThreeDegree, o.Projection.Datum));
-  if (IsGisFormat(o.Format)) {
-    TPictureRequest picture;
-    for (const TGeoPoint& p : points) picture.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
-    ExportGisStandard(o, o.ScaleIndex, o.NewStandard, result, picture);
-    return 0;
-  }
-  WritePerSource(o, result, "经度,纬度,", [&](TStreamSink& sink, std::size_t i) { sink.SetPoint(points[i]); });
+  TSheetJob job = SheetJobOf(o, TSheetColumns::SourcePoint);
+  for (const TGeoPoint& p : points) job.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
+  WritePerSource(o, result, std::move(job), [&](std::size_t i) {
+    TSheetExtras e;
+    e.Point = points[i];
+    return e;
+  });
   return 0;
 }
 
@@ -456,28 +397,28 @@ int RunGrid(const TArgs& Args) {
     return 0;
   }
   TProgress progress(o.Progress, "幅");
-  if (IsStreamedCustomFormat(o)) {
-    WriteCustomGridStreamed(o, progress, [&](TCustomSheetSink& Sink) {
-      return StreamCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
-                                   static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], Sink,
-                                   o.MaxSheets);
-    });
-    return 0;
-  }
-  const TCustomGridResult grid =
-      CreateCustomMapUnions({range[0], range[1], range[2], range[3]}, static_cast<int>(startRow),
-                            static_cast<int>(startCol), byRowCol, pattern, step[0], step[1], o.MaxSheets);
-  if (grid.Refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(grid.Refusal)));
-  std::uint64_t total = 0;
-  for (const auto& row : grid.Sheets) total += row.size();
-  progress.SetTotal(total);
-  if (IsGisFormat(o.Format)) {
-    ExportGisCustom(o, grid.Sheets,
-                    {std::nullopt, TPlaneRange{range[0], range[1], range[2], range[3]}, {}, step[0], step[1], 0, {}});
-    return 0;
-  }
-  // CSV and the workbooks were written while the grid was walked.
-  ExportCustom(o, grid.Sheets);
+  TSheetJob job = SheetJobOf(o, TSheetColumns::Custom);
+  job.Area = TPlaneRange{range[0], range[1], range[2], range[3]};
+  job.SheetWidth = step[0];
+  job.SheetHeight = step[1];
+  WriteCustomSheets(
+      o,
+      [&](const std::function<void(const TCustomMapUnion&)>& Sheet) {
+        class TVisit final : public TCustomSheetSink {
+         public:
+          explicit TVisit(const std::function<void(const TCustomMapUnion&)>& S) : S_(S) {}
+          void BeginGrid(std::uint64_t, std::uint64_t) override {}
+          void Sheet(const TCustomMapUnion& S) override { S_(S); }
+
+         private:
+          const std::function<void(const TCustomMapUnion&)>& S_;
+        } visit(Sheet);
+        const TCustomGridRefusal refusal = StreamCustomMapUnions(
+            {range[0], range[1], range[2], range[3]}, static_cast<int>(startRow), static_cast<int>(startCol),
+            byRowCol, pattern, step[0], step[1], visit, o.MaxSheets);
+        if (refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(refusal)));
+      },
+      std::move(job), progress);
   return 0;
 }
 

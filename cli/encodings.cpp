@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "cli/args.h"
+#include "io/sinks/format_table.h"
 
 namespace varnolix::cli {
 
 const std::vector<TEncodingChoice>& EncodingChoices() {
-  // utf-8-bom and gbk are the two forms that Chinese Excel opens correctly.
-  static const std::vector<TEncodingChoice> choices = {
-      {"csv", {"utf-8", "utf-8-bom", "gbk"}},
-      // A Shapefile's table is GBK by default: what ArcGIS and SuperMap in
-      // China read; its .cpg names the code page either way.
-      {"shp", {"gbk", "utf-8"}},
-  };
+  static const std::vector<TEncodingChoice> choices = [] {
+    std::vector<TEncodingChoice> c;
+    for (const TFormatInfo& f : OutputFormats())
+      if (!f.Encodings.empty()) c.push_back({f.Name, f.Encodings});
+    return c;
+  }();
   return choices;
 }
 
@@ -46,12 +46,6 @@ void CheckEncoding(std::string_view Format, const std::string& Value) {
   if (!own) throw TUsageError("--encoding 只用于 " + formats + " 格式，不用于 " + std::string(Format));
   if (std::find(own->Values.begin(), own->Values.end(), Value) == own->Values.end())
     throw TUsageError("--encoding：" + std::string(Format) + " 不能用 '" + Value + "'，应为 " + ValueList(own->Values));
-}
-
-TTextEncoding CsvEncoding(std::string_view Value) {
-  if (Value == "utf-8-bom") return TTextEncoding::Utf8Bom;
-  if (Value == "gbk") return TTextEncoding::Gbk;
-  return TTextEncoding::Utf8;
 }
 
 }  // namespace varnolix::cli

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/text/text_encoding.h"
+#include "io/sinks/text_tables.h"
 
 namespace varnolix::cli {
 
@@ -23,9 +23,5 @@ const std::vector<TEncodingChoice>& EncodingChoices();
 // (utf-8-bom for shp) and for a format without a choice of encoding, the same
 // in every format.
 void CheckEncoding(std::string_view Format, const std::string& Value);
-
-// The encoding of a CSV file for a checked --encoding value; empty is the
-// default, UTF-8.
-TTextEncoding CsvEncoding(std::string_view Value);
 
 }  // namespace varnolix::cli

@@ -1,4 +1,4 @@
-// The file formats of varnolix-cli that io/ writes and reads.
+// The input files of varnolix-cli that io/ reads.
 #pragma once
 
 #include <string>
@@ -8,12 +8,6 @@
 #include "core/records.h"
 
 namespace varnolix::cli {
-
-// Writes a standard-sheet result as --format mif, mif-plane, xls or xlsx, with
-// the corners less the omitted amounts.
-void ExportStandard(const TSheetOptions& O, TStandardMapUnions Sheets);
-// Writes an independent grid as mif-plane, xls or xlsx.
-void ExportCustom(const TSheetOptions& O, const TCustomMapUnions& Sheets);
 
 // The lines of a sheet-number file (GBK text).
 std::vector<std::string> ReadSheetNumberFile(const std::string& Path);

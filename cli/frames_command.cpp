@@ -14,7 +14,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "cli/square_grid.h"
 #include "core/angles.h"
 #include "core/datum_transform.h"
@@ -228,6 +228,7 @@ int RunFrames(const TArgs& args) {
       for (std::string& cell : row)
         if (const auto it = names.find(cell); it != names.end()) cell = it->second;
     r.Notes = notes;
+    r.NeighbourZoneGrid = args.Has("--neighbour-grid");
     try {
       layouts.push_back(BuildFrameLayout(r));
     } catch (const TInputError& e) {

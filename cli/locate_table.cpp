@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cli/encodings.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "cli/plane_options.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"

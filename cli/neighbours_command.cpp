@@ -6,7 +6,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/encodings.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "core/neighbours.h"
 #include "io/output/output_file.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "cli/encodings.h"
-#include "cli/sheet_stream.h"
+#include "cli/sheet_output.h"
 #include "io/text/line_blocks.h"
 #include "io/text/number_format.h"
 #include "io/output/ordered_pool.h"

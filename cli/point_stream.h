@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/args.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "cli/progress.h"
 
 namespace varnolix::cli {

@@ -9,7 +9,7 @@
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/encodings.h"
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 #include "cli/plane_options.h"
 #include "cli/point_stream.h"
 #include "cli/progress.h"

@@ -2,19 +2,11 @@
 
 #include <string>
 
-#include "cli/encodings.h"
-#include "cli/exports.h"
-#include "cli/gis_exports.h"
-#include "cli/output.h"
+#include "cli/progress.h"
+#include "cli/sheet_output.h"
 #include "core/square_sheets.h"
 
 namespace varnolix::cli {
-
-namespace {
-
-constexpr const char* kHeader = "图幅号,最小X,最小Y,最大X,最大Y\n";
-
-}  // namespace
 
 TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePrefix) {
   TUrbanScheme scheme;
@@ -76,36 +68,17 @@ TUrbanScheme ReadSquareGridScheme(const TArgs& Args) {
 void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
   const TPlaneRange range{Range[0], Range[1], Range[2], Range[3]};
   const TUrbanScheme scheme = ReadSquareGridScheme(Args);
-  if (O.Format != "csv") {
-    const TCustomMapUnions sheets = CreateUrbanSheets(range, scheme, O.MaxSheets);
-    if (IsGisFormat(O.Format)) {
-      const TUrbanSheetSize sheet = UrbanSheetSizeOf(scheme);
-      TPictureRequest picture;
-      picture.Area = range;
-      picture.SheetWidth = sheet.WidthM;
-      picture.SheetHeight = sheet.HeightM;
-      ExportGisCustom(O, sheets, picture);
-    } else {
-      ExportCustom(O, sheets);
-    }
-    return;
-  }
-  // The walk checks the range and the count before its first sheet, and the
-  // header waits for that sheet: a refused range writes nothing.
-  TOutputFile out(O.Output);
-  out.SetEncoding(CsvEncoding(O.Encoding));
-  TCsvWriter csv(out);
-  bool started = false;
-  StreamUrbanSheets(
-      range, scheme,
-      [&](const TCustomMapUnion& s) {
-        if (!started) out.Write(kHeader);
-        started = true;
-        csv.Text(s.Name).Number(s.MinX).Number(s.MinY).Number(s.MaxX).Number(s.MaxY);
-        csv.EndLine();
-      },
-      O.MaxSheets);
-  out.Commit();
+  const TUrbanSheetSize sheet = UrbanSheetSizeOf(scheme);
+  TSheetJob job = SheetJobOf(O, TSheetColumns::Custom);
+  job.Area = range;
+  job.SheetWidth = sheet.WidthM;
+  job.SheetHeight = sheet.HeightM;
+  TProgress progress(O.Progress, "幅");
+  // The walk checks the range and the count before its first sheet: a
+  // refused range writes nothing.
+  WriteCustomSheets(
+      O, [&](const std::function<void(const TCustomMapUnion&)>& Sheet) { StreamUrbanSheets(range, scheme, Sheet, O.MaxSheets); },
+      std::move(job), progress);
 }
 
 }  // namespace varnolix::cli

@@ -9,7 +9,7 @@ AboutPage::AboutPage(const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::AboutPage>()) {
   Ui_->setupUi(this);
   setObjectName(QStringLiteral("TabSheet6"));
-  Ui_->RzLabel68->setText(AboutText());
+  Ui_->AboutLabel->setText(AboutText());
 }
 
 AboutPage::~AboutPage() = default;

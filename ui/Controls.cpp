@@ -182,7 +182,7 @@ SpinField::SpinField(QWidget* Parent) : QAbstractSpinBox(Parent) {
   // nor rewrites the text when the focus leaves.
   setKeyboardTracking(false);
   lineEdit()->setValidator(nullptr);
-  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::TextChanged);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::takeText);
   lineEdit()->setText(textFromValue(0));
 }
 
@@ -193,24 +193,24 @@ TNumberRules SpinField::rules() const {
 void SpinField::setMinimum(double V) {
   Min_ = V;
   if (Max_ < Min_) Max_ = Min_;
-  Recheck();
+  recheck();
 }
 
 void SpinField::setMaximum(double V) {
   Max_ = V;
   if (Min_ > Max_) Min_ = Max_;
-  Recheck();
+  recheck();
 }
 
 void SpinField::setDecimals(int N) {
   Decimals_ = std::clamp(N, 0, 15);
   if (problem().isEmpty()) lineEdit()->setText(textFromValue(Value_));
-  Recheck();
+  recheck();
 }
 
 void SpinField::setIntegersOnly(bool On) {
   IntegersOnly_ = On;
-  Recheck();
+  recheck();
 }
 
 QString SpinField::textFromValue(double V) const { return QLocale::c().toString(V, 'f', Decimals_); }
@@ -220,12 +220,12 @@ void SpinField::setValue(double V) {
   V = std::clamp(V, Min_, Max_);
   if (IntegersOnly_) V = std::trunc(V);
   lineEdit()->setText(textFromValue(V));
-  Recheck();
+  recheck();
 }
 
-void SpinField::TextChanged(const QString&) { Recheck(); }
+void SpinField::takeText(const QString&) { recheck(); }
 
-void SpinField::Recheck() {
+void SpinField::recheck() {
   const TFieldNumber N = ReadFieldNumber(lineEdit()->text(), rules());
   Mark_.Show(N.Problem);
   if (N.Ok && N.Value != Value_) {
@@ -286,8 +286,8 @@ bool SpinField::event(QEvent* Event) {
 
 NumericField::NumericField(QWidget* Parent) : QLineEdit(Parent) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  connect(this, &QLineEdit::textEdited, this, &NumericField::TextEdited);
-  ShowFormatted();
+  connect(this, &QLineEdit::textEdited, this, &NumericField::takeEditedText);
+  showFormatted();
 }
 
 void NumericField::setValue(double Value) {
@@ -296,14 +296,14 @@ void NumericField::setValue(double Value) {
   if (Value_ == 0) Value_ = 0;  // no negative zero
   Mark_.Show(QString());
   if (hasFocus())
-    setText(PlainText());
+    setText(plainText());
   else
-    ShowFormatted();
+    showFormatted();
 }
 
 void NumericField::setDisplayFormat(const QString& Format) {
   DisplayFormat_ = Format;
-  if (!hasFocus() && problem().isEmpty()) ShowFormatted();
+  if (!hasFocus() && problem().isEmpty()) showFormatted();
 }
 
 namespace {
@@ -324,15 +324,15 @@ void NumericField::setIntegersOnly(bool On) {
   IntegersOnly_ = On;
   if (problem().isEmpty()) {
     if (On) Value_ = std::trunc(Value_);
-    if (!hasFocus()) ShowFormatted();
+    if (!hasFocus()) showFormatted();
   } else {
-    TextEdited(text());
+    takeEditedText(text());
   }
 }
 
-QString NumericField::DisplayText() const {
+QString NumericField::formattedText() const {
   if (!IntegersOnly_ && FormatDecimals(DisplayFormat_) == 0) {
-    const QString Plain = PlainText();
+    const QString Plain = plainText();
     const qsizetype Point = Plain.indexOf(u'.');
     if (Point >= 0) {
       // ",0;(,0)" with as many decimals as the value has: ",0.0;(,0.0)" for 0.5.
@@ -348,21 +348,21 @@ QString NumericField::DisplayText() const {
   return FormatFloat(DisplayFormat_, Value_);
 }
 
-void NumericField::TextEdited(const QString& Text) {
+void NumericField::takeEditedText(const QString& Text) {
   const TFieldNumber N = ReadFieldNumber(Text, TNumberRules{IntegersOnly_, 15, -1e300, 1e300, 0});
   Mark_.Show(N.Problem);
   if (N.Ok) Value_ = N.Value;
 }
 
 void NumericField::focusInEvent(QFocusEvent* Event) {
-  if (problem().isEmpty()) setText(PlainText());
+  if (problem().isEmpty()) setText(plainText());
   QLineEdit::focusInEvent(Event);
 }
 
 void NumericField::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
   // A text that is no number stays as typed, so that it can be put right.
-  if (problem().isEmpty()) ShowFormatted();
+  if (problem().isEmpty()) showFormatted();
 }
 
 void NumericField::paintEvent(QPaintEvent* Event) {
@@ -376,13 +376,13 @@ bool NumericField::event(QEvent* Event) {
   return Done;
 }
 
-void NumericField::ShowFormatted() {
+void NumericField::showFormatted() {
   const bool Blocked = blockSignals(true);
-  setText(DisplayText());
+  setText(formattedText());
   blockSignals(Blocked);
 }
 
-QString NumericField::PlainText() const {
+QString NumericField::plainText() const {
   // The shortest fixed-point text that reads back as the same double.
   char Buf[400];
   const auto [End, Ec] = std::to_chars(Buf, Buf + sizeof Buf, Value_, std::chars_format::fixed);

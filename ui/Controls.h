@@ -104,8 +104,8 @@ class SpinField : public QAbstractSpinBox {
   // The right-button menu of the field, also opened by the menu key and
   // Shift+F10; none by default, then the field has the toolkit's own edit
   // menu.
-  void SetPopupMenu(QMenu* Menu) { PopupMenu_ = Menu; }
-  QMenu* PopupMenu() const { return PopupMenu_; }
+  void setPopupMenu(QMenu* Menu) { PopupMenu_ = Menu; }
+  QMenu* popupMenu() const { return PopupMenu_; }
 
  signals:
   void valueChanged(double Value);
@@ -118,8 +118,8 @@ class SpinField : public QAbstractSpinBox {
   bool event(QEvent* Event) override;
 
  private:
-  void TextChanged(const QString& Text);
-  void Recheck();
+  void takeText(const QString& Text);
+  void recheck();
 
   double Min_ = 0, Max_ = 100, Step_ = 1, Value_ = 0;
   int Decimals_ = 0;
@@ -153,7 +153,7 @@ class NumericField : public QLineEdit {
   // The value as the display format writes it. A field that takes decimals
   // but whose format shows none shows the decimals the value has, so that
   // the value used (0.5) is the value seen, never a rounded "1".
-  QString DisplayText() const;
+  QString formattedText() const;
 
   // Why the text is not a value for the field, empty when it is one.
   QString problem() const { return Mark_.Problem(); }
@@ -165,9 +165,9 @@ class NumericField : public QLineEdit {
   bool event(QEvent* Event) override;
 
  private:
-  void TextEdited(const QString& Text);
-  void ShowFormatted();
-  QString PlainText() const;
+  void takeEditedText(const QString& Text);
+  void showFormatted();
+  QString plainText() const;
 
   double Value_ = 0;
   QString DisplayFormat_ = QStringLiteral(",0;(,0)");

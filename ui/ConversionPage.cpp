@@ -11,6 +11,7 @@
 #include "ui/ScaleList.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
+#include "ui/FormNames.h"
 #include "ui_ConversionPage.h"
 
 #include <QSettings>
@@ -20,46 +21,56 @@ namespace varnolix {
 ConversionPage::ConversionPage(const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::ConversionPage>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"OldToNew", "RzRadioButton5"}, {"NewToOld", "RzRadioButton6"},
+                       {"Beijing1954", "RzRadioButton7"}, {"Xian1980", "RzRadioButton8"},
+                       {"Cgcs2000", "RzRadioButton15"}, {"ZoneMethod", "RzComboBox6"},
+                       {"CentralMeridian", "RzSpinEdit34"}, {"OmitX", "RzNumericEdit9"}, {"OmitY", "RzNumericEdit10"},
+                       {"Scale", "RzComboBox5"}, {"AddNumberButton", "RzToolbarButton20"},
+                       {"OpenButton", "RzToolbarButton14"}, {"SourceInfoButton", "RzToolbarButton21"},
+                       {"SourceFindButton", "RzToolbarButton15"}, {"SourceDeleteButton", "RzToolbarButton16"},
+                       {"SourceList", "RzCheckList4"}, {"TargetInfoButton", "RzToolbarButton17"},
+                       {"TargetFindButton", "RzToolbarButton18"}, {"TargetDeleteButton", "RzToolbarButton19"},
+                       {"TargetList", "RzCheckList5"}});
   setObjectName(QStringLiteral("TabSheet1"));
-  Ui_->RzGroupBox26->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton21,
-                            Ui_->RzToolbarButton15, Ui_->RzToolbarButton16);
-  Ui_->RzGroupBox27->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton17,
-                            Ui_->RzToolbarButton18, Ui_->RzToolbarButton19);
-  connect(Ui_->RzToolbarButton20, &QAbstractButton::clicked, this, &ConversionPage::addNumber);
-  connect(Ui_->RzToolbarButton14, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
-  Ui_->RzGroupBox26->setCountUnit(QStringLiteral("个图幅号"));
-  Ui_->RzGroupBox27->showExportStatus(results(), [this] { return exportedResult(); });
-  for (QRadioButton* Datum : {Ui_->RzRadioButton7, Ui_->RzRadioButton8, Ui_->RzRadioButton15})
+  Ui_->SourcePanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->SourceInfoButton,
+                            Ui_->SourceFindButton, Ui_->SourceDeleteButton);
+  Ui_->TargetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->TargetInfoButton,
+                            Ui_->TargetFindButton, Ui_->TargetDeleteButton);
+  connect(Ui_->AddNumberButton, &QAbstractButton::clicked, this, &ConversionPage::addNumber);
+  connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &ConversionPage::loadNumbers);
+  Ui_->SourcePanel->setCountUnit(QStringLiteral("个图幅号"));
+  Ui_->TargetPanel->showExportStatus(results(), [this] { return exportedResult(); });
+  for (QRadioButton* Datum : {Ui_->Beijing1954, Ui_->Xian1980, Ui_->Cgcs2000})
     connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
       if (On) emit exportedResultChanged();
     });
-  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox27, &SheetListPanel::updateStatus);
+  connect(this, &WindowPage::exportedResultChanged, Ui_->TargetPanel, &SheetListPanel::updateStatus);
   // The target standard is the new one when converting old numbers.
-  const auto OfferScales = [this] { OfferScalesOfStandard(Ui_->RzComboBox5, Ui_->RzRadioButton5->isChecked()); };
-  connect(Ui_->RzRadioButton5, &QRadioButton::toggled, this, OfferScales);
-  connect(Ui_->RzComboBox5, &QComboBox::currentIndexChanged, this, OfferScales);
+  const auto OfferScales = [this] { OfferScalesOfStandard(Ui_->Scale, Ui_->OldToNew->isChecked()); };
+  connect(Ui_->OldToNew, &QRadioButton::toggled, this, OfferScales);
+  connect(Ui_->Scale, &QComboBox::currentIndexChanged, this, OfferScales);
   OfferScales();
 }
 
 ConversionPage::~ConversionPage() = default;
 
-SheetListPanel* ConversionPage::sourcePanel() const { return Ui_->RzGroupBox26; }
-SheetListPanel* ConversionPage::targetPanel() const { return Ui_->RzGroupBox27; }
+SheetListPanel* ConversionPage::sourcePanel() const { return Ui_->SourcePanel; }
+SheetListPanel* ConversionPage::targetPanel() const { return Ui_->TargetPanel; }
 
 TDatum ConversionPage::datum() const {
-  if (Ui_->RzRadioButton7->isChecked()) return TDatum::Beijing1954;
-  return Ui_->RzRadioButton15->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
+  if (Ui_->Beijing1954->isChecked()) return TDatum::Beijing1954;
+  return Ui_->Cgcs2000->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings ConversionPage::projection() const {
-  return TProjectionSettings{Ui_->RzComboBox6->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit34)};
+  return TProjectionSettings{Ui_->ZoneMethod->currentIndex() == 0, datum(), SpinValue(Ui_->CentralMeridian)};
 }
 
 void ConversionPage::generate() {
   const TConversionDirection Direction =
-      Ui_->RzRadioButton5->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
+      Ui_->OldToNew->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   const TProjectionSettings Settings = projection();
-  const int ScaleIndex = Ui_->RzComboBox5->currentIndex();
+  const int ScaleIndex = Ui_->Scale->currentIndex();
   const std::vector<TSheetListItem>& Sources = sourcePanel()->model()->Items();
 
   // The window's sheet limit holds for the whole result, not for each number:
@@ -72,8 +83,8 @@ void ConversionPage::generate() {
   }
   if (!acceptResultSize(Count)) return;
 
-  const double OmitX = Ui_->RzNumericEdit9->value();
-  const double OmitY = Ui_->RzNumericEdit10->value();
+  const double OmitX = Ui_->OmitX->value();
+  const double OmitY = Ui_->OmitY->value();
   std::optional<TStandardResult> Prepared;
   const bool Finished = RunLongWork(
       dialogs(), QStringLiteral("正在转换图幅号……"), static_cast<std::size_t>(Count), [&](TProgress& P) {
@@ -156,7 +167,7 @@ void ConversionPage::addNumber() {
       return;
     }
     // The direction follows the last number typed.
-    (Source.Standard == TNumberStandard::Old ? Ui_->RzRadioButton5 : Ui_->RzRadioButton6)->setChecked(true);
+    (Source.Standard == TNumberStandard::Old ? Ui_->OldToNew : Ui_->NewToOld)->setChecked(true);
     sourcePanel()->model()->Append(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
   });
 }

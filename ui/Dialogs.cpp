@@ -89,13 +89,13 @@ std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Fil
 
 void TWidgetDialogs::ShowStandardInformation(const TStandardMapUnion& Sheet) {
   SheetInfoDialog Dialog(Owner_);
-  Dialog.ShowStandard(Sheet);
+  Dialog.showStandard(Sheet);
   Dialog.exec();
 }
 
 void TWidgetDialogs::ShowCustomInformation(const TCustomMapUnion& Sheet) {
   SheetInfoDialog Dialog(Owner_);
-  Dialog.ShowCustom(Sheet);
+  Dialog.showCustom(Sheet);
   Dialog.exec();
 }
 

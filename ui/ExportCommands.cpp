@@ -95,11 +95,11 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
   if (!Choice) return;
   // The name's own extension picks the kind; any other name gets the kind of
   // the filter it was chosen under.
-  const QString Ext = Choice->FileName.mid(Choice->FileName.lastIndexOf(u'/') + 1).section(u'.', -1).toLower();
-  const TWorkbookKind Kind = Ext == QStringLiteral("xlsx")  ? TWorkbookKind::Xlsx
-                             : Ext == QStringLiteral("xls") ? TWorkbookKind::Xls
-                             : Choice->FilterIndex == 1     ? TWorkbookKind::Xlsx
-                                                            : TWorkbookKind::Xls;
+  TWorkbookKind Kind = Choice->FilterIndex == 1 ? TWorkbookKind::Xlsx : TWorkbookKind::Xls;
+  try {
+    Kind = WorkbookKindOf(Choice->FileName.toStdString());
+  } catch (const TIoError&) {
+  }
   try {
     const std::string Path = LocalPath(Choice->FileName);
     const std::size_t Count = Results_.count(Source);

@@ -10,6 +10,7 @@
 #include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
+#include "ui/FormNames.h"
 #include "ui_IndependentGridPage.h"
 
 namespace varnolix {
@@ -17,15 +18,21 @@ namespace varnolix {
 IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::IndependentGridPage>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"MinX", "RzNumericEdit5"}, {"MinY", "RzNumericEdit6"}, {"MaxX", "RzNumericEdit7"},
+                       {"MaxY", "RzNumericEdit8"}, {"StepX", "RzSpinEdit28"}, {"StepY", "RzSpinEdit29"},
+                       {"StartRow", "RzSpinEdit30"}, {"StartColumn", "RzSpinEdit31"}, {"Pattern", "RzEdit1"},
+                       {"ByRowAndColumn", "RzRadioButton9"}, {"ByCoordinates", "RzRadioButton10"},
+                       {"InfoButton", "RzToolbarButton8"}, {"TakeExtentButton", "RzToolbarButton9"},
+                       {"DeleteButton", "RzToolbarButton3"}, {"SheetList", "RzCheckList3"}});
   setObjectName(QStringLiteral("TabSheet4"));
-  Ui_->RzGroupBox20->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->RzToolbarButton8, nullptr,
-                            Ui_->RzToolbarButton3);
-  Ui_->RzGroupBox20->showExportStatus(results(), [this] { return exportedResult(); });
-  connect(Ui_->RzToolbarButton9, &QAbstractButton::clicked, this, &IndependentGridPage::takeSheetExtent);
-  connect(Ui_->RzRadioButton9, &QRadioButton::toggled, this, [this](bool On) {
+  Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->InfoButton, nullptr,
+                            Ui_->DeleteButton);
+  Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
+  connect(Ui_->TakeExtentButton, &QAbstractButton::clicked, this, &IndependentGridPage::takeSheetExtent);
+  connect(Ui_->ByRowAndColumn, &QRadioButton::toggled, this, [this](bool On) {
     if (On) nameByRowAndColumn();
   });
-  connect(Ui_->RzRadioButton10, &QRadioButton::toggled, this, [this](bool On) {
+  connect(Ui_->ByCoordinates, &QRadioButton::toggled, this, [this](bool On) {
     if (On) nameByCoordinates();
   });
   connect(Ui_->SquareSheets, &QRadioButton::toggled, this, &IndependentGridPage::useSquareSheets);
@@ -34,7 +41,7 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
 
 IndependentGridPage::~IndependentGridPage() = default;
 
-SheetListPanel* IndependentGridPage::sheetPanel() const { return Ui_->RzGroupBox20; }
+SheetListPanel* IndependentGridPage::sheetPanel() const { return Ui_->SheetPanel; }
 
 int IndependentGridPage::squareScaleIndex() const {
   // The list holds 1:5000, 1:2000, 1:1000, 1:500: scale indexes 7 to 10.
@@ -42,18 +49,18 @@ int IndependentGridPage::squareScaleIndex() const {
 }
 
 void IndependentGridPage::generate() {
-  const TPlaneRange Range{Ui_->RzNumericEdit5->value(), Ui_->RzNumericEdit6->value(), Ui_->RzNumericEdit7->value(),
-                          Ui_->RzNumericEdit8->value()};
+  const TPlaneRange Range{Ui_->MinX->value(), Ui_->MinY->value(), Ui_->MaxX->value(),
+                          Ui_->MaxY->value()};
   if (Ui_->SquareSheets->isChecked()) {
     generateSquareSheets(Range);
     return;
   }
-  const int StartRow = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit30)));
-  const int StartCol = static_cast<int>(std::lround(SpinValue(Ui_->RzSpinEdit31)));
-  const bool ByRowCol = Ui_->RzRadioButton9->isChecked();
-  const std::string Pattern = Ui_->RzEdit1->text().toStdString();
-  const double StepX = SpinValue(Ui_->RzSpinEdit28);
-  const double StepY = SpinValue(Ui_->RzSpinEdit29);
+  const int StartRow = static_cast<int>(std::lround(SpinValue(Ui_->StartRow)));
+  const int StartCol = static_cast<int>(std::lround(SpinValue(Ui_->StartColumn)));
+  const bool ByRowCol = Ui_->ByRowAndColumn->isChecked();
+  const std::string Pattern = Ui_->Pattern->text().toStdString();
+  const double StepX = SpinValue(Ui_->StepX);
+  const double StepY = SpinValue(Ui_->StepY);
   const auto Make = [&](std::uint64_t MaxSheets) {
     return CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, MaxSheets);
   };
@@ -89,10 +96,10 @@ void IndependentGridPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
   const TCustomMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
-  Ui_->RzNumericEdit5->setValue(S.MinX);
-  Ui_->RzNumericEdit6->setValue(S.MinY);
-  Ui_->RzNumericEdit7->setValue(S.MaxX);
-  Ui_->RzNumericEdit8->setValue(S.MaxY);
+  Ui_->MinX->setValue(S.MinX);
+  Ui_->MinY->setValue(S.MinY);
+  Ui_->MaxX->setValue(S.MaxX);
+  Ui_->MaxY->setValue(S.MaxY);
 }
 
 void IndependentGridPage::generateSquareSheets(const TPlaneRange& Range) {
@@ -123,27 +130,27 @@ void IndependentGridPage::useSquareSheets(bool On) {
   // them are shown with the sheet's side and take no input.
   Ui_->SquareScale->setEnabled(On);
   Ui_->KeepZonePrefix->setEnabled(On);
-  Ui_->RzEdit1->setEnabled(!On);
-  Ui_->RzSpinEdit28->setEnabled(!On);
-  Ui_->RzSpinEdit29->setEnabled(!On);
+  Ui_->Pattern->setEnabled(!On);
+  Ui_->StepX->setEnabled(!On);
+  Ui_->StepY->setEnabled(!On);
   if (!On) return;
   const double Side = SquareSheetSizeOf(squareScaleIndex()).SideM;
-  Ui_->RzSpinEdit28->setValue(Side);
-  Ui_->RzSpinEdit29->setValue(Side);
-  Ui_->RzSpinEdit30->setEnabled(false);
-  Ui_->RzSpinEdit31->setEnabled(false);
+  Ui_->StepX->setValue(Side);
+  Ui_->StepY->setValue(Side);
+  Ui_->StartRow->setEnabled(false);
+  Ui_->StartColumn->setEnabled(false);
 }
 
 void IndependentGridPage::nameByRowAndColumn() {
-  Ui_->RzEdit1->setText(QStringLiteral("[ROW]+[COL]"));
-  Ui_->RzSpinEdit30->setEnabled(true);
-  Ui_->RzSpinEdit31->setEnabled(true);
+  Ui_->Pattern->setText(QStringLiteral("[ROW]+[COL]"));
+  Ui_->StartRow->setEnabled(true);
+  Ui_->StartColumn->setEnabled(true);
 }
 
 void IndependentGridPage::nameByCoordinates() {
-  Ui_->RzEdit1->setText(QStringLiteral("[Y]-[X]"));
-  Ui_->RzSpinEdit30->setEnabled(false);
-  Ui_->RzSpinEdit31->setEnabled(false);
+  Ui_->Pattern->setText(QStringLiteral("[Y]-[X]"));
+  Ui_->StartRow->setEnabled(false);
+  Ui_->StartColumn->setEnabled(false);
 }
 
 }  // namespace varnolix

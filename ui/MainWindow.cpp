@@ -20,6 +20,7 @@
 #include "ui/IndependentGridPage.h"
 #include "ui/PointQueryPage.h"
 #include "ui/WindowFont.h"
+#include "ui/FormNames.h"
 #include "ui_MainWindow.h"
 
 namespace varnolix {
@@ -33,6 +34,8 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
       Results_(std::make_unique<ResultStore>()),
       Files_(std::make_unique<FileChooser>(*Dialogs_)) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"PageTabs", "RzPageControl1"}, {"GenerateButton", "RzBitBtn1"}, {"SaveButton", "RzBitBtn2"},
+                       {"ExportButton", "RzMenuButton1"}, {"QuitButton", "RzBitBtn3"}});
   setFont(WindowFont());
   // Wide enough for the seven tab captions side by side.
   setFixedSize(628, 418);
@@ -40,7 +43,7 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
   Exports_ = new ExportCommands(*Dialogs_, *Results_, *Files_, this);
 
   const TPageContext Context{*Dialogs_, *Results_, *Files_};
-  QWidget* Tabs = Ui_->RzPageControl1;
+  QWidget* Tabs = Ui_->PageTabs;
   addPage(new DatumPage(kBeijing1954Page, Context, Tabs));
   addPage(new DatumPage(kXian1980Page, Context, Tabs));
   addPage(new DatumPage(kCgcs2000Page, Context, Tabs));
@@ -48,20 +51,20 @@ MainWindow::MainWindow(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
   addPage(new ConversionPage(Context, Tabs));
   addPage(new PointQueryPage(Context, Tabs));
   addPage(new AboutPage(Context, Tabs));
-  Ui_->RzPageControl1->setCurrentIndex(0);
+  Ui_->PageTabs->setCurrentIndex(0);
 
   buildMenus();
   setIcons();
   // The command bar's captions carry their Alt letter ("保存(&S)"); their
   // accessible names are the captions alone.
-  for (QAbstractButton* B : {static_cast<QAbstractButton*>(Ui_->RzBitBtn2), static_cast<QAbstractButton*>(Ui_->RzMenuButton1),
-                             static_cast<QAbstractButton*>(Ui_->RzBitBtn3)})
+  for (QAbstractButton* B : {static_cast<QAbstractButton*>(Ui_->SaveButton), static_cast<QAbstractButton*>(Ui_->ExportButton),
+                             static_cast<QAbstractButton*>(Ui_->QuitButton)})
     B->setAccessibleName(QString(B->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))));
 
-  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &MainWindow::generate);
-  connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &MainWindow::save);
-  connect(Ui_->RzBitBtn3, &QPushButton::clicked, this, &QWidget::close);
-  connect(Ui_->RzPageControl1, &QTabWidget::currentChanged, this, &MainWindow::updateCommandBar);
+  connect(Ui_->GenerateButton, &QPushButton::clicked, this, &MainWindow::generate);
+  connect(Ui_->SaveButton, &QPushButton::clicked, this, &MainWindow::save);
+  connect(Ui_->QuitButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(Ui_->PageTabs, &QTabWidget::currentChanged, this, &MainWindow::updateCommandBar);
   updateCommandBar();
 
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
@@ -91,7 +94,7 @@ void MainWindow::restoreInputs(QSettings& Settings) {
     Dialogs_->Error(QStringLiteral("上次保存的输入中有不能用的值，这些输入框已用默认值：\n") + Notes.join(u'\n'));
   const QString Shown = Settings.value(QStringLiteral("Window/Page")).toString();
   for (WindowPage* Page : Pages_)
-    if (Page->objectName() == Shown) Ui_->RzPageControl1->setCurrentWidget(Page);
+    if (Page->objectName() == Shown) Ui_->PageTabs->setCurrentWidget(Page);
 }
 
 void MainWindow::closeEvent(QCloseEvent* Event) {
@@ -100,14 +103,14 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 }
 
 void MainWindow::addPage(WindowPage* Page) {
-  Ui_->RzPageControl1->addTab(Page, Page->caption());
+  Ui_->PageTabs->addTab(Page, Page->caption());
   Pages_.push_back(Page);
   connect(Page, &WindowPage::exportedResultChanged, this, [this, Page] {
     if (Page == currentPage()) updateCommandBar();
   });
 }
 
-WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->RzPageControl1->currentWidget()); }
+WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->PageTabs->currentWidget()); }
 
 void MainWindow::buildMenus() {
   // The export menu of "导出".
@@ -122,7 +125,7 @@ void MainWindow::buildMenus() {
   N2->setObjectName(QStringLiteral("N2"));
   Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件(&X)"));
   Excel1->setObjectName(QStringLiteral("Excel1"));
-  Ui_->RzMenuButton1->setMenu(PopupMenu1);
+  Ui_->ExportButton->setMenu(PopupMenu1);
   connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
   connect(N2, &QAction::triggered, this, &MainWindow::exportPlaneMif);
   connect(Excel1, &QAction::triggered, this, &MainWindow::exportWorkbook);
@@ -138,15 +141,15 @@ void MainWindow::buildMenus() {
   connect(N3, &QAction::triggered, this, &MainWindow::degreesToDms);
   connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
   for (const WindowPage* Page : Pages_)
-    for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->SetPopupMenu(PopupMenu2);
+    for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->setPopupMenu(PopupMenu2);
 }
 
 void MainWindow::setIcons() {
   const QStyle* S = style();
-  Ui_->RzBitBtn1->setIcon(S->standardIcon(QStyle::SP_DialogApplyButton));
-  Ui_->RzBitBtn2->setIcon(S->standardIcon(QStyle::SP_DialogSaveButton));
-  Ui_->RzMenuButton1->setIcon(S->standardIcon(QStyle::SP_DriveFDIcon));
-  Ui_->RzBitBtn3->setIcon(S->standardIcon(QStyle::SP_DialogCloseButton));
+  Ui_->GenerateButton->setIcon(S->standardIcon(QStyle::SP_DialogApplyButton));
+  Ui_->SaveButton->setIcon(S->standardIcon(QStyle::SP_DialogSaveButton));
+  Ui_->ExportButton->setIcon(S->standardIcon(QStyle::SP_DriveFDIcon));
+  Ui_->QuitButton->setIcon(S->standardIcon(QStyle::SP_DialogCloseButton));
 
   // The tool buttons by their hint.
   const std::pair<QString, QStyle::StandardPixmap> Icons[] = {
@@ -209,11 +212,11 @@ void MainWindow::updateCommandBar() {
   // Alt+G on every page, whatever the caption; screen readers read the
   // caption and say the key themselves.
   if (!Caption.isEmpty()) {
-    Ui_->RzBitBtn1->setText(Caption + QStringLiteral("(&G)"));
-    Ui_->RzBitBtn1->setAccessibleName(Caption);
+    Ui_->GenerateButton->setText(Caption + QStringLiteral("(&G)"));
+    Ui_->GenerateButton->setAccessibleName(Caption);
   }
-  Ui_->RzBitBtn1->setEnabled(Page->canGenerate());
-  Ui_->RzBitBtn2->setEnabled(Page->canSave());
+  Ui_->GenerateButton->setEnabled(Page->canGenerate());
+  Ui_->SaveButton->setEnabled(Page->canSave());
   if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
     N1->setEnabled(*Geodetic);
     for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
@@ -225,7 +228,7 @@ void MainWindow::updateCommandBar() {
   Kml1->setToolTip(KmlPossible ? QString()
                                : QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能导出2000国家大地坐标系的结果；"
                                                 "请在2000国家大地坐标系页或选“2000坐标系”的页上生成"));
-  Ui_->RzMenuButton1->setEnabled(Page->canExport());
+  Ui_->ExportButton->setEnabled(Page->canExport());
 }
 
 // -- coordinate tools

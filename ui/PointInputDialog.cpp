@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 #include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
+#include "ui/FormNames.h"
 #include "ui_PointInputDialog.h"
 
 namespace varnolix {
@@ -12,12 +13,14 @@ PointInputDialog::PointInputDialog(QWidget* Parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::PointInputDialog>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"FirstLabel", "RzLabel1"}, {"SecondLabel", "RzLabel2"}, {"FirstValue", "RzNumericEdit1"},
+                       {"SecondValue", "RzNumericEdit2"}, {"OkButton", "RzBitBtn1"}, {"CancelButton", "RzBitBtn2"}});
   CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(289, 138);
-  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &PointInputDialog::acceptValues);
-  connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  Ui_->RzNumericEdit1->setFocus();
+  connect(Ui_->OkButton, &QPushButton::clicked, this, &PointInputDialog::acceptValues);
+  connect(Ui_->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  Ui_->FirstValue->setFocus();
 }
 
 PointInputDialog::~PointInputDialog() = default;
@@ -31,28 +34,28 @@ void PointInputDialog::acceptValues() {
   accept();
 }
 
-void PointInputDialog::Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+void PointInputDialog::setup(const QString& Caption, const QString& Label1, const QString& Label2,
                            const std::array<double, 2>& Values) {
   setWindowTitle(Caption);
-  Ui_->RzLabel1->setText(Label1);
-  Ui_->RzLabel2->setText(Label2);
-  Ui_->RzNumericEdit1->setAccessibleName(Label1);
-  Ui_->RzNumericEdit2->setAccessibleName(Label2);
-  Ui_->RzNumericEdit1->setValue(Values[0]);
-  Ui_->RzNumericEdit2->setValue(Values[1]);
-  Ui_->RzNumericEdit1->setFocus();
+  Ui_->FirstLabel->setText(Label1);
+  Ui_->SecondLabel->setText(Label2);
+  Ui_->FirstValue->setAccessibleName(Label1);
+  Ui_->SecondValue->setAccessibleName(Label2);
+  Ui_->FirstValue->setValue(Values[0]);
+  Ui_->SecondValue->setValue(Values[1]);
+  Ui_->FirstValue->setFocus();
 }
 
-std::array<double, 2> PointInputDialog::Values() const {
-  return {Ui_->RzNumericEdit1->value(), Ui_->RzNumericEdit2->value()};
+std::array<double, 2> PointInputDialog::values() const {
+  return {Ui_->FirstValue->value(), Ui_->SecondValue->value()};
 }
 
 bool InputPoint(QWidget* Owner, const QString& Caption, const QString& Label1, const QString& Label2,
                 std::array<double, 2>& Values) {
   PointInputDialog Dialog(Owner);
-  Dialog.Setup(Caption, Label1, Label2, Values);
+  Dialog.setup(Caption, Label1, Label2, Values);
   if (Dialog.exec() != QDialog::Accepted) return false;
-  Values = Dialog.Values();
+  Values = Dialog.values();
   return true;
 }
 

@@ -13,9 +13,9 @@ namespace Ui {
 class PointInputDialog;
 }
 
-// A fixed-size dialog with two right-aligned labels RzLabel1 and RzLabel2, two
-// numeric fields RzNumericEdit1 and RzNumericEdit2 (decimals allowed, shown
-// with five decimals, thousands separators and negatives in parentheses),
+// A fixed-size dialog with two right-aligned labels, two numeric fields
+// (decimals allowed, shown with five decimals, thousands separators and
+// negatives in parentheses),
 // "确定" (also Enter) and "取消" (also Escape).
 class PointInputDialog : public QDialog {
   Q_OBJECT
@@ -24,10 +24,10 @@ class PointInputDialog : public QDialog {
   explicit PointInputDialog(QWidget* Parent = nullptr);
   ~PointInputDialog() override;
 
-  void Setup(const QString& Caption, const QString& Label1, const QString& Label2,
+  void setup(const QString& Caption, const QString& Label1, const QString& Label2,
              const std::array<double, 2>& Values);
   // The two fields' values.
-  std::array<double, 2> Values() const;
+  std::array<double, 2> values() const;
 
  private:
   // "确定": closes the dialog when both fields hold numbers; otherwise the

@@ -10,6 +10,7 @@
 #include "ui/LongWork.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
+#include "ui/FormNames.h"
 #include "ui_PointQueryPage.h"
 
 #include <QSettings>
@@ -32,52 +33,63 @@ TSheetListItem PointItem(const TGeoPoint& Point) {
 PointQueryPage::PointQueryPage(const TPageContext& Context, QWidget* Parent)
     : WindowPage(Context, Parent), Ui_(std::make_unique<Ui::PointQueryPage>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"LonDeg", "RzSpinEdit32"}, {"LonMin", "RzSpinEdit33"}, {"LonSec", "RzSpinEdit35"},
+                       {"LatDeg", "RzSpinEdit36"}, {"LatMin", "RzSpinEdit37"}, {"LatSec", "RzSpinEdit38"},
+                       {"Beijing1954", "RzRadioButton13"}, {"Xian1980", "RzRadioButton14"},
+                       {"Cgcs2000", "RzRadioButton16"}, {"ZoneMethod", "RzComboBox8"},
+                       {"CentralMeridian", "RzSpinEdit39"}, {"OmitX", "RzNumericEdit11"},
+                       {"OmitY", "RzNumericEdit12"}, {"Scale", "RzComboBox7"}, {"NewStandard", "RzRadioButton11"},
+                       {"OldStandard", "RzRadioButton12"}, {"AddPointButton", "RzToolbarButton23"},
+                       {"OpenButton", "RzToolbarButton26"}, {"PointFindButton", "RzToolbarButton25"},
+                       {"PointDeleteButton", "RzToolbarButton22"}, {"PointList", "RzCheckList6"},
+                       {"SheetInfoButton", "RzToolbarButton29"}, {"SheetFindButton", "RzToolbarButton30"},
+                       {"SheetDeleteButton", "RzToolbarButton27"}, {"SheetList", "RzCheckList7"}});
   setObjectName(QStringLiteral("TabSheet5"));
   // A double-click on the point list does nothing.
-  Ui_->RzGroupBox34->attach(dialogs(), SheetListPanel::TInformation::None, nullptr, Ui_->RzToolbarButton25,
-                            Ui_->RzToolbarButton22);
-  Ui_->RzGroupBox35->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->RzToolbarButton29,
-                            Ui_->RzToolbarButton30, Ui_->RzToolbarButton27);
-  connect(Ui_->RzToolbarButton23, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
-  connect(Ui_->RzToolbarButton26, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
-  Ui_->RzGroupBox34->setCountUnit(QStringLiteral("个点"));
-  Ui_->RzGroupBox35->showExportStatus(results(), [this] { return exportedResult(); });
-  for (QRadioButton* Datum : {Ui_->RzRadioButton13, Ui_->RzRadioButton14, Ui_->RzRadioButton16})
+  Ui_->PointPanel->attach(dialogs(), SheetListPanel::TInformation::None, nullptr, Ui_->PointFindButton,
+                            Ui_->PointDeleteButton);
+  Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Standard, Ui_->SheetInfoButton,
+                            Ui_->SheetFindButton, Ui_->SheetDeleteButton);
+  connect(Ui_->AddPointButton, &QAbstractButton::clicked, this, &PointQueryPage::addPoint);
+  connect(Ui_->OpenButton, &QAbstractButton::clicked, this, &PointQueryPage::loadPoints);
+  Ui_->PointPanel->setCountUnit(QStringLiteral("个点"));
+  Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
+  for (QRadioButton* Datum : {Ui_->Beijing1954, Ui_->Xian1980, Ui_->Cgcs2000})
     connect(Datum, &QRadioButton::toggled, this, [this](bool On) {
       if (On) emit exportedResultChanged();
     });
-  connect(this, &WindowPage::exportedResultChanged, Ui_->RzGroupBox35, &SheetListPanel::updateStatus);
+  connect(this, &WindowPage::exportedResultChanged, Ui_->SheetPanel, &SheetListPanel::updateStatus);
 }
 
 PointQueryPage::~PointQueryPage() = default;
 
-SheetListPanel* PointQueryPage::pointPanel() const { return Ui_->RzGroupBox34; }
-SheetListPanel* PointQueryPage::sheetPanel() const { return Ui_->RzGroupBox35; }
+SheetListPanel* PointQueryPage::pointPanel() const { return Ui_->PointPanel; }
+SheetListPanel* PointQueryPage::sheetPanel() const { return Ui_->SheetPanel; }
 
 std::vector<TAngleFields> PointQueryPage::angleGroups() const {
-  return {{{Ui_->RzSpinEdit32, Ui_->RzSpinEdit33, Ui_->RzSpinEdit35},
-           {Ui_->RzSpinEdit36, Ui_->RzSpinEdit37, Ui_->RzSpinEdit38}}};
+  return {{{Ui_->LonDeg, Ui_->LonMin, Ui_->LonSec},
+           {Ui_->LatDeg, Ui_->LatMin, Ui_->LatSec}}};
 }
 
 TDatum PointQueryPage::datum() const {
-  if (Ui_->RzRadioButton13->isChecked()) return TDatum::Beijing1954;
-  return Ui_->RzRadioButton16->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
+  if (Ui_->Beijing1954->isChecked()) return TDatum::Beijing1954;
+  return Ui_->Cgcs2000->isChecked() ? TDatum::Cgcs2000 : TDatum::Xian1980;
 }
 
 TProjectionSettings PointQueryPage::projection() const {
-  return TProjectionSettings{Ui_->RzComboBox8->currentIndex() == 0, datum(), SpinValue(Ui_->RzSpinEdit39)};
+  return TProjectionSettings{Ui_->ZoneMethod->currentIndex() == 0, datum(), SpinValue(Ui_->CentralMeridian)};
 }
 
 void PointQueryPage::generate() {
-  const int ScaleIndex = Ui_->RzComboBox7->currentIndex();
-  const bool NewStandard = Ui_->RzRadioButton11->isChecked();
+  const int ScaleIndex = Ui_->Scale->currentIndex();
+  const bool NewStandard = Ui_->NewStandard->isChecked();
   const TProjectionSettings P = projection();
   const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
   // One sheet per point.
   if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 
-  const double OmitX = Ui_->RzNumericEdit11->value();
-  const double OmitY = Ui_->RzNumericEdit12->value();
+  const double OmitX = Ui_->OmitX->value();
+  const double OmitY = Ui_->OmitY->value();
   std::optional<TStandardResult> Prepared;
   const bool Finished =
       RunLongWork(dialogs(), QStringLiteral("正在查询图幅号……"), Points.size(), [&](TProgress& Progress) {
@@ -148,8 +160,8 @@ void PointQueryPage::save() {
 }
 
 void PointQueryPage::addPoint() {
-  const TGeoPoint Point{ReadDMS(Ui_->RzSpinEdit32, Ui_->RzSpinEdit33, Ui_->RzSpinEdit35),
-                        ReadDMS(Ui_->RzSpinEdit36, Ui_->RzSpinEdit37, Ui_->RzSpinEdit38)};
+  const TGeoPoint Point{ReadDMS(Ui_->LonDeg, Ui_->LonMin, Ui_->LonSec),
+                        ReadDMS(Ui_->LatDeg, Ui_->LatMin, Ui_->LatSec)};
   if (!(DMSToSeconds(Point.Lon) > 0) && !(DMSToSeconds(Point.Lat) > 0)) return;
   guarded([&] { pointPanel()->model()->Append(PointItem(Point)); });
 }

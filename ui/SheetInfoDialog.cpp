@@ -4,6 +4,7 @@
 #include "ui/DialogPlacement.h"
 #include "ui/NeighbourTableDialog.h"
 #include "ui/WindowFont.h"
+#include "ui/FormNames.h"
 #include "ui_SheetInfoDialog.h"
 
 namespace varnolix {
@@ -14,16 +15,28 @@ SheetInfoDialog::SheetInfoDialog(QWidget* Parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::SheetInfoDialog>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"Tabs", "RzPageControl1"}, {"LatLonTab", "TabSheet1"}, {"PlaneTab", "TabSheet2"},
+                       {"SheetName", "RzEdit1"}, {"MinLonDeg", "RzNumericEdit1"}, {"MinLonMin", "RzNumericEdit2"},
+                       {"MinLonSec", "RzNumericEdit3"}, {"MinLatDeg", "RzNumericEdit4"},
+                       {"MinLatMin", "RzNumericEdit5"}, {"MinLatSec", "RzNumericEdit6"},
+                       {"MaxLonDeg", "RzNumericEdit7"}, {"MaxLonMin", "RzNumericEdit8"},
+                       {"MaxLonSec", "RzNumericEdit9"}, {"MaxLatDeg", "RzNumericEdit10"},
+                       {"MaxLatMin", "RzNumericEdit11"}, {"MaxLatSec", "RzNumericEdit12"},
+                       {"UpperLeftX", "RzNumericEdit15"}, {"UpperLeftY", "RzNumericEdit16"},
+                       {"LowerLeftX", "RzNumericEdit13"}, {"LowerLeftY", "RzNumericEdit14"},
+                       {"UpperRightX", "RzNumericEdit17"}, {"UpperRightY", "RzNumericEdit18"},
+                       {"LowerRightX", "RzNumericEdit19"}, {"LowerRightY", "RzNumericEdit20"},
+                       {"BackButton", "RzBitBtn1"}});
   CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(404, 299);
   setWindowTitle(QStringLiteral("图幅信息"));
-  Ui_->RzPageControl1->setCurrentIndex(0);
-  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  Ui_->Tabs->setCurrentIndex(0);
+  connect(Ui_->BackButton, &QPushButton::clicked, this, &QDialog::accept);
   // Beside "返回" in the bottom bar.
-  NeighboursButton_ = new QPushButton(QStringLiteral("接图表"), Ui_->RzBitBtn1->parentWidget());
+  NeighboursButton_ = new QPushButton(QStringLiteral("接图表"), Ui_->BackButton->parentWidget());
   NeighboursButton_->setObjectName(QStringLiteral("NeighboursButton"));
-  NeighboursButton_->setGeometry(Ui_->RzBitBtn1->geometry().translated(-89, 0));
+  NeighboursButton_->setGeometry(Ui_->BackButton->geometry().translated(-89, 0));
   NeighboursButton_->setAutoDefault(false);
   NeighboursButton_->hide();
   connect(NeighboursButton_, &QPushButton::clicked, this, &SheetInfoDialog::showNeighbours);
@@ -37,27 +50,27 @@ void SheetInfoDialog::showNeighbours() {
 
 SheetInfoDialog::~SheetInfoDialog() = default;
 
-void SheetInfoDialog::SetAngle(int FirstField, const TDMS& Angle) {
-  const double Parts[3] = {Angle.Deg, Angle.Min, Angle.Sec};
-  for (int i = 0; i < 3; ++i)
-    findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + i))->setValue(Parts[i]);
+void SheetInfoDialog::setAngle(std::array<NumericField*, 3> Fields, const TDMS& Angle) {
+  Fields[0]->setValue(Angle.Deg);
+  Fields[1]->setValue(Angle.Min);
+  Fields[2]->setValue(Angle.Sec);
 }
 
-void SheetInfoDialog::SetCorner(int FirstField, double X, double Y) {
-  findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField))->setValue(X);
-  findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(FirstField + 1))->setValue(Y);
+void SheetInfoDialog::setCorner(NumericField* XField, NumericField* YField, double X, double Y) {
+  XField->setValue(X);
+  YField->setValue(Y);
 }
 
-void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
-  Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
-  SetAngle(1, Sheet.MinLon);
-  SetAngle(4, Sheet.MinLat);
-  SetAngle(7, Sheet.MaxLon);
-  SetAngle(10, Sheet.MaxLat);
-  SetCorner(15, Sheet.UpperLeft.X, Sheet.UpperLeft.Y);
-  SetCorner(13, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
-  SetCorner(17, Sheet.UpperRight.X, Sheet.UpperRight.Y);
-  SetCorner(19, Sheet.LowerRight.X, Sheet.LowerRight.Y);
+void SheetInfoDialog::showStandard(const TStandardMapUnion& Sheet) {
+  Ui_->SheetName->setText(QString::fromStdString(Sheet.Name));
+  setAngle({Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, Sheet.MinLon);
+  setAngle({Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec}, Sheet.MinLat);
+  setAngle({Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, Sheet.MaxLon);
+  setAngle({Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}, Sheet.MaxLat);
+  setCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.UpperLeft.X, Sheet.UpperLeft.Y);
+  setCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.LowerLeft.X, Sheet.LowerLeft.Y);
+  setCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.UpperRight.X, Sheet.UpperRight.Y);
+  setCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.LowerRight.X, Sheet.LowerRight.Y);
   // A list item of another kind (a text that is no number of the grid) has
   // no neighbours: the button is there but takes no click.
   try {
@@ -71,13 +84,16 @@ void SheetInfoDialog::ShowStandard(const TStandardMapUnion& Sheet) {
   NeighboursButton_->show();
 }
 
-void SheetInfoDialog::ShowCustom(const TCustomMapUnion& Sheet) {
-  Ui_->RzEdit1->setText(QString::fromStdString(Sheet.Name));
-  for (int First : {1, 4, 7, 10}) SetAngle(First, TDMS{});
-  SetCorner(15, Sheet.MinX, Sheet.MaxY);
-  SetCorner(13, Sheet.MinX, Sheet.MinY);
-  SetCorner(17, Sheet.MaxX, Sheet.MaxY);
-  SetCorner(19, Sheet.MaxX, Sheet.MinY);
+void SheetInfoDialog::showCustom(const TCustomMapUnion& Sheet) {
+  Ui_->SheetName->setText(QString::fromStdString(Sheet.Name));
+  for (const std::array<NumericField*, 3>& Angle :
+       {std::array{Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec}, std::array{Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec},
+        std::array{Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec}, std::array{Ui_->MaxLatDeg, Ui_->MaxLatMin, Ui_->MaxLatSec}})
+    setAngle(Angle, TDMS{});
+  setCorner(Ui_->UpperLeftX, Ui_->UpperLeftY, Sheet.MinX, Sheet.MaxY);
+  setCorner(Ui_->LowerLeftX, Ui_->LowerLeftY, Sheet.MinX, Sheet.MinY);
+  setCorner(Ui_->UpperRightX, Ui_->UpperRightY, Sheet.MaxX, Sheet.MaxY);
+  setCorner(Ui_->LowerRightX, Ui_->LowerRightY, Sheet.MaxX, Sheet.MinY);
   Neighbours_.reset();
   NeighboursButton_->hide();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,8 @@
 class QPushButton;
 
 namespace varnolix {
+
+class NumericField;
 
 namespace Ui {
 class SheetInfoDialog;
@@ -26,10 +29,10 @@ class SheetInfoDialog : public QDialog {
 
   // Fill the fields from a standard sheet: the extent in degrees, minutes and
   // seconds and the corners as the list item holds them.
-  void ShowStandard(const TStandardMapUnion& Sheet);
+  void showStandard(const TStandardMapUnion& Sheet);
   // Fill the fields from an independent-grid sheet: the corners built from
   // MinX, MinY, MaxX and MaxY; every angle field shows 0.
-  void ShowCustom(const TCustomMapUnion& Sheet);
+  void showCustom(const TCustomMapUnion& Sheet);
 
   // "接图表": shown for a standard sheet, enabled when its number names a
   // sheet of the grid.
@@ -40,8 +43,8 @@ class SheetInfoDialog : public QDialog {
   void showNeighbours();
 
  private:
-  void SetAngle(int FirstField, const TDMS& Angle);
-  void SetCorner(int FirstField, double X, double Y);
+  static void setAngle(std::array<NumericField*, 3> Fields, const TDMS& Angle);
+  static void setCorner(NumericField* XField, NumericField* YField, double X, double Y);
 
   std::unique_ptr<Ui::SheetInfoDialog> Ui_;
   QPushButton* NeighboursButton_ = nullptr;

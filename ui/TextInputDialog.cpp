@@ -2,6 +2,7 @@
 
 #include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
+#include "ui/FormNames.h"
 #include "ui_TextInputDialog.h"
 
 namespace varnolix {
@@ -11,31 +12,33 @@ TextInputDialog::TextInputDialog(QWidget* Parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ui_(std::make_unique<Ui::TextInputDialog>()) {
   Ui_->setupUi(this);
+  NameControls(*this, {{"Prompt", "RzLabel1"}, {"TextField", "RzEdit1"}, {"OkButton", "RzBitBtn1"},
+                       {"CancelButton", "RzBitBtn2"}});
   CentreOnOwner(this, Parent);
   setFont(WindowFont());
   setFixedSize(292, 125);
-  connect(Ui_->RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Ui_->RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  Ui_->RzEdit1->setFocus();
+  connect(Ui_->OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Ui_->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  Ui_->TextField->setFocus();
 }
 
 TextInputDialog::~TextInputDialog() = default;
 
-void TextInputDialog::Setup(const QString& Caption, const QString& Prompt, const QString& Value) {
+void TextInputDialog::setup(const QString& Caption, const QString& Prompt, const QString& Value) {
   setWindowTitle(Caption);
-  Ui_->RzLabel1->setText(Prompt);
-  Ui_->RzEdit1->setAccessibleName(Prompt);
-  Ui_->RzEdit1->setText(Value);
-  Ui_->RzEdit1->setFocus();
+  Ui_->Prompt->setText(Prompt);
+  Ui_->TextField->setAccessibleName(Prompt);
+  Ui_->TextField->setText(Value);
+  Ui_->TextField->setFocus();
 }
 
-QString TextInputDialog::Text() const { return Ui_->RzEdit1->text(); }
+QString TextInputDialog::text() const { return Ui_->TextField->text(); }
 
 bool InputString(QWidget* Owner, const QString& Caption, const QString& Prompt, QString& Value) {
   TextInputDialog Dialog(Owner);
-  Dialog.Setup(Caption, Prompt, Value);
+  Dialog.setup(Caption, Prompt, Value);
   if (Dialog.exec() != QDialog::Accepted) return false;
-  Value = Dialog.Text();
+  Value = Dialog.text();
   return true;
 }
 

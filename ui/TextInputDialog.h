@@ -10,8 +10,8 @@ namespace Ui {
 class TextInputDialog;
 }
 
-// A fixed-size dialog with a prompt label RzLabel1, a text field RzEdit1 that
-// has the input focus, "确定" (also Enter) and "取消" (also Escape).
+// A fixed-size dialog with a prompt label, a text field that has the input
+// focus, "确定" (also Enter) and "取消" (also Escape).
 class TextInputDialog : public QDialog {
   Q_OBJECT
 
@@ -19,8 +19,8 @@ class TextInputDialog : public QDialog {
   explicit TextInputDialog(QWidget* Parent = nullptr);
   ~TextInputDialog() override;
 
-  void Setup(const QString& Caption, const QString& Prompt, const QString& Value);
-  QString Text() const;
+  void setup(const QString& Caption, const QString& Prompt, const QString& Value);
+  QString text() const;
 
  private:
   std::unique_ptr<Ui::TextInputDialog> Ui_;

@@ -17,7 +17,9 @@ constexpr double kLeastDrawnWidth = 0.5;  // (millimetres) thinner DXF lines hav
 constexpr const char* kFonts = "'AR PL UMing CN','SimSun','Noto Sans CJK SC',serif";
 
 constexpr TFrameLayer kLayers[kFrameLayerCount] = {TFrameLayer::InnerFrame, TFrameLayer::OuterFrame,
-                                                   TFrameLayer::Grid, TFrameLayer::Notes, TFrameLayer::Neighbours};
+                                                   TFrameLayer::Grid,       TFrameLayer::Notes,
+                                                   TFrameLayer::Neighbours, TFrameLayer::MinuteBand,
+                                                   TFrameLayer::NeighbourZoneGrid};
 
 // Metres to the millimetre: finer than any plotter at every scale.
 std::string Metres(double V) { return FormatShortest(std::round(V * 1000) / 1000 + 0.0); }
@@ -151,7 +153,11 @@ void WriteFrameSvg(const std::string& FileName, const TFrameLayout& Layout) {
     for (const TFramePolyline& l : Layout.Lines) {
       if (l.Layer != layer) continue;
       s += l.Closed ? "<polygon" : "<polyline";
-      s += " stroke-width=\"" + Mm(l.WidthMm) + "\" points=\"";
+      s += " stroke-width=\"" + Mm(l.WidthMm) + "\"";
+      // A wide open line is a bar (the minute band's): it ends flat where
+      // its points end, as CAD draws a wide polyline.
+      if (!l.Closed && l.WidthMm >= kLeastDrawnWidth) s += " stroke-linecap=\"butt\"";
+      s += " points=\"";
       for (std::size_t i = 0; i < l.Points.size(); ++i)
         s += (i ? " " : "") + Mm(x(l.Points[i].X)) + "," + Mm(y(l.Points[i].Y));
       s += "\"/>\n";

@@ -3,9 +3,9 @@
 //
 // DXF: AutoCAD R12 (AC1009) in the Simplified Chinese code page (ANSI_936,
 // GBK), in metres of the zone, one layer per element (内图廓, 外图廓, 方里网,
-// 注记, 接图表); lines are POLYLINEs, the thick ones (the outer frame) of
-// their paper width times the scale, the thin ones of width 0 as CAD draws
-// hairlines,
+// 注记, 接图表, 分度带, 邻带方里网); lines are POLYLINEs, the thick ones (the
+// outer frame, the bars of the minute band) of their paper width times the
+// scale, the thin ones of width 0 as CAD draws hairlines,
 // texts are TEXTs of their paper height times the scale. Any number of frames
 // go into one drawing.
 //

@@ -38,6 +38,44 @@ constexpr double kTableGap = 3;
 constexpr double kHatchSpacing = 2;
 constexpr double kMaxLatitude = 84;
 constexpr double kMaxLongitudeFromMeridian = 6;
+constexpr double kBandWidth = 1.0;
+constexpr double kBandEdgeWidth = 0.1;
+constexpr double kBandTickSeconds = 10;
+constexpr double kBandLeastTick = 2;   // the shortest spacing of the band's ticks
+constexpr double kBandSample = 5;      // the bars' points apart at most; their chords stay within 0.001 of the curve
+constexpr double kZoneTickFrom = 9.5;
+constexpr double kZoneTickTo = 11.5;
+constexpr double kZoneLabelOffset = 8;
+constexpr double kZoneLabelHeight = 2;
+constexpr double kZoneNoteHeight = 3;
+constexpr int kSmallestZoneGridScale = 3;  // 1:100,000
+constexpr double kMetresPerDegree = 111'000;  // of latitude, near enough to bracket a search
+
+// The root of F between A and B, where F changes sign, to the last bits of
+// the argument (Illinois' false position: a few steps for a smooth F).
+template <class F>
+double Root(F f, double A, double B) {
+  double fa = f(A), fb = f(B);
+  if (fa == 0) return A;
+  if (fb == 0) return B;
+  int side = 0;
+  double c = A;
+  for (int i = 0; i < 100 && std::fabs(B - A) > 1e-13 * std::max(1.0, std::fabs(A)); ++i) {
+    c = (A * fb - B * fa) / (fb - fa);
+    const double fc = f(c);
+    if (fc == 0) return c;
+    if ((fc < 0) == (fb < 0)) {
+      B = c, fb = fc;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      A = c, fa = fc;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+  }
+  return c;
+}
 
 TPlanePoint Add(TPlanePoint A, double X, double Y) { return {A.X + X, A.Y + Y}; }
 
@@ -85,7 +123,13 @@ class TBuilder {
     }
     Outer();
     Grid();
-    if (R_.Standard) CornerDegrees();
+    if (R_.Standard) {
+      MinuteBand();
+      CornerDegrees();
+      if (R_.NeighbourZoneGrid) NeighbourZoneGrid();
+    } else if (R_.NeighbourZoneGrid) {
+      NeighbourZoneMeridian(R_);  // refuses the plane sheet with its reason
+    }
     Titles();
     NeighbourTable();
     Notes();
@@ -145,6 +189,166 @@ class TBuilder {
     ring.pop_back();  // back at the upper-left corner: the ring closes itself
     Inner_ = ring;
     Line(TFrameLayer::InnerFrame, std::move(ring), true, kInnerWidth);
+  }
+
+  // The sides of a standard sheet clockwise from the upper-left corner: the
+  // north side from the west, the east side from the north, the south side
+  // from the east, the west side from the south.
+  struct TSide {
+    double Lon0, Lat0, Lon1, Lat1;
+    bool Parallel() const { return Lat0 == Lat1; }
+  };
+  std::array<TSide, 4> Sides() const {
+    const TGeoRect& g = *R_.Standard;
+    const double w = DMSToDegrees(g.MinLon), e = DMSToDegrees(g.MaxLon);
+    const double s = DMSToDegrees(g.MinLat), n = DMSToDegrees(g.MaxLat);
+    return {TSide{w, n, e, n}, TSide{e, n, e, s}, TSide{e, s, w, s}, TSide{w, s, w, n}};
+  }
+  static double SideLon(const TSide& S, double F) { return S.Lon0 + F * (S.Lon1 - S.Lon0); }
+  static double SideLat(const TSide& S, double F) { return S.Lat0 + F * (S.Lat1 - S.Lat0); }
+  TPlanePoint SidePoint(const TSide& S, double F) const { return Project(SideLon(S, F), SideLat(S, F)); }
+  // The unit normal of the side at the point of longitude and latitude
+  // (degrees), pointing out of the sheet: to the left of the clockwise sides.
+  TPlanePoint Outward(const TSide& S, double Lon, double Lat) const {
+    const double h = 1e-7 * std::max(std::fabs(S.Lon1 - S.Lon0), std::fabs(S.Lat1 - S.Lat0));
+    const double dLon = S.Parallel() ? (S.Lon1 > S.Lon0 ? h : -h) : 0;
+    const double dLat = S.Parallel() ? 0 : (S.Lat1 > S.Lat0 ? h : -h);
+    const TPlanePoint a = Project(Lon - dLon, Lat - dLat), b = Project(Lon + dLon, Lat + dLat);
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+    return {-dy / len, dx / len};
+  }
+  double PaperLength(const TSide& S) const {
+    const TPlanePoint a = SidePoint(S, 0), b = SidePoint(S, 1);
+    return std::hypot(b.X - a.X, b.Y - a.Y) / K_;
+  }
+  // Points of the side from fraction F0 to F1, Offset metres outside it, no
+  // more than kBandSample apart on paper.
+  std::vector<TPlanePoint> Offset(const TSide& S, double F0, double F1, double Offset) const {
+    const int n = std::max(1, static_cast<int>(std::ceil(PaperLength(S) * std::fabs(F1 - F0) / kBandSample)));
+    std::vector<TPlanePoint> points;
+    for (int i = 0; i <= n; ++i) {
+      const double f = F0 + (F1 - F0) * i / n;
+      const TPlanePoint p = SidePoint(S, f), o = Outward(S, SideLon(S, f), SideLat(S, f));
+      points.push_back({p.X + Offset * o.X, p.Y + Offset * o.Y});
+    }
+    return points;
+  }
+
+  // The minute band: its outer edge, the black minutes as bars as wide as
+  // the band, and the ticks of every 10″ across it.
+  void MinuteBand() {
+    const std::array<TSide, 4> sides = Sides();
+    const double band = kBandWidth * K_;
+    std::vector<TPlanePoint> edge;
+    for (int i = 0; i < 4; ++i) {
+      const TSide& side = sides[static_cast<std::size_t>(i)];
+      const TSide& before = sides[static_cast<std::size_t>((i + 3) % 4)];
+      // Meridians and parallels meet at right angles (the projection is
+      // conformal): the corner of the edge lies a band out along both normals.
+      const TPlanePoint c = SidePoint(side, 0);
+      const TPlanePoint a = Outward(side, side.Lon0, side.Lat0), b = Outward(before, side.Lon0, side.Lat0);
+      edge.push_back({c.X + band * (a.X + b.X), c.Y + band * (a.Y + b.Y)});
+      std::vector<TPlanePoint> along = Offset(side, 0, 1, band);
+      edge.insert(edge.end(), along.begin() + 1, along.end() - 1);
+    }
+    Line(TFrameLayer::MinuteBand, std::move(edge), true, kBandEdgeWidth);
+
+    const bool ticks = kBandTickSeconds / 3600 * kMetresPerDegree / K_ >= kBandLeastTick;
+    for (const TSide& side : sides) {
+      const double v0 = side.Parallel() ? side.Lon0 : side.Lat0, v1 = side.Parallel() ? side.Lon1 : side.Lat1;
+      const double lo = std::min(v0, v1), hi = std::max(v0, v1);
+      const double eps = 1e-9 * (hi - lo);
+      // The whole minutes inside the side cut it into the band's bars.
+      std::vector<double> cuts{lo};
+      for (double m = std::ceil(lo * 60); m / 60 < hi; ++m)
+        if (m / 60 > lo + eps && m / 60 < hi - eps) cuts.push_back(m / 60);
+      cuts.push_back(hi);
+      for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const long long minute = static_cast<long long>(std::floor((cuts[i] + cuts[i + 1]) / 2 * 60));
+        if (minute % 2 != 0) continue;
+        Line(TFrameLayer::MinuteBand, Offset(side, (cuts[i] - v0) / (v1 - v0), (cuts[i + 1] - v0) / (v1 - v0), band / 2),
+             false, kBandWidth);
+      }
+      if (!ticks) continue;
+      const double step = kBandTickSeconds / 3600;
+      for (double k = std::ceil(lo / step); k * step < hi; ++k) {
+        const double v = k * step;
+        if (v <= lo + eps || v >= hi - eps || std::fmod(k, 6) == 0) continue;  // whole minutes end the bars
+        const double f = (v - v0) / (v1 - v0);
+        const TPlanePoint p = SidePoint(side, f), o = Outward(side, SideLon(side, f), SideLat(side, f));
+        Line(TFrameLayer::MinuteBand, {p, {p.X + band * o.X, p.Y + band * o.Y}}, false, kBandEdgeWidth);
+      }
+    }
+  }
+
+  // The neighbouring zone's kilometre lines where they leave the sheet: a
+  // tick along each line between kZoneTickFrom and kZoneTickTo outside the
+  // inner frame, labelled beyond it. Eastings cross the north and south
+  // sides, northings the west and east sides, as the own grid's labels do.
+  void NeighbourZoneGrid() {
+    const std::optional<double> other = NeighbourZoneMeridian(R_);
+    if (!other) return;
+    const double l0 = *other;
+    const double spacing = GridSpacing(R_.ScaleIndex, true);
+    const std::array<TSide, 4> sides = Sides();
+    const TGeoRect& g = *R_.Standard;
+    const double w = DMSToDegrees(g.MinLon), e = DMSToDegrees(g.MaxLon);
+    const double s = DMSToDegrees(g.MinLat), n = DMSToDegrees(g.MaxLat);
+    // Far enough beyond the sides to hold every tick, in degrees.
+    const double reachLat = 3 * kZoneTickTo * K_ / kMetresPerDegree;
+    const double reachLon = reachLat / std::cos(DegreesToRadians(std::max(std::fabs(s), std::fabs(n))));
+    for (int i = 0; i < 4; ++i) {
+      const TSide& side = sides[static_cast<std::size_t>(i)];
+      const bool parallel = side.Parallel();
+      // The other zone's easting along the north and south sides, its northing along the others.
+      const auto value = [&](double Lon, double Lat) {
+        const TPlanePoint p = FramePointOnMeridian(R_, l0, Lon, Lat);
+        return parallel ? p.X : p.Y;
+      };
+      // Where the other zone's line of value C crosses the parallel (or
+      // meridian) T: its longitude and latitude.
+      const auto onLine = [&](double C, double T) -> std::pair<double, double> {
+        if (parallel) return {Root([&](double L) { return value(L, T) - C; }, w - reachLon - 1, e + reachLon + 1), T};
+        return {T, Root([&](double B) { return value(T, B) - C; }, s - reachLat - 1, n + reachLat + 1)};
+      };
+      const double fixed = parallel ? side.Lat0 : side.Lon0;
+      const double v0 = parallel ? value(w, fixed) : value(fixed, s), v1 = parallel ? value(e, fixed) : value(fixed, n);
+      std::vector<double> values;
+      for (double k = std::ceil(std::min(v0, v1) / spacing); k * spacing < std::max(v0, v1); ++k)
+        if (k * spacing > std::min(v0, v1)) values.push_back(k * spacing);
+      // North and east lie towards greater latitudes and longitudes.
+      const double outward = i == 0 || i == 1 ? 1 : -1;
+      const double reach = outward * (parallel ? reachLat : reachLon);
+      // The corner coordinates run from both corners along the side.
+      const std::string cornerA = DmsText(parallel ? w : s), cornerB = DmsText(parallel ? e : n);
+      const double corner = std::max(EstimatedTextWidth(cornerA, kLabelHeight), EstimatedTextWidth(cornerB, kLabelHeight));
+      const TPlanePoint end0 = SidePoint(side, 0), end1 = SidePoint(side, 1);
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const double c = values[k];
+        const auto [lon, lat] = onLine(c, fixed);
+        const TPlanePoint p = Project(lon, lat), o = Outward(side, lon, lat);
+        const auto at = [&](double Distance) {
+          const auto past = [&](double T) {
+            const auto [x, y] = onLine(c, T);
+            const TPlanePoint q = Project(x, y);
+            return (q.X - p.X) * o.X + (q.Y - p.Y) * o.Y - Distance;
+          };
+          const auto [x, y] = onLine(c, Root(past, fixed, fixed + reach));
+          return Project(x, y);
+        };
+        const TPlanePoint a = at(kZoneTickFrom * K_), b = at(kZoneTickTo * K_);
+        Line(TFrameLayer::NeighbourZoneGrid, {a, b}, false, kGridWidth);
+        const std::string label = GridLabel(c, spacing, k == 0 || k + 1 == values.size());
+        const double room = (corner + EstimatedTextWidth(label, kZoneLabelHeight) / 2 + 1) * K_;
+        if (std::hypot(p.X - end0.X, p.Y - end0.Y) < room || std::hypot(p.X - end1.X, p.Y - end1.Y) < room) continue;
+        const double back = (kZoneTickFrom - kZoneLabelOffset) / (kZoneTickTo - kZoneTickFrom);
+        Text(TFrameLayer::NeighbourZoneGrid, label, {a.X + (a.X - b.X) * back, a.Y + (a.Y - b.Y) * back},
+             kZoneLabelHeight, TFrameText::TAlign::Centre, parallel ? 0 : 90);
+      }
+    }
+    const double right = std::max(Outer_[1].X, Outer_[2].X), bottom = std::min(Outer_[3].Y, Outer_[2].Y);
+    Text(TFrameLayer::NeighbourZoneGrid, "邻带方里网：中央经线 " + FormatShortest(l0) + "°",
+         {right, bottom - (4 + kZoneNoteHeight / 2) * K_}, kZoneNoteHeight, TFrameText::TAlign::Right);
   }
 
   void InnerPlane() {
@@ -379,6 +583,8 @@ std::string_view FrameLayerName(TFrameLayer Layer) {
     case TFrameLayer::Grid: return "方里网";
     case TFrameLayer::Notes: return "注记";
     case TFrameLayer::Neighbours: return "接图表";
+    case TFrameLayer::MinuteBand: return "分度带";
+    case TFrameLayer::NeighbourZoneGrid: return "邻带方里网";
   }
   return "";
 }
@@ -431,12 +637,44 @@ double FrameMeridian(const TFrameRequest& Request) {
   return l0;
 }
 
-TPlanePoint FramePoint(const TFrameRequest& Request, double LonDeg, double LatDeg) {
-  const double l0 = FrameMeridian(Request);
-  const double fe = FalseEasting(Request.CentralMeridian, Request.IsThreeDegree);
+TPlanePoint FramePointOnMeridian(const TFrameRequest& Request, double L0, double LonDeg, double LatDeg) {
+  // The zone prefix goes with a given central meridian, as the sheet's own eastings carry it.
+  const double fe = FalseEasting(Request.CentralMeridian != 0 ? L0 : 0, Request.IsThreeDegree);
   if (HasTabulatedSeries(Request.Datum))
-    return ProjectWithTerms(LatitudeTermsOf(TabulatedSeriesOf(Request.Datum), LatDeg), LonDeg, l0, fe);
-  return ProjectCgcs2000(LatDeg, LonDeg, l0, fe);
+    return ProjectWithTerms(LatitudeTermsOf(TabulatedSeriesOf(Request.Datum), LatDeg), LonDeg, L0, fe);
+  return ProjectCgcs2000(LatDeg, LonDeg, L0, fe);
+}
+
+TPlanePoint FramePoint(const TFrameRequest& Request, double LonDeg, double LatDeg) {
+  return FramePointOnMeridian(Request, FrameMeridian(Request), LonDeg, LatDeg);
+}
+
+double NeighbourZoneBand(bool IsThreeDegree) { return IsThreeDegree ? 0.25 : 0.5; }
+
+std::optional<double> NeighbourZoneMeridian(const TFrameRequest& Request) {
+  if (!Request.Standard) throw TInputError("图幅 " + Request.Number + " 不是标准图幅，没有邻带方里网");
+  if (Request.ScaleIndex < kSmallestZoneGridScale)
+    throw TInputError("图幅 " + Request.Number + " 的比例尺小于 1:10万，邻带方里网只画在 1:10万 及更大比例尺的图幅上");
+  const double l0 = FrameMeridian(Request);
+  const double width = Request.IsThreeDegree ? 3 : 6;
+  if (Request.CentralMeridian != 0) {
+    const double k = Request.IsThreeDegree ? l0 / 3 : (l0 + 3) / 6;
+    if (std::fabs(k - std::round(k)) > 1e-9)
+      throw TInputError("中央经线 " + FormatShortest(l0) + "° 不是 " + (Request.IsThreeDegree ? "3°" : "6°") +
+                        " 带的中央经线，图幅 " + Request.Number + " 没有相邻的投影带，画不出邻带方里网");
+  }
+  const TGeoRect& g = *Request.Standard;
+  // How far inside its zone's west and east edges the sheet's sides lie (degrees).
+  const double fromWest = LongitudeDifference(DMSToDegrees(g.MinLon), l0) + width / 2;
+  const double fromEast = width / 2 - LongitudeDifference(DMSToDegrees(g.MaxLon), l0);
+  const double band = NeighbourZoneBand(Request.IsThreeDegree) - 1e-9;
+  double other;
+  if (fromEast < band) other = l0 + width;
+  else if (fromWest < band) other = l0 - width;
+  else return std::nullopt;
+  if (other > 180) other -= 360;
+  if (other <= -180) other += 360;
+  return other;
 }
 
 TFrameLayout BuildFrameLayout(const TFrameRequest& Request) { return TBuilder(Request).Build(); }

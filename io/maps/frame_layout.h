@@ -13,6 +13,13 @@
 //   inner frame            0.15 wide, the edges densified so that the drawn
 //                          chords lie within 0.1 of the true meridians and
 //                          parallels
+//   minute band (分度带)    standard sheets: 1.0 wide, against the inner frame,
+//                          black and white by whole minutes of longitude and
+//                          latitude (the black minutes are those of even
+//                          count from 0°, so that the bands of adjoining
+//                          sheets run on), its outer edge 0.1 wide; across it
+//                          a tick every 10″ where 10″ of latitude is at least
+//                          2 on paper (1:100,000 and larger scales)
 //   outer frame            1.0 wide, 12 outside the inner frame
 //   kilometre grid         0.15 wide: lines at 1:10,000 and smaller scales,
 //                          crosses of 10 (5 each way) at larger scales and on
@@ -20,6 +27,14 @@
 //                          at 1:10,000 and 1:25,000
 //   grid labels            2.5 high, 3.5 outside the inner frame
 //   corner longitudes and latitudes   2.5 high, 8 outside the inner frame
+//   neighbouring zone's grid (邻带方里网)   standard sheets near their zone's
+//                          edge, when asked: ticks 0.15 wide from 9.5 to 11.5
+//                          outside the inner frame (reaching the outer frame)
+//                          along the other zone's kilometre lines, labelled
+//                          2 high at 8 outside as the own grid is, the labels
+//                          that would run into the corner coordinates left
+//                          out; a line "邻带方里网：中央经线 L°" 3 high below
+//                          the outer frame on the right
 //   sheet name / number    7 / 5 high, above the outer frame
 //   scale                  4 high, below the outer frame
 //   notes                  3 high, lines 5 apart, below the outer frame on the left
@@ -41,10 +56,10 @@
 
 namespace varnolix {
 
-enum class TFrameLayer { InnerFrame, OuterFrame, Grid, Notes, Neighbours };
-inline constexpr int kFrameLayerCount = 5;
+enum class TFrameLayer { InnerFrame, OuterFrame, Grid, Notes, Neighbours, MinuteBand, NeighbourZoneGrid };
+inline constexpr int kFrameLayerCount = 7;
 
-// "内图廓", "外图廓", "方里网", "注记", "接图表".
+// "内图廓", "外图廓", "方里网", "注记", "接图表", "分度带", "邻带方里网".
 std::string_view FrameLayerName(TFrameLayer Layer);
 
 struct TFramePolyline {
@@ -85,6 +100,9 @@ struct TFrameRequest {
   // cell is the sheet itself and stays blank. "" for a neighbour off the grid.
   std::array<std::array<std::string, 3>, 3> Neighbours;
   std::vector<std::string> Notes;  // lines under the frame on the left
+  // The neighbouring zone's kilometre ticks (邻带方里网) on a standard sheet
+  // near its zone's edge; nothing is drawn for a sheet further in.
+  bool NeighbourZoneGrid = false;
 };
 
 struct TFrameLayout {
@@ -119,6 +137,25 @@ std::string DmsText(double Degrees);
 // latitude, where the projection of the sheet would not hold; the message
 // names the sheet and the reason.
 double FrameMeridian(const TFrameRequest& Request);
+
+// How near its zone's edge a standard sheet must come to carry the
+// neighbouring zone's grid: 30′ of longitude in 6° zones, 15′ in 3° zones
+// (degrees).
+double NeighbourZoneBand(bool IsThreeDegree);
+
+// The central meridian (degrees) of the zone whose kilometre grid the sheet
+// carries beside its own: the zone east of the sheet's when the sheet comes
+// within NeighbourZoneBand of its zone's east edge, the zone west when of the
+// west edge; nullopt when it comes near neither. Throws TInputError naming
+// the sheet for a plane sheet, a sheet smaller in scale than 1:100,000 and a
+// given central meridian that is no meridian of a 3° or 6° zone as the
+// request counts them: there is then no neighbouring zone to draw.
+std::optional<double> NeighbourZoneMeridian(const TFrameRequest& Request);
+
+// The point of a standard sheet's plane at longitude and latitude (degrees)
+// on the central meridian L0 (degrees) with the false easting the request's
+// eastings carry (the zone prefix when a central meridian was given).
+TPlanePoint FramePointOnMeridian(const TFrameRequest& Request, double L0, double LonDeg, double LatDeg);
 
 // The request of a standard sheet by its number, projected as Projection
 // says, its 接图表 the eight neighbours' numbers. Throws TInputError naming

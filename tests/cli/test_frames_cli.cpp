@@ -74,6 +74,27 @@ TEST(CliFrames, StandardSheetDrawingHoldsTheProjectedCorners) {
   EXPECT_NEAR(y, std::stod(f[3]), 0.001);
 }
 
+TEST(CliFrames, NeighbourZoneGridOnlyOnSheetsAtTheZoneEdge) {
+  // 119°45′ to 120°: the east edge of the 6° zone of 117°; 116°45′ to 117°: its middle.
+  const std::string out = Dir() + "edge.dxf";
+  const TRun r = RunCli(
+      {"frames", "J50E021024", "J50E021012", "--zone", "6", "--datum", "cgcs2000", "--neighbour-grid", "-o", out});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string facts = Ezdxf(out);
+  EXPECT_NE(facts.find("audit 0 0\n"), std::string::npos) << facts;
+  const auto count = [&](const std::string& What) {
+    std::size_t n = 0;
+    for (std::size_t at = facts.find(What); at != std::string::npos; at = facts.find(What, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("text 邻带方里网 邻带方里网：中央经线 123°\n"), 1u) << facts;
+  EXPECT_GT(count("text 邻带方里网 "), 4u) << facts;
+  // Without the option the same sheet has none.
+  const TRun plain = RunCli({"frames", "J50E021024", "--zone", "6", "-o", Dir() + "plain.dxf"});
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(Ezdxf(Dir() + "plain.dxf").find("text 邻带方里网"), std::string::npos);
+}
+
 TEST(CliFrames, UrbanSheetsWithNamesNotesAndTheirNeighbours) {
   const std::string names = Dir() + "names.txt";
   std::ofstream(names) << "\xEF\xBB\xBF"
@@ -142,6 +163,11 @@ TEST(CliFrames, BadInputIsNamedAndNothingIsWritten) {
       {{"frames", "J50G003040", "-o", Dir() + "f.pdf"}, 2, "扩展名应为 .dxf 或 .svg"},
       {{"frames", "J50G003040"}, 2, "-o FILE 或 --per-sheet DIR"},
       {{"frames", "--from-grid", "--range", "0,0,1e6,1e6", "--sheet-size", "1:500", "-o", out}, 1, "最多做 10000 幅"},
+      {{"frames", "--sheet-size", "1:500", "--sheet-shape", "40x50", "3597.20-617.25", "--neighbour-grid", "-o", out},
+       1, "不是标准图幅"},
+      {{"frames", "J50", "--zone", "6", "--neighbour-grid", "-o", out}, 1, "1:10万 及更大比例尺"},
+      {{"frames", "J50E021024", "--zone", "6", "--central-meridian", "117.5", "--neighbour-grid", "-o", out}, 1,
+       "117.5° 不是 6° 带的中央经线"},
   };
   for (const Case& c : cases) {
     const TRun r = RunCli(c.Args);

@@ -14,11 +14,13 @@
 #include "core/numtext.h"
 #include "core/projection.h"
 #include "external_reader.h"
+#include "frame_test_support.h"
 #include "io/maps/frame_layout.h"
 #include "io/formats/frame_writers.h"
 #include "io_test_support.h"
 
 using namespace varnolix;
+using varnolix::test::DistanceToRing;
 using varnolix::test::Quote;
 using varnolix::test::RunPython;
 using varnolix::test::RunReader;
@@ -49,17 +51,6 @@ TFrameRequest Plane(const std::string& Number, int Scale, TPlaneRange Extent) {
   r.Plane = Extent;
   r.Notes = {"任意直角坐标系"};
   return r;
-}
-
-double DistanceToPolyline(TPlanePoint P, const std::vector<TPlanePoint>& Ring) {
-  double best = INFINITY;
-  for (std::size_t i = 0; i < Ring.size(); ++i) {
-    const TPlanePoint a = Ring[i], b = Ring[(i + 1) % Ring.size()];
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((P.X - a.X) * dx + (P.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0;
-    best = std::min(best, std::hypot(P.X - (a.X + t * dx), P.Y - (a.Y + t * dy)));
-  }
-  return best;
 }
 
 const TFramePolyline& InnerFrame(const TFrameLayout& L) {
@@ -119,7 +110,7 @@ TEST(FrameLayout, InnerFrameFollowsTheMeridiansAndParallelsWithinATenthOfAMillim
       const double f = k / 400.0;
       for (const TPlanePoint p : {FramePoint(r, w + f * (e - w), n), FramePoint(r, w + f * (e - w), s),
                                   FramePoint(r, w, s + f * (n - s)), FramePoint(r, e, s + f * (n - s))})
-        worst = std::max(worst, DistanceToPolyline(p, ring));
+        worst = std::max(worst, DistanceToRing(p, ring));
     }
     EXPECT_LE(worst, tolerance) << c.Number << ": " << ring.size() << " vertices";
   }
@@ -257,7 +248,7 @@ TEST(FrameWriters, DxfReadBackByEzdxfAndGdal) {
   const auto r = RunPython(dir / "facts.py", kEzdxfFrame, Quote(path));
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_NE(r.Output.find("audit 0 0\n"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("layers 0 Defpoints 内图廓 外图廓 接图表 方里网 注记\n"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("layers 0 Defpoints 内图廓 分度带 外图廓 接图表 方里网 注记 邻带方里网\n"), std::string::npos) << r.Output;
   // The ring of each sheet, its first vertex the upper-left corner, to the
   // millimetre the drawing keeps.
   const auto ringLine = [](const TFrameLayout& L) {

@@ -141,13 +141,13 @@ class TestAccessibility : public QObject {
     QCOMPARE(UnnamedIn(&Info), QStringList());
 
     TextInputDialog Text;
-    Text.Setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QString());
+    Text.setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QString());
     Text.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Text));
     QCOMPARE(UnnamedIn(&Text), QStringList());
 
     PointInputDialog Point;
-    Point.Setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {0, 0});
+    Point.setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {0, 0});
     Point.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Point));
     QCOMPARE(UnnamedIn(&Point), QStringList());

@@ -80,7 +80,7 @@ class TestControls : public QObject {
     N.setValue(-12.9);
     QCOMPARE(N.value(), -12.9);
     // A field that takes decimals shows the value it holds, not a rounded one.
-    QCOMPARE(N.DisplayText(), QStringLiteral("(12.9)"));
+    QCOMPARE(N.formattedText(), QStringLiteral("(12.9)"));
   }
 
   void FieldThatTakesDecimalsShowsThem() {

@@ -37,7 +37,7 @@ class TestDialogs : public QObject {
  private slots:
   void InputStringLayout() {
     TextInputDialog D;
-    D.Setup(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), QStringLiteral("J50"));
+    D.setup(QStringLiteral("新增"), QStringLiteral("请输入图幅号"), QStringLiteral("J50"));
     QCOMPARE(D.size(), QSize(292, 125));
     QCOMPARE(D.minimumSize(), D.maximumSize());
     QCOMPARE(D.windowTitle(), QStringLiteral("新增"));
@@ -131,7 +131,7 @@ class TestDialogs : public QObject {
     S.LowerRight = {39450900, 4415300};
     S.LowerLeft = {-39445600.123456, 4415400};
     SheetInfoDialog D;
-    D.ShowStandard(S);
+    D.showStandard(S);
     QCOMPARE(D.findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("J50G003040"));
     const std::vector<double> Angles = {116, 26, 15, 39, 52, 30, 116, 30, 0, 39, 55, 0};
     for (int N = 1; N <= 12; ++N) QCOMPARE(Field(&D, N)->value(), Angles[static_cast<std::size_t>(N - 1)]);
@@ -150,8 +150,8 @@ class TestDialogs : public QObject {
 
   void InformationOfAGridSheet() {
     SheetInfoDialog D;
-    D.ShowStandard(TStandardMapUnion{"X", {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {}, {}, {}, {}});
-    D.ShowCustom(TCustomMapUnion{"1+2", 500, 0, 1000, 250});
+    D.showStandard(TStandardMapUnion{"X", {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {}, {}, {}, {}});
+    D.showCustom(TCustomMapUnion{"1+2", 500, 0, 1000, 250});
     QCOMPARE(D.findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->text(), QStringLiteral("1+2"));
     for (int N = 1; N <= 12; ++N) QCOMPARE(Field(&D, N)->value(), 0.0);
     const std::vector<std::pair<int, double>> Corners = {{15, 500}, {16, 250}, {13, 500}, {14, 0},

@@ -398,7 +398,7 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
       SheetInfoDialog Info;
       TStandardMapUnion S;
       S.Name = C.Number.toStdString();
-      Info.ShowStandard(S);
+      Info.showStandard(S);
       QVERIFY(Info.neighboursButton()->isVisibleTo(&Info));
       QVERIFY(Info.neighboursButton()->isEnabled());
       QCOMPARE(Info.neighboursButton()->text(), QStringLiteral("接图表"));
@@ -419,11 +419,11 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
     }
     // Not for an independent-grid sheet; off for a text that is no number.
     SheetInfoDialog Info;
-    Info.ShowCustom(TCustomMapUnion{"1+1", 0, 0, 500, 400});
+    Info.showCustom(TCustomMapUnion{"1+1", 0, 0, 500, 400});
     QVERIFY(!Info.neighboursButton()->isVisibleTo(&Info));
     TStandardMapUnion Bad;
     Bad.Name = "J-50-145";
-    Info.ShowStandard(Bad);
+    Info.showStandard(Bad);
     QVERIFY(Info.neighboursButton()->isVisibleTo(&Info));
     QVERIFY(!Info.neighboursButton()->isEnabled());
   }

@@ -387,7 +387,7 @@ class TestLayout : public QObject {
     for (int N = 1; N <= 39; ++N) {
       if (N == 27) continue;
       const bool Expected = std::find(WithMenu.begin(), WithMenu.end(), N) != WithMenu.end();
-      QVERIFY2((W.Spin(N)->PopupMenu() == Menu) == Expected, qPrintable(W.Spin(N)->objectName()));
+      QVERIFY2((W.Spin(N)->popupMenu() == Menu) == Expected, qPrintable(W.Spin(N)->objectName()));
     }
     for (int N : {1, 14, 32}) QCOMPARE(W.Spin(N)->toolTip(), QStringLiteral("请按右键"));
     for (int N : {7, 20}) QCOMPARE(W.Spin(N)->toolTip(), QString());

@@ -45,7 +45,7 @@ class TestInputPoint : public QObject {
  private slots:
   void Layout() {
     PointInputDialog D;
-    D.Setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {116.5, -39.25});
+    D.setup(QStringLiteral("输入"), QStringLiteral("经度"), QStringLiteral("纬度"), {116.5, -39.25});
     QCOMPARE(D.size(), QSize(289, 138));
     QCOMPARE(D.minimumSize(), D.maximumSize());
     QVERIFY(!(D.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -72,10 +72,10 @@ class TestInputPoint : public QObject {
       QCOMPARE(E->displayFormat(), QStringLiteral(",0.00000;(,0.00000)"));
       QVERIFY(!E->integersOnly());
     }
-    QCOMPARE(Field(&D, 1)->DisplayText(), QStringLiteral("116.50000"));
-    QCOMPARE(Field(&D, 2)->DisplayText(), QStringLiteral("(39.25000)"));
+    QCOMPARE(Field(&D, 1)->formattedText(), QStringLiteral("116.50000"));
+    QCOMPARE(Field(&D, 2)->formattedText(), QStringLiteral("(39.25000)"));
     Field(&D, 1)->setValue(39456993.165);
-    QCOMPARE(Field(&D, 1)->DisplayText(), QStringLiteral("39,456,993.16500"));
+    QCOMPARE(Field(&D, 1)->formattedText(), QStringLiteral("39,456,993.16500"));
     auto* Ok = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"));
     auto* Cancel = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn2"));
     QCOMPARE(Ok->text(), QStringLiteral("确定"));

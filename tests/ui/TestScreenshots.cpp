@@ -63,7 +63,7 @@ class TestScreenshots : public QObject {
     QTest::qWait(50);
     QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page-cgcs2000.png")));
     SheetInfoDialog Info(W.Form.get());
-    Info.ShowStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
+    Info.showStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
     Info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Info));
     QVERIFY(Info.grab().save(Dir + QStringLiteral("/information-lonlat.png")));
@@ -71,7 +71,7 @@ class TestScreenshots : public QObject {
     QVERIFY(Info.grab().save(Dir + QStringLiteral("/information-corners.png")));
     Info.hide();
     TextInputDialog Input(W.Form.get());
-    Input.Setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QStringLiteral("J50G003040"));
+    Input.setup(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QStringLiteral("J50G003040"));
     Input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Input));
     QVERIFY(Input.grab().save(Dir + QStringLiteral("/input-string.png")));

@@ -1,4 +1,4 @@
-#include "cli/output.h"
+#include "io/sinks/text_tables.h"
 
 #include <cstdio>
 
@@ -6,7 +6,13 @@
 #include "io/gis/crs.h"
 #include "io/text/number_format.h"
 
-namespace varnolix::cli {
+namespace varnolix {
+
+TTextEncoding CsvEncoding(std::string_view Value) {
+  if (Value == "utf-8-bom") return TTextEncoding::Utf8Bom;
+  if (Value == "gbk") return TTextEncoding::Gbk;
+  return TTextEncoding::Utf8;
+}
 
 TCsvWriter& TCsvWriter::Text(std::string_view S) {
   Separator();
@@ -108,4 +114,4 @@ std::string GeoJsonOpening(TDatum Datum) {
          std::to_string(GeographicEpsg(Datum)) + "\"}},\"features\":[\n";
 }
 
-}  // namespace varnolix::cli
+}  // namespace varnolix

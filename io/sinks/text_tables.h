@@ -14,7 +14,11 @@
 #include "io/output/byte_buffer.h"
 #include "io/output/output_file.h"
 
-namespace varnolix::cli {
+namespace varnolix {
+
+// The encoding of a CSV file for a checked --encoding value; empty is the
+// default, UTF-8.
+TTextEncoding CsvEncoding(std::string_view Value);
 
 // One text line at a time, fields separated by commas, quoted where needed.
 class TCsvWriter {
@@ -67,4 +71,4 @@ class TGeoJsonWriter {
   bool First_ = true;
 };
 
-}  // namespace varnolix::cli
+}  // namespace varnolix

@@ -1,0 +1,299 @@
+#include "io/output/sheet_driver.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/angles.h"
+#include "core/errors.h"
+#include "io/output/ordered_pool.h"
+#include "io/text/text_file.h"
+
+namespace varnolix {
+
+void ISheetSink::AddBlock(const TSheetBlock&) {}
+
+namespace {
+
+// Aborts the sink unless the job reached its end.
+class TAbortUnlessDone {
+ public:
+  explicit TAbortUnlessDone(ISheetSink& Sink) : Sink_(Sink) {}
+  ~TAbortUnlessDone() {
+    if (!Done_) Sink_.Abort();
+  }
+  void Done() { Done_ = true; }
+
+ private:
+  ISheetSink& Sink_;
+  bool Done_ = false;
+};
+
+void CheckCancel(const TSheetRun& Run) {
+  if (Run.Cancel && Run.Cancel->load(std::memory_order_relaxed)) throw TSheetJobCancelled();
+}
+
+void ReportProgress(const TSheetRun& Run, std::uint64_t Sheets) {
+  if (Run.Progress && Sheets > 0) Run.Progress(Sheets);
+}
+
+class TToSink final : public IStandardSheetVisitor {
+ public:
+  explicit TToSink(ISheetSink& Sink) : Sink_(Sink) {}
+  void Sheet(const TStandardMapUnion& S, const TSheetExtras& E) override { Sink_.Add(S, E); }
+
+ private:
+  ISheetSink& Sink_;
+};
+
+class TToFormatter final : public IStandardSheetVisitor {
+ public:
+  TToFormatter(ISheetBlockFormatter& F, TSheetBlock& B) : F_(F), B_(B) {}
+  void Sheet(const TStandardMapUnion& S, const TSheetExtras& E) override { F_.Add(S, E, B_); }
+
+ private:
+  ISheetBlockFormatter& F_;
+  TSheetBlock& B_;
+};
+
+// A block of a threaded job: its range, and either its bytes (sinks with
+// formatters) or its sheets, made on a worker and added in order.
+struct TStandardJobBlock {
+  TSheetBlock Bytes;
+  std::unique_ptr<ISheetBlockFormatter> Formatter;
+  std::vector<TStandardMapUnion> Sheets;
+  std::vector<TSheetExtras> Extras;
+};
+
+class TToBlock final : public IStandardSheetVisitor {
+ public:
+  explicit TToBlock(TStandardJobBlock& B) : B_(B) {}
+  void Sheet(const TStandardMapUnion& S, const TSheetExtras& E) override {
+    B_.Sheets.push_back(S);
+    B_.Extras.push_back(E);
+  }
+
+ private:
+  TStandardJobBlock& B_;
+};
+
+}  // namespace
+
+void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJob& Job, const TSheetRun& Run) {
+  const std::uint64_t count = Sheets.Count();
+  if (Run.MaxSheets > 0 && count > Run.MaxSheets) throw TSheetLimitError(static_cast<double>(count), Run.MaxSheets);
+  CheckCancel(Run);
+  if (Run.Start) Run.Start(count);
+  TAbortUnlessDone abort(Sink);
+  Sink.Open(Job);
+  const unsigned threads = Sheets.Parallel() ? Run.Threads : 1;
+  if (threads <= 1) {
+    TToSink toSink(Sink);
+    for (std::uint64_t first = 0; first < count; first += kSheetBlockSize) {
+      CheckCancel(Run);
+      const std::uint64_t last = std::min(count, first + kSheetBlockSize);
+      Sheets.Walk(first, last, toSink);
+      ReportProgress(Run, last - first);
+    }
+  } else {
+    const bool blocks = Sink.NewBlockFormatter() != nullptr;
+    std::uint64_t next = 0;
+    RunOrdered<TStandardJobBlock>(
+        threads,
+        [&](TStandardJobBlock& B) {
+          CheckCancel(Run);
+          if (next >= count) return false;
+          B.Bytes.First = next;
+          B.Bytes.Sheets = std::min(count - next, kSheetBlockSize);
+          next += B.Bytes.Sheets;
+          if (blocks && !B.Formatter) B.Formatter = Sink.NewBlockFormatter();
+          return true;
+        },
+        [&](TStandardJobBlock& B) {
+          const std::uint64_t first = B.Bytes.First, last = first + B.Bytes.Sheets;
+          if (B.Formatter) {
+            B.Bytes.Main.Clear();
+            B.Bytes.Side.Clear();
+            TToFormatter f(*B.Formatter, B.Bytes);
+            Sheets.Walk(first, last, f);
+          } else {
+            B.Sheets.clear();
+            B.Extras.clear();
+            TToBlock b(B);
+            Sheets.Walk(first, last, b);
+          }
+        },
+        [&](TStandardJobBlock& B) {
+          if (B.Formatter) {
+            Sink.AddBlock(B.Bytes);
+          } else {
+            for (std::size_t i = 0; i < B.Sheets.size(); ++i) Sink.Add(B.Sheets[i], B.Extras[i]);
+          }
+          ReportProgress(Run, B.Bytes.Sheets);
+        });
+  }
+  CheckCancel(Run);
+  Sink.Commit();
+  abort.Done();
+}
+
+void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
+  static const TSheetExtras none;
+  WriteSheetsWithExtras(
+      [&](const TCustomSheetVisit& Visit) { Walk([&](const TCustomMapUnion& S) { Visit(S, none); }); }, Sink,
+      std::move(Job), Run);
+}
+
+void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
+  CheckCancel(Run);
+  // What the sink must know before the first sheet, and the grid's checks.
+  std::uint64_t count = 0;
+  std::optional<TPlaneRange> extent;
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras&) {
+    if (count == 0) Job.FirstCustom = S;
+    Job.LastCustom = S;
+    ++count;
+    NoteName(Job, S.Name, Job.Encoding == "utf-8");
+    if (!extent) extent = TPlaneRange{S.MinX, S.MinY, S.MaxX, S.MaxY};
+    extent->MinX = std::min(extent->MinX, S.MinX);
+    extent->MinY = std::min(extent->MinY, S.MinY);
+    extent->MaxX = std::max(extent->MaxX, S.MaxX);
+    extent->MaxY = std::max(extent->MaxY, S.MaxY);
+  });
+  Job.Count = count;
+  if (!Job.Bounds) Job.Bounds = extent;
+  if (Run.MaxSheets > 0 && count > Run.MaxSheets) throw TSheetLimitError(static_cast<double>(count), Run.MaxSheets);
+  if (Run.Start) Run.Start(count);
+  TAbortUnlessDone abort(Sink);
+  Sink.Open(Job);
+  std::uint64_t pending = 0;
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras& E) {
+    Sink.Add(S, E);
+    if (++pending == kSheetBlockSize) {
+      CheckCancel(Run);
+      ReportProgress(Run, pending);
+      pending = 0;
+    }
+  });
+  ReportProgress(Run, pending);
+  CheckCancel(Run);
+  Sink.Commit();
+  abort.Done();
+}
+
+TStandardMapUnion LessOmitted(const TStandardMapUnion& Sheet, double OmitX, double OmitY) {
+  TStandardMapUnion s = Sheet;
+  for (TPlanePoint* p : {&s.UpperLeft, &s.UpperRight, &s.LowerRight, &s.LowerLeft}) {
+    p->X -= OmitX;
+    p->Y -= OmitY;
+  }
+  return s;
+}
+
+void NoteName(TSheetJob& Job, std::string_view Name, bool Utf8) {
+  bool ascii = true;
+  for (const char c : Name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    Job.LongestName = std::max(Job.LongestName, Name.size());
+    Job.LongestGbkName = std::max(Job.LongestGbkName, Name.size());
+    return;
+  }
+  thread_local TGbkConverter converter;
+  thread_local std::string gbk;
+  if (!converter.ToGbk(Name, gbk)) {
+    if (Job.FirstNonGbkName.empty()) Job.FirstNonGbkName = std::string(Name);
+    if (Utf8) Job.LongestName = std::max(Job.LongestName, Name.size());
+    return;
+  }
+  Job.LongestGbkName = std::max(Job.LongestGbkName, gbk.size());
+  Job.LongestName = std::max(Job.LongestName, Utf8 ? Name.size() : gbk.size());
+}
+
+TStandardSheetList::TStandardSheetList(const TStandardMapUnions& Sheets,
+                                       std::function<TSheetExtras(std::size_t Source)> Extras)
+    : Sheets_(Sheets), Extras_(std::move(Extras)) {
+  Starts_.reserve(Sheets.size() + 1);
+  std::uint64_t n = 0;
+  for (const auto& inner : Sheets) {
+    Starts_.push_back(n);
+    n += inner.size();
+  }
+  Starts_.push_back(n);
+}
+
+void TStandardSheetList::Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const {
+  if (First >= Last) return;
+  // The source that holds sheet First.
+  std::size_t source =
+      static_cast<std::size_t>(std::upper_bound(Starts_.begin(), Starts_.end(), First) - Starts_.begin()) - 1;
+  std::uint64_t index = First;
+  while (index < Last && source < Sheets_.size()) {
+    const auto& inner = Sheets_[source];
+    const TSheetExtras extras = Extras_ ? Extras_(source) : TSheetExtras{};
+    for (std::uint64_t j = index - Starts_[source]; j < inner.size() && index < Last; ++j, ++index)
+      Visit.Sheet(inner[j], extras);
+    ++source;
+  }
+}
+
+void TStandardSheetList::Describe(TSheetJob& Job, bool Utf8Names) const {
+  Job.Count = Count();
+  std::optional<TPlaneRange> extent;
+  for (const auto& inner : Sheets_)
+    for (const TStandardMapUnion& s : inner) {
+      NoteName(Job, s.Name, Utf8Names);
+      const TPlaneRange r{DMSToDegrees(s.MinLon), DMSToDegrees(s.MinLat), DMSToDegrees(s.MaxLon),
+                          DMSToDegrees(s.MaxLat)};
+      if (!extent) {
+        extent = r;
+        continue;
+      }
+      extent->MinX = std::min(extent->MinX, r.MinX);
+      extent->MinY = std::min(extent->MinY, r.MinY);
+      extent->MaxX = std::max(extent->MaxX, r.MaxX);
+      extent->MaxY = std::max(extent->MaxY, r.MaxY);
+    }
+  if (!Job.Bounds) Job.Bounds = extent;
+  for (const auto& inner : Sheets_)
+    if (!inner.empty()) {
+      Job.SouthWest = LessOmitted(inner.back(), Job.OmitX, Job.OmitY);
+      break;
+    }
+  for (auto it = Sheets_.rbegin(); it != Sheets_.rend(); ++it)
+    if (!it->empty()) {
+      Job.NorthEast = LessOmitted(it->front(), Job.OmitX, Job.OmitY);
+      break;
+    }
+}
+
+void TStandardGridSheets::Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const {
+  class TVisit final : public TSheetSink {
+   public:
+    explicit TVisit(IStandardSheetVisitor& V) : V_(V) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override { V_.Sheet(S, Extras_); }
+
+   private:
+    IStandardSheetVisitor& V_;
+    const TSheetExtras Extras_;
+  } visit(Visit);
+  Grid_.Walk(First, Last, visit);
+}
+
+void TStandardGridSheets::Describe(TSheetJob& Job) const {
+  Job.Count = Grid_.Count();
+  // Sheet numbers are ASCII in every encoding.
+  Job.LongestName = Job.LongestGbkName = Grid_.LongestName();
+  if (Grid_.Count() == 0) return;
+  // The north-west sheet comes first and the south-east one last; the
+  // south-west one ends the first column and the north-east one begins the
+  // last.
+  const TStandardMapUnion nw = Grid_.SheetAt(0), se = Grid_.SheetAt(Grid_.Count() - 1);
+  if (!Job.Bounds)
+    Job.Bounds = TPlaneRange{DMSToDegrees(nw.MinLon), DMSToDegrees(se.MinLat), DMSToDegrees(se.MaxLon),
+                             DMSToDegrees(nw.MaxLat)};
+  Job.SouthWest = LessOmitted(Grid_.SheetAt(Grid_.Rows() - 1), Job.OmitX, Job.OmitY);
+  Job.NorthEast =
+      LessOmitted(Grid_.SheetAt((Grid_.Columns() - 1) * static_cast<std::uint64_t>(Grid_.Rows())), Job.OmitX, Job.OmitY);
+}
+
+}  // namespace varnolix

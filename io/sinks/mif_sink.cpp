@@ -1,0 +1,107 @@
+// MapInfo MIF/MID: regions in degrees or in the plane, the sheet number as
+// the attribute; big jobs are formatted in blocks on the worker threads.
+#include <algorithm>
+#include <optional>
+
+#include "io/formats/mif.h"
+#include "io/output/sheet_driver.h"
+#include "io/sinks/sinks.h"
+#include "io/text/text_file.h"
+
+namespace varnolix {
+
+namespace {
+
+constexpr std::size_t kLeastNameWidth = 30;
+
+// The plane bounds: the south-west sheet less five of its widths and
+// heights, the north-east one plus five of its (as PlaneMifBounds and
+// CustomMifBounds find them in a gathered result).
+std::optional<TPlaneRange> PlaneBounds(const TSheetJob& Job) {
+  if (IsPlaneSheets(Job.Columns)) {
+    if (!Job.FirstCustom || !Job.LastCustom) return std::nullopt;
+    const TCustomMapUnion& first = *Job.FirstCustom;
+    const TCustomMapUnion& last = *Job.LastCustom;
+    return TPlaneRange{first.MinX - 5 * (first.MaxX - first.MinX), first.MinY - 5 * (first.MaxY - first.MinY),
+                       last.MaxX + 5 * (last.MaxX - last.MinX), last.MaxY + 5 * (last.MaxY - last.MinY)};
+  }
+  if (!Job.SouthWest || !Job.NorthEast) return std::nullopt;
+  const TStandardMapUnion& sw = *Job.SouthWest;
+  const TStandardMapUnion& ne = *Job.NorthEast;
+  return TPlaneRange{sw.LowerLeft.X - 5 * (sw.LowerRight.X - sw.LowerLeft.X),
+                     sw.LowerLeft.Y - 5 * (sw.UpperLeft.Y - sw.LowerLeft.Y),
+                     ne.UpperRight.X + 5 * (ne.UpperRight.X - ne.UpperLeft.X),
+                     ne.UpperRight.Y + 5 * (ne.UpperRight.Y - ne.LowerRight.Y)};
+}
+
+class TMifBlocks final : public ISheetBlockFormatter {
+ public:
+  TMifBlocks(TMifBlockFormatter Formatter, const TSheetJob& Job) : Formatter_(std::move(Formatter)), Job_(Job) {}
+  void Add(const TStandardMapUnion& S, const TSheetExtras&, TSheetBlock& B) override {
+    Formatter_.Add(LessOmitted(S, Job_.OmitX, Job_.OmitY), B.Main, B.Side, Index(B));
+  }
+  void Add(const TCustomMapUnion& S, TSheetBlock& B) override { Formatter_.Add(S, B.Main, B.Side, Index(B)); }
+
+ private:
+  // The sheet's index in the whole job, which names its .mid line.
+  std::uint64_t Index(const TSheetBlock& B) {
+    if (&B != Block_ || B.First != First_) {
+      Block_ = &B;
+      First_ = B.First;
+      Next_ = B.First;
+    }
+    return Next_++;
+  }
+  TMifBlockFormatter Formatter_;
+  const TSheetJob& Job_;
+  const TSheetBlock* Block_ = nullptr;
+  std::uint64_t First_ = 0, Next_ = 0;
+};
+
+class TMifSink final : public ISheetSink {
+ public:
+  explicit TMifSink(bool Plane) : Plane_(Plane) {}
+  void Open(const TSheetJob& Job) override {
+    Job_ = Job;
+    const bool custom = IsPlaneSheets(Job.Columns);
+    std::optional<TPlaneRange> bounds;
+    if (Plane_) {
+      bounds = PlaneBounds(Job);
+      if (!bounds) throw TIoError("无法导出平面坐标 MIF 文件 " + Job.Output + "：没有图幅，无法确定坐标范围");
+    }
+    if (!Job.FirstNonGbkName.empty()) {
+      TGbkConverter converter;
+      std::string gbk;
+      converter.ToGbk(Job.FirstNonGbkName, gbk);
+      throw TIoError("无法写入文件 " + MidFileName(Job.Output) + "：图幅号 " + VisibleText(Job.FirstNonGbkName) + " " +
+                     converter.RefusalText(Job.FirstNonGbkName));
+    }
+    const TMifWriter::TForm form = custom ? TMifWriter::TForm::Custom
+                                   : Plane_ ? TMifWriter::TForm::Plane
+                                            : TMifWriter::TForm::Geodetic;
+    Writer_.emplace(Job.Output, form, bounds.value_or(TPlaneRange{}),
+                    std::max(kLeastNameWidth, Job.LongestGbkName));
+  }
+  void Add(const TStandardMapUnion& S, const TSheetExtras&) override {
+    if (Job_.OmitX == 0 && Job_.OmitY == 0) return Writer_->Add(S);
+    Writer_->Add(LessOmitted(S, Job_.OmitX, Job_.OmitY));
+  }
+  void Add(const TCustomMapUnion& S) override { Writer_->Add(S); }
+  std::unique_ptr<ISheetBlockFormatter> NewBlockFormatter() override {
+    return std::make_unique<TMifBlocks>(Writer_->BlockFormatter(), Job_);
+  }
+  void AddBlock(const TSheetBlock& B) override { Writer_->AddBlock(B.Main.View(), B.Side.View(), B.Sheets); }
+  void Commit() override { Writer_->Commit(); }
+  void Abort() noexcept override { Writer_.reset(); }
+
+ private:
+  bool Plane_;
+  TSheetJob Job_;
+  std::optional<TMifWriter> Writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<ISheetSink> NewMifSink(bool Plane) { return std::make_unique<TMifSink>(Plane); }
+
+}  // namespace varnolix
