@@ -354,15 +354,32 @@ int RunUnproject(const TArgs& Args) {
 int RunGrid(const TArgs& Args) {
   NoPositionals(Args);
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::PlaneGrid);
-  const auto range = ParseNumbers(Args.Require("--range"), 4, "--range");
+  const bool area = HasAreaOptions(Args);
+  if (!area)
+    for (const char* only : {"--layer", "--where", "--buffer", "--area-crs"})
+      if (Args.Has(only)) throw TUsageError(std::string(only) + " 只用于 --area");
+  // With an area file the range is optional: the area's sheets, or those of
+  // them inside the range.
+  std::vector<double> range;
+  std::optional<TPlaneRange> areaRange;
+  if (!area || Args.Has("--range")) {
+    range = ParseNumbers(Args.Require("--range"), 4, "--range");
+    areaRange = TPlaneRange{range[0], range[1], range[2], range[3]};
+  }
   if (Args.Has("--sheet-size")) {
-    WriteSquareGrid(Args, o, range);
+    if (!area) {
+      WriteSquareGrid(Args, o, range);
+      return 0;
+    }
+    TAreaGridLayout layout;
+    layout.Scheme = ReadSquareGridScheme(Args);
+    WriteAreaGrid(Args, o, areaRange, layout);
     return 0;
   }
   for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
     if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
   const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
-  long long startRow = 1, startCol = 1;
+  long long startRow = kFirstGridRow, startCol = kFirstGridColumn;
   if (auto v = Args.Get("--start")) {
     const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
     startRow = rc[0];
@@ -374,6 +391,17 @@ int RunGrid(const TArgs& Args) {
   if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
   const bool byRowCol = naming == "rowcol";
   const std::string pattern = Args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  if (area) {
+    TAreaGridLayout layout;
+    layout.StepX = step[0];
+    layout.StepY = step[1];
+    layout.StartRow = static_cast<int>(startRow);
+    layout.StartCol = static_cast<int>(startCol);
+    layout.ByRowCol = byRowCol;
+    layout.Pattern = pattern;
+    WriteAreaGrid(Args, o, areaRange, layout);
+    return 0;
+  }
   TProgress progress(o.Progress, "幅");
   TSheetJob job = SheetJobOf(o, TSheetColumns::Custom);
   job.Area = TPlaneRange{range[0], range[1], range[2], range[3]};

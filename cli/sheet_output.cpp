@@ -105,4 +105,10 @@ void WriteCustomSheets(const TSheetOptions& O, const TCustomSheetWalk& Walk, TSh
   WriteSheets(Walk, *sink, std::move(Job), RunOf(O, Progress, true));
 }
 
+void WriteCustomAreaSheets(const TSheetOptions& O, const TCustomExtrasWalk& Walk, TSheetJob Job, TProgress& Progress) {
+  ApplyFormatOptions(O, true, Job);
+  const std::unique_ptr<ISheetSink> sink = NewSheetSink(FormatOf(O));
+  WriteSheetsWithExtras(Walk, *sink, std::move(Job), RunOf(O, Progress, true));
+}
+
 }  // namespace varnolix::cli

@@ -137,11 +137,18 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
 }
 
 void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
+  static const TSheetExtras none;
+  WriteSheetsWithExtras(
+      [&](const TCustomSheetVisit& Visit) { Walk([&](const TCustomMapUnion& S) { Visit(S, none); }); }, Sink,
+      std::move(Job), Run);
+}
+
+void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
   CheckCancel(Run);
   // What the sink must know before the first sheet, and the grid's checks.
   std::uint64_t count = 0;
   std::optional<TPlaneRange> extent;
-  Walk([&](const TCustomMapUnion& S) {
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras&) {
     if (count == 0) Job.FirstCustom = S;
     Job.LastCustom = S;
     ++count;
@@ -159,8 +166,8 @@ void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, 
   TAbortUnlessDone abort(Sink);
   Sink.Open(Job);
   std::uint64_t pending = 0;
-  Walk([&](const TCustomMapUnion& S) {
-    Sink.Add(S);
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras& E) {
+    Sink.Add(S, E);
     if (++pending == kSheetBlockSize) {
       CheckCancel(Run);
       ReportProgress(Run, pending);

@@ -43,6 +43,9 @@ class IStandardSheets {
 // The sheets of an independent grid walked whole, in order: the walk checks
 // the grid before its first sheet and throws when it refuses it.
 using TCustomSheetWalk = std::function<void(const std::function<void(const TCustomMapUnion&)>& Sheet)>;
+// The same with each sheet's extras (the sheets of an area).
+using TCustomSheetVisit = std::function<void(const TCustomMapUnion& Sheet, const TSheetExtras& Extras)>;
+using TCustomExtrasWalk = std::function<void(const TCustomSheetVisit& Sheet)>;
 
 struct TSheetRun {
   unsigned Threads = 1;                                 // 1: on the calling thread alone
@@ -68,6 +71,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
 // without output to learn what the job must know before its first sheet
 // (count, outer sheets, longest name, bounds): a refused grid opens nothing.
 void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run);
+void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run);
 
 // The standard sheets of a gathered result, one inner array per source (a
 // converted number, a located point); the extras of sheet j of source i are
