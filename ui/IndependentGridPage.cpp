@@ -25,6 +25,10 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
                        {"InfoButton", "RzToolbarButton8"}, {"TakeExtentButton", "RzToolbarButton9"},
                        {"DeleteButton", "RzToolbarButton3"}, {"SheetList", "RzCheckList3"}});
   setObjectName(QStringLiteral("TabSheet4"));
+  // Row and column numbers from the same first row and column as the
+  // command-line tool's grid (kept inputs of an earlier session come after).
+  Ui_->StartRow->setValue(kFirstGridRow);
+  Ui_->StartColumn->setValue(kFirstGridColumn);
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->InfoButton, nullptr,
                             Ui_->DeleteButton);
   Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
