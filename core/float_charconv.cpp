@@ -36,7 +36,7 @@ class TCLocaleScope {
 // A finite non-zero magnitude as its significant digits and the decimal
 // exponent of the first one: Digits[0].Digits[1..] × 10^Exponent.
 struct TDecimal {
-  char Digits[24];
+  char Digits[32];  // room for whole words
   int Count = 0;
   int Exponent = 0;
 };

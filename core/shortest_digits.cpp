@@ -1,5 +1,6 @@
 #include "core/shortest_digits.h"
 
+#include <bit>
 #include <cstring>
 
 namespace varnolix {
@@ -44,7 +45,9 @@ inline std::uint64_t RoundToOdd(const TPow10& G, std::uint64_t Cp) {
 
 TShortestDecimal Trimmed(std::uint64_t Digits, int Exponent) {
   // Digits is never zero here and has at most 17 digits, so at most 16
-  // trailing zeros: eight at a time, then four, two and one.
+  // trailing zeros. Most digits of a computed value end in another digit;
+  // the others lose eight zeros at a time, then four, two and one.
+  if (Digits % 10 != 0) return {Digits, Exponent};
   while (Digits % 100000000 == 0) {
     Digits /= 100000000;
     Exponent += 8;
@@ -85,28 +88,54 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                            1000000000000000000,
                                            10000000000000000000u};
 
-// The eight decimal digits of V (below 10^8, leading zeros included) at Out,
-// by multiplications on all eight places at once: V splits into two halves of
-// four digits in 32-bit lanes, each into two pairs in 16-bit lanes, each into
-// two digits in bytes (x / 100 = x * 10486 >> 20 for x < 10^4, x / 10 =
-// x * 103 >> 10 for x < 100), the first digit in the lowest byte.
-inline void PutEight(char* Out, std::uint32_t V) {
+// The eight decimal digits of V (below 10^8, leading zeros included) as
+// characters, the first in the lowest byte, by multiplications on all eight
+// places at once: V splits into two halves of four digits in 32-bit lanes,
+// each into two pairs in 16-bit lanes, each into two digits in bytes
+// (x / 100 = x * 10486 >> 20 for x < 10^4, x / 10 = x * 103 >> 10 for x < 100).
+inline std::uint64_t EightChars(std::uint32_t V) {
   std::uint64_t y = (V / 10000) | (static_cast<std::uint64_t>(V % 10000) << 32);
   const std::uint64_t hundreds = ((y * 10486) >> 20) & 0x0000007F0000007FULL;
   y = hundreds | ((y - 100 * hundreds) << 16);
   const std::uint64_t tens = ((y * 103) >> 10) & 0x000F000F000F000FULL;
   y = tens | ((y - 10 * tens) << 8);
-  y += 0x3030303030303030ULL;
-  // Bytes in memory order, whatever the machine's order of them.
-  for (int i = 0; i < 8; ++i) Out[i] = static_cast<char>(y >> (8 * i));
+  return y + 0x3030303030303030ULL;
 }
 
-// The 17 digit places of N (below 10^17) at Out.
-inline void PutSeventeen(char* Out, std::uint64_t N) {
-  const std::uint64_t high = N / 100000000;
-  Out[0] = static_cast<char>('0' + high / 100000000);
-  PutEight(Out + 1, static_cast<std::uint32_t>(high % 100000000));
-  PutEight(Out + 9, static_cast<std::uint32_t>(N % 100000000));
+// Eight characters at Out, the lowest byte first. Whole words are stored and
+// never read back, so no store waits for another.
+inline void StoreEight(char* Out, std::uint64_t Chars) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(Out, &Chars, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) Out[i] = static_cast<char>(Chars >> (8 * i));
+  }
+}
+
+// The last Places digits of V (below 10^8; 1 <= Places <= 8) at Out; the
+// eight bytes from Out are written.
+inline void PutLastOfEight(char* Out, std::uint32_t V, int Places) {
+  StoreEight(Out, EightChars(V) >> (8 * (8 - Places)));
+}
+
+// V (below 10^Places; 1 <= Places <= 24) in Places digits, leading zeros
+// included, left to right; returns the end. Up to 8 bytes beyond it are
+// written.
+char* PutPlaces(char* Out, std::uint64_t V, int Places) {
+  if (Places <= 8) {
+    PutLastOfEight(Out, static_cast<std::uint32_t>(V), Places);
+    return Out + Places;
+  }
+  if (Places <= 16) {
+    PutLastOfEight(Out, static_cast<std::uint32_t>(V / 100000000), Places - 8);
+    StoreEight(Out + Places - 8, EightChars(static_cast<std::uint32_t>(V % 100000000)));
+    return Out + Places;
+  }
+  const std::uint64_t low = V % 10000000000000000ULL;
+  PutLastOfEight(Out, static_cast<std::uint32_t>(V / 10000000000000000ULL), Places - 16);
+  StoreEight(Out + Places - 16, EightChars(static_cast<std::uint32_t>(low / 100000000)));
+  StoreEight(Out + Places - 8, EightChars(static_cast<std::uint32_t>(low % 100000000)));
+  return Out + Places;
 }
 
 }  // namespace
@@ -169,37 +198,26 @@ int DigitCount(std::uint64_t N) {
   return guess + (guess < 19 && N >= kPowersOfTen[guess]) + (N == 0);
 }
 
-void PutDigits(char* Out, std::uint64_t N, int Count) {
-  char digits[24];
-  PutSeventeen(digits, N);
-  std::memcpy(Out, digits + 17 - Count, static_cast<std::size_t>(Count));
-}
+void PutDigits(char* Out, std::uint64_t N, int Count) { PutPlaces(Out, N, Count); }
 
 char* PutShortestFixed(char* Out, double Magnitude) {
+  // The whole part of the shortest decimal is that of the double: an integer
+  // between the two would be a double nearer to both (every integer is one
+  // below 2^53), and the decimal would not read back.
+  const auto whole = static_cast<std::uint64_t>(Magnitude);
+  if (static_cast<double>(whole) == Magnitude) return PutPlaces(Out, whole, DigitCount(whole));
   const TShortestDecimal d = ShortestDigits(Magnitude);
-  const int n = DigitCount(d.Digits);
-  // All 17 digit places are written at once and moved in blocks of a fixed
-  // size, which the compiler turns into plain moves.
-  char places[40];
-  PutSeventeen(places, d.Digits);
-  const char* digits = places + 17 - n;
-  if (d.Exponent >= 0) {  // a whole number: its digits and zeros
-    std::memcpy(Out, digits, 17);
-    std::memset(Out + n, '0', static_cast<std::size_t>(d.Exponent));
-    return Out + n + d.Exponent;
+  const int decimals = -d.Exponent;  // > 0: the value is not whole
+  char* p = Out;
+  if (whole == 0) {
+    *p++ = '0';
+  } else {
+    p = PutPlaces(p, whole, DigitCount(whole));
   }
-  const int whole = n + d.Exponent;  // digits before the point
-  if (whole > 0) {
-    std::memcpy(Out, digits, 17);
-    Out[whole] = '.';
-    std::memcpy(Out + whole + 1, digits + whole, 17);
-    return Out + n + 1;
-  }
-  Out[0] = '0';
-  Out[1] = '.';
-  std::memset(Out + 2, '0', static_cast<std::size_t>(-whole));
-  std::memcpy(Out + 2 - whole, digits, 17);
-  return Out + 2 - whole + n;
+  *p++ = '.';
+  // With a whole part the digits hold it, so 10^decimals is below 10^17.
+  const std::uint64_t fraction = whole == 0 ? d.Digits : d.Digits - whole * kPowersOfTen[decimals];
+  return PutPlaces(p, fraction, decimals);
 }
 
 }  // namespace varnolix

@@ -22,8 +22,9 @@ struct TShortestDecimal {
 // subnormal, infinite or NaN, which callers treat apart).
 TShortestDecimal ShortestDigits(double Magnitude);
 
-// The decimal digits of N (below 10^17) written at Out: Count characters,
-// leading zeros included. Count is at least the number of N's digits.
+// The decimal digits of N (below 10^17) written at Out: Count characters
+// (at most 24), leading zeros included. Count is at least the number of N's
+// digits. Out has room for Count + 8 characters: whole words are written.
 void PutDigits(char* Out, std::uint64_t N, int Count);
 
 // The number of decimal digits of N (1 for 0).
@@ -32,8 +33,8 @@ int DigitCount(std::uint64_t N);
 // The positional text of Magnitude (1e-5 <= Magnitude <= 1e15, where every
 // whole number is exact) from its shortest digits, as std::to_chars writes it
 // with chars_format::fixed and no precision: "500000", "0.00001", "116.5".
-// Out has room for kShortestFixedRoom characters (a few beyond the text are
-// overwritten); returns the end of the text.
+// Out has room for kShortestFixedRoom characters (up to 8 beyond the text
+// are overwritten); returns the end of the text.
 inline constexpr std::size_t kShortestFixedRoom = 40;
 char* PutShortestFixed(char* Out, double Magnitude);
 

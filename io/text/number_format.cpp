@@ -94,7 +94,7 @@ TDigits RoundTo15(double Magnitude) {
     // so not for them either.
     const TShortestDecimal shortest = ShortestDigits(Magnitude);
     const int n = DigitCount(shortest.Digits);
-    char digits[17];
+    char digits[32];  // room for whole words
     PutDigits(digits, shortest.Digits, n);
     TDigits d;
     d.Exponent = shortest.Exponent + n - 1;
