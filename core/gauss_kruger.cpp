@@ -17,7 +17,17 @@ constexpr double kRadiansPerDegree = kPiD / 180;
 // that 30°, 45°, 90° ... come out as exactly as a double allows.
 void SinCosDegrees(double X, double& S, double& C) {
   int q = 0;
-  const double r = std::remquo(X, 90.0, &q) * kRadiansPerDegree;
+  // remquo's result where it is plain (within ±45° nothing to take away; up
+  // to 135° one quarter, exactly), without its cost.
+  double r = 0;
+  if (X >= -45 && X <= 45) {
+    r = X * kRadiansPerDegree;
+  } else if (X > 45 && X < 135) {
+    r = (X - 90) * kRadiansPerDegree;
+    q = 1;
+  } else {
+    r = std::remquo(X, 90.0, &q) * kRadiansPerDegree;
+  }
   const double s = std::sin(r), c = std::cos(r);
   switch (static_cast<unsigned>(q) & 3U) {
     case 0: S = s; C = c; break;
