@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/encodings.h"
+#include "cli/plane_options.h"
 #include "core/datum.h"
 #include "core/parse.h"
 #include "core/scales.h"
@@ -234,6 +235,11 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList
   if (!o.NewStandard)
     for (const int scale : o.Scales) RequireNewStandardScale(scale, "旧标准（--standard old）");
   o.Projection = ReadProjectionSettings(Args);
+  // The corners of standard sheets may go into a local system instead of a zone.
+  if (Use == TFormatUse::StandardSheets) {
+    o.Projection.Local = LocalSystemOptions(Args, o.Projection.Datum, Args.Has("--datum"));
+    if (o.Projection.Local) o.Projection.Datum = o.Projection.Local->Datum;
+  }
   if (auto v = Args.Get("--omit")) {
     const auto xy = ParseNumbers(*v, 2, "--omit");
     o.OmitX = xy[0];
@@ -254,12 +260,14 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList
   }
   const TFormatInfo& format = ResolveFormat(Args.Get("--format"), o.Output, Use);
   o.Format = std::string(format.Name);
-  if (o.SheetArea && o.Format != "csv" && !Args.Has("--area"))
-    throw TUsageError("--sheet-area 只用于 csv（--area 的工作簿和 GIS 格式总带有面积）");
+  if (o.SheetArea && !format.SheetAreaColumn && !Args.Has("--area"))
+    throw TUsageError("--sheet-area 只用于 " + FormatNames(&TFormatInfo::SheetAreaColumn) +
+                      "（--area 的工作簿和 GIS 格式总带有面积）");
   // Without a central meridian each corner is projected onto its own zone, so
   // the four corners of one sheet may lie in different plane systems and its
   // region would not be a polygon of any one of them.
-  if (Use == TFormatUse::StandardSheets && format.NeedsMeridianForStandardSheets && o.Projection.CentralMeridian == 0)
+  if (Use == TFormatUse::StandardSheets && format.NeedsMeridianForStandardSheets && o.Projection.CentralMeridian == 0 &&
+      !o.Projection.Local)
     throw TUsageError("--format " + o.Format +
                       " 需要 --central-meridian：不给中央经度时，各角点投影到各自所在的带，"
                       "同一图幅的四个角不在同一个平面坐标系中，写出的区域无效");

@@ -200,11 +200,6 @@ TOption SheetAreaColumn() {
   return {"--sheet-area", "", "csv 的每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）", Flag, {}};
 }
 
-TEntries StandardSheetEntries(TEntries Own) {
-  return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), {Entry(SheetAreaColumn())},
-               SheetEntries()});
-}
-
 // A local Gauss-Krüger system in place of --zone and --central-meridian.
 TEntries LocalEntries() {
   return {Entry({"--local", "FILE",
@@ -217,6 +212,14 @@ TEntries LocalEntries() {
           Entry({"--local-scale", "K", "或直接给出中央经线上的比例因子（默认 1）", Text, {}}),
           Entry({"--false-northing", "M", "北坐标加常数（米，默认 0）", Text, {}}),
           Entry({"--false-easting", "M", "东坐标加常数（米，默认 500000）", Text, {}})};
+}
+
+TEntries StandardSheetEntries(TEntries Own) {
+  return Join({Own, FormatEntries(TFormatUse::StandardSheets), OutputEntries(), {Entry(SheetAreaColumn())},
+               SheetEntries(),
+               {Note("图幅四角的平面坐标也可在地方坐标系中计算（--local 等，同 project；代替 --zone 和\n"
+                     "--central-meridian）：X1…Y4、平面 MIF 和 --geometry plane 的多边形都在地方坐标系中。\n")},
+               LocalEntries()});
 }
 
 TEntries ProjectionEntries(TOption AxisOption) {
@@ -459,6 +462,11 @@ std::vector<TCommand> BuildCommands() {
                                "中央经度：平面坐标求七参数时必须给出；经纬度求四参数时用于投影\n"
                                "（默认 0，即各点所在带的中央经线，这时公共点必须在同一带内）")),
                 Entry(WithHelp(Output(), "把参数保存为参数文件，供 transform --params 使用")),
+                Entry({"--from-local", "FILE",
+                       "平面坐标求七参数时，源坐标所在的地方坐标系文件（格式见 unproject --local；\n"
+                       "其 datum 须是源坐标系），代替 --zone 和 --central-meridian",
+                       File, {}}),
+                Entry({"--to-local", "FILE", "同上，目标坐标所在的地方坐标系文件（datum 须是目标坐标系）", File, {}}),
                 Entry(RotationUnit("参数文件中旋转的单位：sec 秒（默认）或 rad 弧度（报告总是用秒）")),
                 Entry(ScaleUnit("参数文件中尺度的单位：ppm（默认）或 factor 比例因子")),
                 Entry(Axis(kAxisReadHelp)),
@@ -494,6 +502,14 @@ std::vector<TCommand> BuildCommands() {
                        File, {}}),
                 Entry(Plane("输入点是平面坐标（七参数需要 --central-meridian）")),
                 Entry(Axis(kAxisReadHelp)),
+                Entry({"--from-local", "FILE",
+                       "平面坐标输入（--plane）所在的地方坐标系文件（格式见 unproject --local；\n"
+                       "其 datum 须是源坐标系），代替 --zone 和 --central-meridian",
+                       File, {}}),
+                Entry({"--to-local", "FILE",
+                       "目标平面坐标写在这个地方坐标系中（datum 须是目标坐标系）；四参数的结果\n"
+                       "由其求解时的投影带换到这个地方坐标系",
+                       File, {}}),
                 Entry(WithHelp(Zone(), "3度或6度分带（默认 3；四参数参数文件中已有时取文件中的）")),
                 Entry(WithHelp(CentralMeridian(), "中央经度（默认 0，即各点所在带的中央经线，不加带号）")),
                 Entry(WithHelp(Output(), "输出文件（默认标准输出），CSV")),

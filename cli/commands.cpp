@@ -176,8 +176,7 @@ int RunLocate(const TArgs& Args) {
   TStandardMapUnions result(points.size());
   for (std::size_t i = 0; i < points.size(); ++i)
     GatherSheets(result, i,
-                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection.CentralMeridian,
-                               o.Projection.IsThreeDegree, o.Projection.Datum));
+                 SheetsOfPoint(lookups[i], o.ScaleIndex, o.NewStandard, o.Projection));
   TSheetJob job = SheetJobOf(o, TSheetColumns::SourcePoint);
   for (const TGeoPoint& p : points) job.Points.push_back({DMSToDegrees(p.Lon), DMSToDegrees(p.Lat)});
   WritePerSource(o, result, std::move(job), [&](std::size_t i) {
@@ -356,7 +355,7 @@ int RunGrid(const TArgs& Args) {
   for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
     if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
   const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
-  long long startRow = 1, startCol = 1;
+  long long startRow = kFirstGridRow, startCol = kFirstGridColumn;
   if (auto v = Args.Get("--start")) {
     const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");
     startRow = rc[0];

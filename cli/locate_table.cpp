@@ -102,11 +102,13 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
   const TPointTable t = csvIn ? ReadCsvTable(File) : ReadWorkbookSheet(File, Args.Get("--sheet").value_or(""));
   const TColumns c = ColumnsOf(Args, t, File, plane);
   const TProjectionSettings& proj = O.Projection;
-  if (plane && !(proj.CentralMeridian > 0)) throw TBadInput("平面坐标（--plane）需要 --central-meridian（中央经度必须是大于0的值！）");
+  if (plane && !proj.Local && !(proj.CentralMeridian > 0)) throw TBadInput("平面坐标（--plane）需要 --central-meridian（中央经度必须是大于0的值！）");
 
   // The points, every row checked before anything is written.
   std::vector<TGeoPoint> points;
   std::optional<TAxisOrder> order;
+  // A local system's eastings carry no zone prefix.
+  const TAxisZone axisZone{proj.Local ? 0 : proj.CentralMeridian, proj.IsThreeDegree};
   if (plane) {
     std::vector<std::pair<double, double>> pairs;
     std::vector<std::size_t> rowOf;
@@ -117,7 +119,7 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
         rowOf.push_back(i);
       }
     }
-    order = ResolveAxisOrder(AxisOption(Args), pairs, {proj.CentralMeridian, proj.IsThreeDegree}, [&](std::size_t I) {
+    order = ResolveAxisOrder(AxisOption(Args), pairs, axisZone, [&](std::size_t I) {
       return "文件 " + File + (t.Sheet.empty() ? "" : " 工作表 " + t.Sheet) + " 第 " +
              std::to_string(t.RowNumbers[rowOf[I]]) + " 行";
     });
@@ -139,12 +141,17 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
         v[k] = *x;
       }
       const TPlanePoint en = EastNorthOf(*order, v[0], v[1]);
-      if (auto o1 = AxisOrderOfPair(v[0], v[1], {proj.CentralMeridian, proj.IsThreeDegree}); o1 && *o1 != *order &&
+      if (auto o1 = AxisOrderOfPair(v[0], v[1], axisZone); o1 && *o1 != *order &&
                                                                                             !Args.Has("--axis"))
         throw TBadInput(CellName(File, t, line, c.First) + "：坐标顺序与其他行不一致");
       try {
-        const TLonLatDeg g = GaussInverseDegrees(proj.Datum, en.Y, en.X, proj.IsThreeDegree, proj.CentralMeridian);
-        p = {{g.LonDeg, 0, 0}, {g.LatDeg, 0, 0}};
+        if (proj.Local) {
+          const TGeodeticPosition g = LocalInverse(*proj.Local, en);
+          p = {{g.LonDeg, 0, 0}, {g.LatDeg, 0, 0}};
+        } else {
+          const TLonLatDeg g = GaussInverseDegrees(proj.Datum, en.Y, en.X, proj.IsThreeDegree, proj.CentralMeridian);
+          p = {{g.LonDeg, 0, 0}, {g.LatDeg, 0, 0}};
+        }
       } catch (const TInputError& e) {
         throw TBadInput(CellName(File, t, line, c.First) + "：" + e.what());
       }
@@ -172,8 +179,7 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
                                std::to_string(t.RowNumbers[i]) + " 行" +
                                (c.Name && *c.Name < t.Rows[i].size() ? "（" + t.Rows[i][*c.Name] + "）" : "");
       const TGeoPoint lookup = SheetLookupPoint(points[i], scale, what);
-      const TStandardMapUnions s =
-          SheetsOfPoint(lookup, scale, O.NewStandard, proj.CentralMeridian, proj.IsThreeDegree, proj.Datum);
+      const TStandardMapUnions s = SheetsOfPoint(lookup, scale, O.NewStandard, proj);
       std::string name;
       for (const auto& column : s)
         for (const TStandardMapUnion& u : column)

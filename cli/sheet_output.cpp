@@ -86,7 +86,7 @@ void ApplyFormatOptions(const TSheetOptions& O, bool PlaneGrid, TSheetJob& Job) 
     Job.MoveVertex = ToCgcs2000(*O.Params, datum);
   }
   Job.PlaneGeometry = O.Geometry && *O.Geometry == "plane";
-  if (Job.PlaneGeometry && O.Projection.CentralMeridian == 0)
+  if (Job.PlaneGeometry && O.Projection.CentralMeridian == 0 && !O.Projection.Local)
     throw TUsageError("--geometry plane 需要 --central-meridian：否则各角点投影到各自所在的带，"
                       "同一图幅的四个角不在同一个平面坐标系中");
 }

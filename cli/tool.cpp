@@ -18,7 +18,15 @@ namespace varnolix::cli {
 
 namespace {
 
-void Print(const std::string& Text) { std::fputs(Text.c_str(), stdout); }
+// The cause of the first failed write to standard output: a text longer
+// than stdio's buffer fails while it is written, and the last flush then
+// finds only the error flag, without the cause.
+int gStdoutErrno = 0;
+
+void Print(const std::string& Text) {
+  errno = 0;
+  if (std::fputs(Text.c_str(), stdout) == EOF && gStdoutErrno == 0) gStdoutErrno = errno;
+}
 
 // The hidden listings that the completion and the tests read; they hold
 // before anything else on the line, up to "--". True when one was printed.
@@ -100,7 +108,7 @@ int RunTool(const std::vector<std::string>& Arguments) {
   if (status != 0) return status;
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const int e = errno;
+    const int e = errno ? errno : gStdoutErrno;
     std::fprintf(stderr, "varnolix-cli: 无法写入文件 -：%s\n", e ? ErrnoText(e).c_str() : "写入失败");
     return 1;
   }

@@ -64,6 +64,22 @@ TZoneOptions ZoneOptions(const TArgs& Args) {
 
 std::string DatumName(TDatum D) { return std::string(DatumInfo(D).Name); }
 
+// How the magnitudes of a plane system's coordinates tell their order: a
+// local system's eastings carry no zone prefix.
+TAxisZone AxisZoneOf(const TPlaneSystem& S) { return {S.IsLocal ? 0 : S.CentralMeridian, S.IsThreeDegree}; }
+
+// The plane system of one side of a transformation: the local system of
+// Option (--from-local, --to-local), which must be of Datum, or the zone.
+TPlaneSystem SidePlane(const TArgs& Args, const char* Option, TDatum Datum, const TZoneOptions& Zone) {
+  const auto file = Args.Get(Option);
+  if (!file) return TPlaneSystem::National(Datum, Zone.IsThreeDegree, Zone.CentralMeridian);
+  const TLocalSystem local = LocalSystemFile(Option, *file);
+  if (local.Datum != Datum)
+    throw TBadInput(std::string(Option) + " " + *file + " 是" + DatumName(local.Datum) + "的地方坐标系，而" +
+                    (std::string_view(Option) == "--from-local" ? "源" : "目标") + "坐标系是 " + DatumName(Datum));
+  return TPlaneSystem::LocalOf(local);
+}
+
 // V with Decimals decimals; a value that rounds to zero is written without
 // a minus sign.
 std::string Fixed(double V, int Decimals) {
@@ -108,7 +124,7 @@ std::string QualityReport(const TSolutionQuality& Q, const std::vector<TCommonPo
 // The common points of a check or a solution, plane coordinates turned into
 // easting, northing by the axis order of the whole file.
 TCommonPointSet ReadCommonPoints(const std::string& File, bool Plane, std::optional<TAxisOrder> Axis,
-                                 const TAxisZone& Zone) {
+                                 const TAxisZone& SourceZone, const TAxisZone& TargetZone) {
   TCommonPointSet set = ReadCommonPointFile(File, Plane ? TCoordinateKind::Plane : TCoordinateKind::Geodetic);
   if (set.Points.empty()) throw TBadInput("文件 " + File + " 中没有公共点");
   if (!Plane) return set;
@@ -117,7 +133,12 @@ TCommonPointSet ReadCommonPoints(const std::string& File, bool Plane, std::optio
     pairs.push_back({p.Source.First, p.Source.Second});
     pairs.push_back({p.Target.First, p.Target.Second});
   }
-  const TAxisOrder order = ResolveAxisOrder(Axis, pairs, Zone, [&](std::size_t I) {
+  // The magnitudes decide the order of the whole file; when the two sides are
+  // in different systems, without a meridian's zone prefix to check.
+  const bool same = SourceZone.CentralMeridian == TargetZone.CentralMeridian &&
+                    SourceZone.IsThreeDegree == TargetZone.IsThreeDegree;
+  const TAxisZone zone = same ? SourceZone : TAxisZone{0, SourceZone.IsThreeDegree};
+  const TAxisOrder order = ResolveAxisOrder(Axis, pairs, zone, [&](std::size_t I) {
     const TCommonPoint& p = set.Points[I / 2];
     return FileLinePrefix(File, p.Line) + "点 " + p.Name + " 的" + (I % 2 ? "目标坐标" : "源坐标");
   });
@@ -162,11 +183,17 @@ int RunSolve(const TArgs& args) {
   const TZoneOptions zone = ZoneOptions(args);
   std::optional<std::string> output = args.Get("-o");
   if (output && output->empty()) throw TBadInput("-o：文件名为空");
-  if (seven && plane && !(zone.CentralMeridian > 0))
+  const bool local = args.Has("--from-local") || args.Has("--to-local");
+  if (local && !(seven && plane))
+    throw TUsageError("--from-local、--to-local 用于由平面坐标求七参数（--model seven --plane）；"
+                      "四参数直接在给出的平面坐标之间求解");
+  const TPlaneSystem source = SidePlane(args, "--from-local", from, zone);
+  const TPlaneSystem target = SidePlane(args, "--to-local", to, zone);
+  if (seven && plane && !(zone.CentralMeridian > 0) && !(source.IsLocal && target.IsLocal))
     throw TBadInput("由平面坐标求七参数需要 --central-meridian（中央经度必须是大于0的值！）");
 
   if (args.Has("--axis") && !plane) throw TUsageError("--axis 只用于平面坐标（--plane）");
-  const TCommonPointSet set = ReadCommonPoints(file, plane, AxisOption(args), {zone.CentralMeridian, zone.IsThreeDegree});
+  const TCommonPointSet set = ReadCommonPoints(file, plane, AxisOption(args), AxisZoneOf(source), AxisZoneOf(target));
 
   TTransformParameters saved;
   saved.Model = seven ? TTransformModel::Seven : TTransformModel::Four;
@@ -182,15 +209,15 @@ int RunSolve(const TArgs& args) {
     std::vector<TCommonGeocentric> points;
     for (const TCommonPoint& p : set.Points) {
       try {
-        const auto geocentric = [&](TDatum D, const TPointCoordinates& C) {
+        const auto geocentric = [&](const TPlaneSystem& System, const TPointCoordinates& C) {
           TGeodeticPosition g{C.First, C.Second, C.Height};
           if (plane) {
-            g = PlaneToGeodetic(D, {C.First, C.Second}, zone.IsThreeDegree, zone.CentralMeridian);
+            g = PlaneSystemToGeodetic(System, {C.First, C.Second});
             g.Height = C.Height;
           }
-          return GeodeticToGeocentric(EllipsoidAxesOf(D), g);
+          return GeodeticToGeocentric(EllipsoidAxesOf(System.Datum), g);
         };
-        points.push_back({p.Name, geocentric(from, p.Source), geocentric(to, p.Target)});
+        points.push_back({p.Name, geocentric(source, p.Source), geocentric(target, p.Target)});
       } catch (const TVarnolixError& e) {
         PointFault(file, p, e);
       }
@@ -283,22 +310,42 @@ int RunSolve(const TArgs& args) {
 namespace {
 
 // Where a point is between the steps of a chain: geodetic in a datum, or
-// plane in a datum and zone.
+// plane in a datum and plane system (a zone or a local system).
 struct TChainState {
   TDatum Datum = TDatum::Beijing1954;
   bool Plane = false;
   double Lon = 0, Lat = 0, H = 0;  // (degrees, metres) when geodetic; H is kept through plane steps
   TPlanePoint P;                   // easting, northing (metres) when plane
-  bool IsThreeDegree = true;
-  double CentralMeridian = 0;
+  TPlaneSystem System;             // when plane
+
+  // Geodetic again, through the exact inverse of its plane system.
+  void ToGeodetic() {
+    if (!Plane) return;
+    const TGeodeticPosition g = PlaneSystemToGeodetic(System, P);
+    Lon = g.LonDeg;
+    Lat = g.LatDeg;
+    Plane = false;
+  }
+  // Plane in To (of this datum): as it is when it is there already.
+  void ToPlane(const TPlaneSystem& To) {
+    if (Plane && SamePlane(System, To)) return;
+    ToGeodetic();
+    P = GeodeticToPlaneSystem(To, Lon, Lat);
+    System = To;
+    Plane = true;
+  }
 };
 
 // One transformation, or a chain of them (--then), applied to each point.
 struct TTransformJob {
   std::vector<TTransformParameters> Steps;
   bool PlaneInput = false;
-  bool IsThreeDegree = true;   // zone of plane input and of the target plane coordinates of a geocentric last step
+  bool IsThreeDegree = true;   // the zone of the command (--zone, --central-meridian)
   double CentralMeridian = 0;
+  // The plane system of plane input (of the first step's source datum) and
+  // of the target plane coordinates (of the last step's target datum): the
+  // zone of the command, or a local system (--from-local, --to-local).
+  TPlaneSystem Source, Target;
   std::optional<TAxisOrder> GivenAxis;
   std::optional<TStreamAxis> Axis;  // plane input
   TAxisOrder OutputOrder = TAxisOrder::EastNorth;
@@ -339,32 +386,24 @@ struct TTransformJob {
     return p;
   }
 
+  // The plane the four parameters of Step hold in: the zone they were
+  // solved in, of Datum.
+  static TPlaneSystem FourPlane(const TTransformParameters& Step, TDatum Datum) {
+    return TPlaneSystem::National(Datum, Step.IsThreeDegree, Step.CentralMeridian);
+  }
+
   // The state after Step.
   static void Apply(const TTransformParameters& Step, TChainState& S) {
     if (IsGeocentricModel(Step.Model)) {
-      if (S.Plane) {
-        const TGeodeticPosition g = PlaneToGeodetic(S.Datum, S.P, S.IsThreeDegree, S.CentralMeridian);
-        S.Lon = g.LonDeg;
-        S.Lat = g.LatDeg;
-        S.Plane = false;
-      }
+      S.ToGeodetic();
       const TGeodeticPosition t = TransformBetweenDatums({S.Lon, S.Lat, S.H}, Step.From, Step.To, Step.Seven);
       S.Lon = t.LonDeg;
       S.Lat = t.LatDeg;
       S.H = t.Height;
     } else {
-      // The four parameters hold in the zone they were solved in.
-      if (S.Plane && (S.IsThreeDegree != Step.IsThreeDegree || S.CentralMeridian != Step.CentralMeridian)) {
-        const TGeodeticPosition g = PlaneToGeodetic(S.Datum, S.P, S.IsThreeDegree, S.CentralMeridian);
-        S.Lon = g.LonDeg;
-        S.Lat = g.LatDeg;
-        S.Plane = false;
-      }
-      if (!S.Plane) S.P = GeodeticToPlane(S.Datum, S.Lon, S.Lat, Step.IsThreeDegree, Step.CentralMeridian);
+      S.ToPlane(FourPlane(Step, S.Datum));
       S.P = ApplyFourParameters(Step.Four, S.P);
-      S.Plane = true;
-      S.IsThreeDegree = Step.IsThreeDegree;
-      S.CentralMeridian = Step.CentralMeridian;
+      S.System = FourPlane(Step, Step.To);
     }
     S.Datum = Step.To;
   }
@@ -379,12 +418,11 @@ struct TTransformJob {
       TChainState s;
       s.Datum = Steps.front().From;
       s.H = In.H;
-      s.IsThreeDegree = IsThreeDegree;
-      s.CentralMeridian = CentralMeridian;
       Csv.Number(In.A).Number(In.B);
       if (PlaneInput) {
         s.Plane = true;
         s.P = Axis->EastNorth(In.A, In.B);
+        s.System = Source;
       } else {
         s.Lon = In.A;
         s.Lat = In.B;
@@ -392,20 +430,15 @@ struct TTransformJob {
       if (FirstGeocentric()) {
         Csv.Number(In.H);
       } else if (!PlaneInput) {
-        const TTransformParameters& f = Steps.front();
-        s.P = GeodeticToPlane(s.Datum, s.Lon, s.Lat, f.IsThreeDegree, f.CentralMeridian);
-        s.Plane = true;
-        s.IsThreeDegree = f.IsThreeDegree;
-        s.CentralMeridian = f.CentralMeridian;
+        s.ToPlane(FourPlane(Steps.front(), s.Datum));
         PutPlane(Csv, s.P);
       }
       for (const TTransformParameters& step : Steps) Apply(step, s);
-      if (LastGeocentric()) {
-        Csv.Number(s.Lon).Number(s.Lat).Number(s.H);
-        PutPlane(Csv, GeodeticToPlane(s.Datum, s.Lon, s.Lat, IsThreeDegree, CentralMeridian));
-      } else {
-        PutPlane(Csv, s.P);
-      }
+      if (LastGeocentric()) Csv.Number(s.Lon).Number(s.Lat).Number(s.H);
+      // A four-parameter result is in the plane of its parameters; it moves
+      // only into a local system asked for.
+      s.ToPlane(LastGeocentric() || Target.IsLocal ? Target : s.System);
+      PutPlane(Csv, s.P);
     } catch (const TVarnolixError& e) {
       throw TBadInput(Where + "：" + e.what());
     } catch (const TBadInput& e) {
@@ -435,23 +468,23 @@ double ScaleValue(double V, TScaleUnit U, const char* Option) {
 // transform --check: the parameters on known points, in both conventions.
 int CheckParameters(const TArgs& Args, const TTransformJob& Job, const std::string& File) {
   const TTransformParameters& p = Job.Steps.front();
-  const TCommonPointSet set = ReadCommonPoints(File, Job.PlaneInput, Job.GivenAxis,
-                                               {Job.CentralMeridian, Job.IsThreeDegree});
+  const TCommonPointSet set =
+      ReadCommonPoints(File, Job.PlaneInput, Job.GivenAxis, AxisZoneOf(Job.Source), AxisZoneOf(Job.Target));
   std::string r;
   bool failed = false;
   if (IsGeocentricModel(p.Model)) {
     std::vector<TCommonGeocentric> points;
     for (const TCommonPoint& cp : set.Points) {
       try {
-        const auto geocentric = [&](TDatum D, const TPointCoordinates& C) {
+        const auto geocentric = [&](const TPlaneSystem& System, const TPointCoordinates& C) {
           TGeodeticPosition g{C.First, C.Second, C.Height};
           if (Job.PlaneInput) {
-            g = PlaneToGeodetic(D, {C.First, C.Second}, Job.IsThreeDegree, Job.CentralMeridian);
+            g = PlaneSystemToGeodetic(System, {C.First, C.Second});
             g.Height = C.Height;
           }
-          return GeodeticToGeocentric(EllipsoidAxesOf(D), g);
+          return GeodeticToGeocentric(EllipsoidAxesOf(System.Datum), g);
         };
-        points.push_back({cp.Name, geocentric(p.From, cp.Source), geocentric(p.To, cp.Target)});
+        points.push_back({cp.Name, geocentric(Job.Source, cp.Source), geocentric(Job.Target, cp.Target)});
       } catch (const TVarnolixError& e) {
         PointFault(File, cp, e);
       }
@@ -592,9 +625,13 @@ int RunTransform(const TArgs& args) {
   job.PlaneInput = args.Has("--plane");
   job.IsThreeDegree = zone.IsThreeDegree;
   job.CentralMeridian = zone.CentralMeridian;
+  if (args.Has("--from-local") && !job.PlaneInput)
+    throw TUsageError("--from-local 是平面坐标输入（--plane）所在的地方坐标系");
+  job.Source = SidePlane(args, "--from-local", job.Steps.front().From, zone);
+  job.Target = SidePlane(args, "--to-local", job.Steps.back().To, zone);
   job.GivenAxis = AxisOption(args);
   job.OutputOrder = job.GivenAxis.value_or(TAxisOrder::EastNorth);
-  if (job.PlaneInput && job.FirstGeocentric() && !(job.CentralMeridian > 0))
+  if (job.PlaneInput && job.FirstGeocentric() && !job.Source.IsLocal && !(job.CentralMeridian > 0))
     throw TBadInput("平面坐标输入需要 --central-meridian（中央经度必须是大于0的值！）");
   if (auto check = args.Get("--check")) {
     if (job.Steps.size() > 1) throw TUsageError("--check 只检查一组参数，不能与 --then 同用");
@@ -604,7 +641,7 @@ int RunTransform(const TArgs& args) {
   }
   const TSheetOptions o = ReadSheetOptions(args, TFormatUse::Table);
   TProgress progress(o.Progress, "点", args.Positionals().size());
-  if (job.PlaneInput) job.Axis.emplace(job.GivenAxis, TAxisZone{job.CentralMeridian, job.IsThreeDegree});
+  if (job.PlaneInput) job.Axis.emplace(job.GivenAxis, AxisZoneOf(job.Source));
   const auto header = [&](const std::vector<std::string_view>& Sample) {
     if (job.Axis) {
       job.Axis->Decide(Sample);

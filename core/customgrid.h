@@ -33,6 +33,12 @@ TPlaneRange SnapRectToGrid(const TPlaneRange& Range, double StepX, double StepY)
 // 3,456,789 gives 56.789.
 double KilometresIn100Km(double V);
 
+// The number of the first row and of the first column when the caller gives
+// none: the window's fields open with them and the command-line tool's
+// --start defaults to them, so that both number the same grid alike.
+inline constexpr int kFirstGridRow = 1;
+inline constexpr int kFirstGridColumn = 1;
+
 // Lays the grid. ByRowCol names sheets by "[row]" and "[col]" (StartRow + i,
 // StartCol + j), otherwise by "[x]" and "[y]" (KilometresIn100Km of the sheet's
 // MinX and MinY, written with two decimals). Only the first occurrence of each

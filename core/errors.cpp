@@ -18,9 +18,12 @@ std::string CountText(double Count) {
 
 }  // namespace
 
+std::string SheetLimitMessage(const std::string& Count, const std::string& Limit) {
+  return "图幅数 " + Count + " 超过上限 " + Limit + "，请缩小范围或选用较小的比例尺";
+}
+
 TSheetLimitError::TSheetLimitError(double Count, std::uint64_t Limit)
-    : TVarnolixError("图幅数 " + CountText(Count) + " 超过上限 " + std::to_string(Limit) +
-                     "，请缩小范围或选用较小的比例尺"),
+    : TVarnolixError(SheetLimitMessage(CountText(Count), std::to_string(Limit))),
       Count_(Count),
       Limit_(Limit) {}
 

@@ -31,6 +31,10 @@ class TConvertError : public TVarnolixError {
       : TVarnolixError("'" + WithVisibleNul(Piece) + "' 不是有效的整数") {}
 };
 
+// The text of TSheetLimitError with the two counts as the caller writes
+// them (plain digits here; the window groups thousands).
+std::string SheetLimitMessage(const std::string& Count, const std::string& Limit);
+
 // A computation would make more sheets than the caller allows. Raised from the
 // sheet count of the snapped rectangle, before anything is allocated.
 class TSheetLimitError : public TVarnolixError {

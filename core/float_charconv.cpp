@@ -5,22 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <locale.h>
 #include <string>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// ECMAScript's toExponential() without a digit count gives the fewest digits
-// that read back as the value, the closest of them to it, an even last digit
-// on a tie: the digits std::to_chars gives. The engine finds them a hundred
-// times faster than a search through printf's precisions.
-// clang-format off
-EM_JS(int, varnolix_shortest_exponential, (double magnitude, char* out, int size), {
-  return stringToUTF8(magnitude.toExponential(), out, size);
-});
-// clang-format on
-#endif
+#include "core/shortest_digits.h"
 
 namespace varnolix::portable {
 
@@ -47,7 +36,7 @@ class TCLocaleScope {
 // A finite non-zero magnitude as its significant digits and the decimal
 // exponent of the first one: Digits[0].Digits[1..] × 10^Exponent.
 struct TDecimal {
-  char Digits[24];
+  char Digits[32];  // room for whole words
   int Count = 0;
   int Exponent = 0;
 };
@@ -94,15 +83,21 @@ void Step(TDecimal& D, bool Up) {
 }
 
 // The fewest significant digits that read back as Magnitude, the closest of
-// them to it. At each length the correctly rounded decimal is the closest of
-// all; when it does not read back, only its two neighbours can (the decimals
-// that read back form an interval around the value).
+// them to it. A normal double's come from integer arithmetic alone. For the
+// few subnormal ones, each length is tried: the correctly rounded decimal is
+// the closest of all; when it does not read back, only its two neighbours can
+// (the decimals that read back form an interval around the value).
 TDecimal ShortestDecimal(double Magnitude) {
   char text[48];
-#ifdef __EMSCRIPTEN__
-  varnolix_shortest_exponential(Magnitude, text, sizeof text);
-  return DecimalOfScientific(text);
-#endif
+  if (Magnitude >= std::numeric_limits<double>::min()) {
+    const TShortestDecimal s = ShortestDigits(Magnitude);
+    TDecimal d;
+    d.Count = DigitCount(s.Digits);
+    PutDigits(d.Digits, s.Digits, d.Count);
+    d.Exponent = s.Exponent + d.Count - 1;
+    return d;
+  }
+  // Subnormal values: a search through printf's precisions.
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*e", digits - 1, Magnitude);
     const TDecimal rounded = DecimalOfScientific(text);

@@ -6,9 +6,9 @@
 // they are those overloads. Where it has not (the libc++ of the WebAssembly
 // toolchain deletes them), a portable form built on snprintf and strtod of the
 // "C" locale gives the same characters for every double and reads the same
-// double from every text: the shortest forms search the precisions that read
-// back, and the fixed, scientific and general forms with a precision are
-// printf's, which the standard defines them to be. The portable form is also
+// double from every text: the shortest forms take their digits from
+// core/shortest_digits.h, and the fixed, scientific and general forms with a
+// precision are printf's, which the standard defines them to be. The portable form is also
 // built natively, where the tests hold it to the library's results.
 
 #include <charconv>

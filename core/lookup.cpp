@@ -8,6 +8,11 @@ namespace varnolix {
 
 TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard, double CentralMeridian,
                                  bool IsThreeDegree, TDatum Datum) {
+  return SheetsOfPoint(Point, ScaleIndex, NewStandard, {IsThreeDegree, Datum, CentralMeridian});
+}
+
+TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard,
+                                 const TProjectionSettings& Settings) {
   const TScale& scale = ScaleAt(ScaleIndex);
   const double lon = DMSToSeconds(Point.Lon);
   const double lat = DMSToSeconds(Point.Lat);
@@ -17,7 +22,7 @@ TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool Ne
   const double south = SnapDown(lat, scale.CellLatSec);
   const TGeoRect cell{SecondsToDMS(west), SecondsToDMS(south), SecondsToDMS(west + scale.CellLonSec),
                       SecondsToDMS(south + scale.CellLatSec)};
-  return GenerateStandardSheets(cell, ScaleIndex, NewStandard, {IsThreeDegree, Datum, CentralMeridian});
+  return GenerateStandardSheets(cell, ScaleIndex, NewStandard, Settings);
 }
 
 void GatherSheets(TStandardMapUnions& Result, std::size_t I, const TStandardMapUnions& Sheets) {
@@ -45,7 +50,7 @@ TSourceSheet SourceSheetOf(std::string_view Text, const TProjectionSettings& Set
   if (source.Standard == TNumberStandard::None) return source;
   source.Sheet.SetRect(source.Standard == TNumberStandard::Old ? ParseOldNumber(Text) : ParseNewNumber(Text));
   source.Sheet.Name = std::string(Text);
-  if (Settings.CentralMeridian > 0) ProjectCorners(source.Sheet, Settings);
+  if (Settings.CentralMeridian > 0 || Settings.Local) ProjectCorners(source.Sheet, Settings);
   return source;
 }
 

@@ -16,6 +16,9 @@ namespace varnolix {
 // a grid line belongs to the sheet east of a meridian and north of a parallel.
 TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard, double CentralMeridian,
                                  bool IsThreeDegree, TDatum Datum);
+// The same with the corners by Settings (a local system among them).
+TStandardMapUnions SheetsOfPoint(const TGeoPoint& Point, int ScaleIndex, bool NewStandard,
+                                 const TProjectionSettings& Settings);
 
 // Inner array I of Result receives every sheet of Sheets, outer-major.
 void GatherSheets(TStandardMapUnions& Result, std::size_t I, const TStandardMapUnions& Sheets);

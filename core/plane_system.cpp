@@ -77,6 +77,12 @@ TGeodeticPosition LocalInverse(const TLocalSystem& S, const TPlanePoint& P) {
   return {dl + S.CentralMeridian, lat, 0};
 }
 
+bool SamePlane(const TPlaneSystem& A, const TPlaneSystem& B) {
+  if (A.Datum != B.Datum || A.IsLocal != B.IsLocal) return false;
+  if (A.IsLocal) return A.Local == B.Local;
+  return A.IsThreeDegree == B.IsThreeDegree && A.CentralMeridian == B.CentralMeridian;
+}
+
 TGeodeticPosition PlaneSystemToGeodetic(const TPlaneSystem& System, const TPlanePoint& P) {
   if (System.IsLocal) return LocalInverse(System.Local, P);
   return PlaneToGeodetic(System.Datum, P, System.IsThreeDegree, System.CentralMeridian);

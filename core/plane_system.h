@@ -61,6 +61,9 @@ struct TPlaneSystem {
   static TPlaneSystem LocalOf(const TLocalSystem& L) { return {L.Datum, true, true, 0, L}; }
 };
 
+// Whether A and B are one plane system (datum, zone or local system).
+bool SamePlane(const TPlaneSystem& A, const TPlaneSystem& B);
+
 // Plane to geodetic in System. National: PlaneToGeodetic, which needs a
 // central meridian above 0 and reads the zone prefix as it says.
 TGeodeticPosition PlaneSystemToGeodetic(const TPlaneSystem& System, const TPlanePoint& P);

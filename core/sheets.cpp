@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -315,6 +316,7 @@ struct TColumnEdge {
 struct TStandardGrid::TPlan {
   TSnappedGrid Grid;
   bool Tabulated = true;  // the datum's series splits into latitude terms
+  std::optional<TLocalSystem> Local;  // corners in a local system, vertex by vertex
   double FalseEasting = 0;
   std::vector<TRowEdge> RowEdges;        // rows + 1 parallels from the north
   std::vector<TGaussKruger::TRow> KrugerRows;  // their terms for CGCS2000
@@ -343,6 +345,7 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   p.Tabulated = HasTabulatedSeries(Settings.Datum);
   const TEllipsoid* series = p.Tabulated ? &TabulatedSeriesOf(Settings.Datum) : nullptr;
   p.FalseEasting = FalseEasting(Settings.CentralMeridian, Settings.IsThreeDegree);
+  p.Local = Settings.Local;
 
   // Rows: the edge TDMS and the latitude terms once per parallel, the place in
   // the numbering once per row.
@@ -378,6 +381,14 @@ TStandardGrid::TStandardGrid(const TGeoRect& Rect, int ScaleIndex, bool NewStand
   }
   // Every name is known to exist now: a sheet without a parent has failed
   // before the first sheet is handed out.
+  if (p.Local) {
+    // A local system reaches only so far from its meridian: the outer corners
+    // of the grid (the farthest east, west, north and south) are tried here,
+    // so that a grid it cannot hold fails before the first sheet.
+    for (const std::size_t c : {std::size_t{0}, Columns_})
+      for (const std::size_t r : {std::size_t{0}, Rows_})
+        LocalForward(*p.Local, p.ColumnEdges[c].LonDeg, p.RowEdges[r].Terms.LatDeg);
+  }
 }
 
 void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const {
@@ -389,7 +400,9 @@ void TStandardGrid::Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Si
   // next column's west edge whenever both cover the same rows.
   std::vector<TPlanePoint> westPoints(rows + 1), eastPoints(rows + 1);
   auto projectEdge = [&](const TColumnEdge& e, std::vector<TPlanePoint>& out, std::size_t r0, std::size_t r1) {
-    if (p.Tabulated) {
+    if (p.Local) {
+      for (std::size_t r = r0; r <= r1; ++r) out[r] = LocalForward(*p.Local, e.LonDeg, p.RowEdges[r].Terms.LatDeg);
+    } else if (p.Tabulated) {
       for (std::size_t r = r0; r <= r1; ++r)
         out[r] = ProjectWithTerms(p.RowEdges[r].Terms, e.LonDeg, e.L0, p.FalseEasting);
     } else {
@@ -445,6 +458,15 @@ TStandardMapUnion TStandardGrid::SheetAt(std::uint64_t Index) const {
   TOneSheet one;
   Walk(Index, Index + 1, one);
   return one.Kept;
+}
+
+std::string TStandardGrid::NameAt(std::uint64_t Index) const {
+  if (Index >= Count()) throw std::out_of_range("TStandardGrid::NameAt: no sheet " + std::to_string(Index));
+  const TPlan& p = *Plan_;
+  TNameBuffer name;
+  PutName(name, ScaleIndex_, NewStandard_, p.ColumnPlaces[static_cast<std::size_t>(Index / Rows_)],
+          p.RowPlaces[static_cast<std::size_t>(Index % Rows_)]);
+  return std::string(name.View());
 }
 
 std::size_t TStandardGrid::LongestName() const {
@@ -547,6 +569,7 @@ std::string PadNumber3(int N) {
 
 void ProjectCorners(TStandardMapUnion& Sheet, const TProjectionSettings& Settings) {
   auto project = [&](const TDMS& lon, const TDMS& lat) {
+    if (Settings.Local) return LocalForward(*Settings.Local, DMSToDegrees(lon), DMSToDegrees(lat));
     return GaussForward(Settings.Datum, {lon, lat}, Settings.IsThreeDegree, Settings.CentralMeridian);
   };
   Sheet.UpperLeft = project(Sheet.MinLon, Sheet.MaxLat);

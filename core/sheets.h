@@ -11,10 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/datum.h"
 #include "core/errors.h"
+#include "core/plane_system.h"
 #include "core/records.h"
 
 namespace varnolix {
@@ -22,10 +25,17 @@ namespace varnolix {
 // The settings that steer the projected corners; they never change a sheet's
 // extent or number. CentralMeridian (degrees) 0 means none given: each corner
 // is projected onto the centre of its own zone, without a zone prefix.
+// Local, when set, takes the place of the zone: every corner is projected into
+// that local system (whose datum is Datum).
 struct TProjectionSettings {
+  TProjectionSettings() = default;
+  TProjectionSettings(bool Three, TDatum D, double Meridian, std::optional<TLocalSystem> L = std::nullopt)
+      : IsThreeDegree(Three), Datum(D), CentralMeridian(Meridian), Local(std::move(L)) {}
+
   bool IsThreeDegree = true;
   TDatum Datum = TDatum::Beijing1954;
   double CentralMeridian = 0;
+  std::optional<TLocalSystem> Local;
 };
 
 // Receives the sheets of a grid in list order. BeginGrid comes first, once,
@@ -68,6 +78,9 @@ class TStandardGrid {
   // Hands sheets First to Last - 1 to Sink.Sheet (not BeginGrid), in order.
   void Walk(std::uint64_t First, std::uint64_t Last, TSheetSink& Sink) const;
   TStandardMapUnion SheetAt(std::uint64_t Index) const;
+  // The number of sheet Index alone, without projecting its corners: what a
+  // list shows of a row, in constant time.
+  std::string NameAt(std::uint64_t Index) const;
   // Bytes of the longest sheet number of the grid (numbers are ASCII), 0 for
   // an empty grid; known without walking it.
   std::size_t LongestName() const;

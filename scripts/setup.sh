@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Varnolix needs.
 # Idempotent: asks apt only for what is missing, and runs `apt-get update` first
-# only when it has something to install. Works as root or through sudo.
+# only when it has something to install. Works as root or through sudo; as a
+# user without sudo it says what is missing and stops.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,6 +21,8 @@ PACKAGES=(
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   fonts-arphic-uming qt6-translations-l10n
+  # the README's screenshot command: xvfb-run and the X authority it sets up
+  xvfb xauth
   # core: CGCS2000 projection and geocentric coordinates, least squares
   libgeographiclib-dev libeigen3-dev
   # io: GIS datasets through GDAL/OGR, checking finished .xlsx packages
@@ -27,7 +30,7 @@ PACKAGES=(
   # fuzzing (libFuzzer with ASan/UBSan)
   clang libclang-rt-14-dev
   # readers in tests: DXF audit; Debian package building and manual pages
-  python3-ezdxf dpkg-dev file groff-base desktop-file-utils
+  python3-ezdxf dpkg-dev file groff-base desktop-file-utils lintian
 )
 
 missing=()
@@ -37,8 +40,22 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# de_DE.UTF-8 is used by the io tests to prove that numbers never take a decimal comma.
+need_locale=false
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  need_locale=true
+fi
+
 SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null 2>&1 && { [ ${#missing[@]} -gt 0 ] || $need_locale; }; then
+    msg="setup:"
+    [ ${#missing[@]} -eq 0 ] || msg+=" the Debian packages ${missing[*]} are missing"
+    [ ${#missing[@]} -eq 0 ] || ! $need_locale || msg+=" and"
+    ! $need_locale || msg+=" the locale de_DE.UTF-8 is not generated"
+    echo "$msg; installing them needs root or sudo: run this script as root, or install sudo first." >&2
+    exit 1
+  fi
   SUDO=(sudo)
 fi
 
@@ -48,8 +65,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# de_DE.UTF-8 is used by the io tests to prove that numbers never take a decimal comma.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if $need_locale; then
   echo "setup: generating de_DE.UTF-8"
   if [ -f /etc/locale.gen ] && grep -q 'de_DE.UTF-8 UTF-8' /etc/locale.gen; then
     "${SUDO[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen

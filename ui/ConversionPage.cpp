@@ -71,7 +71,7 @@ void ConversionPage::generate() {
       Ui_->OldToNew->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   const TProjectionSettings Settings = projection();
   const int ScaleIndex = Ui_->Scale->currentIndex();
-  const std::vector<TSheetListItem>& Sources = sourcePanel()->model()->Items();
+  const std::vector<TSheetListItem> Sources = sourcePanel()->model()->Items();
 
   // The window's sheet limit holds for the whole result, not for each number:
   // count first, from the extents of the numbers, before any sheet is made.

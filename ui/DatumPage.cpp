@@ -151,33 +151,6 @@ TProjectionSettings DatumPage::projection() const {
 
 std::optional<TProjectionSettings> DatumPage::inverseProjection() const { return projection(); }
 
-namespace {
-
-// Gathers the streamed grid into the two-level array, column by column as
-// the grid hands the sheets over, and tells the progress dialog.
-class TProgressCollector final : public TSheetSink {
- public:
-  explicit TProgressCollector(TProgress& Progress) : Progress_(Progress) {}
-  void BeginGrid(std::size_t Columns, std::size_t Rows) override {
-    Rows_.assign(Columns, {});
-    for (auto& Column : Rows_) Column.reserve(Rows);
-    PerColumn_ = Rows;
-  }
-  void Sheet(const TStandardMapUnion& S) override {
-    Rows_[Count_ / PerColumn_].push_back(S);
-    if (++Count_ % 4096 == 0) Progress_.Advance(4096);
-  }
-  TStandardMapUnions Take() { return std::move(Rows_); }
-
- private:
-  TProgress& Progress_;
-  TStandardMapUnions Rows_;
-  std::size_t PerColumn_ = 0;
-  std::size_t Count_ = 0;
-};
-
-}  // namespace
-
 void DatumPage::generate() {
   if (Area_) {
     const int Scale = Ui_->Scale->currentIndex();
@@ -245,12 +218,14 @@ void DatumPage::generate() {
     return;
   }
   if (!acceptResultSize(Count)) return;
+  // The grid is laid out, not walked: the list and the exports make its
+  // sheets as they read them. A big one still goes through the progress
+  // dialog, whose 取消 keeps the list and the stored result as they were.
   std::optional<TStandardResult> Result;
   const bool Finished =
       RunLongWork(dialogs(), QStringLiteral("正在生成图幅号……"), static_cast<std::size_t>(Count), [&](TProgress& P) {
-        TProgressCollector Sink(P);
-        StreamStandardSheets(Rect, Scale, NewStandard, Projection, Sink, kDefaultMaxSheets);
-        Result = PrepareStandardResult(Sink.Take(), OmitX, OmitY);
+        Result = PrepareStandardResult(TStandardGrid(Rect, Scale, NewStandard, Projection, kDefaultMaxSheets),
+                                       OmitX, OmitY);
         P.Finish();
       });
   if (!Finished) return;
@@ -295,7 +270,7 @@ void DatumPage::loadParameters() {
 void DatumPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
-  const TStandardMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetStandardMapUnion();
+  const TStandardMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetStandardMapUnion();
   WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, S.MinLon);
   WriteDMS(Ui_->MinLatDeg, Ui_->MinLatMin, Ui_->MinLatSec, S.MinLat);
   WriteDMS(Ui_->MaxLonDeg, Ui_->MaxLonMin, Ui_->MaxLonSec, S.MaxLon);

@@ -1,18 +1,90 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
+#include "core/errors.h"
 #include "ui/DialogPlacement.h"
+#include "ui/LongWork.h"
 #include "ui/IndexMapPreviewDialog.h"
 #include "ui/PointInputDialog.h"
 #include "ui/TextInputDialog.h"
 #include "ui/SheetInfoDialog.h"
 
 namespace varnolix {
+
+namespace {
+
+// The file dialog's columns of size, type and date in Chinese whatever the
+// system's locale: the toolkit writes them in the system's language ("0
+// bytes", "plain text document", "21 Dec 2026") even where its own captions
+// are translated.
+class TChineseFileColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    const auto* Files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (Role != Qt::DisplayRole || Index.column() == 0 || !Files) return QIdentityProxyModel::data(Index, Role);
+    const QModelIndex Source = mapToSource(Index);
+    const QFileInfo Info = Files->fileInfo(Source);
+    switch (Index.column()) {
+      case 1:
+        return Info.isDir() ? QString() : SizeText(Info.size());
+      case 2:
+        if (Info.isDir()) return QStringLiteral("文件夹");
+        return Info.suffix().isEmpty() ? QStringLiteral("文件") : Info.suffix().toUpper() + QStringLiteral(" 文件");
+      case 3:
+        return Files->lastModified(Source).toString(QStringLiteral("yyyy/M/d HH:mm"));
+      default:
+        return QIdentityProxyModel::data(Index, Role);
+    }
+  }
+
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
+    // "大小", where the toolkit's translation reads "体积" (volume).
+    if (Section == 1 && Orientation == Qt::Horizontal && Role == Qt::DisplayRole) return QStringLiteral("大小");
+    return QIdentityProxyModel::headerData(Section, Orientation, Role);
+  }
+
+ private:
+  // "512 字节", "2.9 KB", "1.4 MB", as Chinese desktops write sizes.
+  static QString SizeText(qint64 Bytes) {
+    if (Bytes < 1024) return QStringLiteral("%1 字节").arg(Bytes);
+    double Size = static_cast<double>(Bytes) / 1024;
+    int Unit = 0;
+    for (; Size >= 1024 && Unit < 3; ++Unit) Size /= 1024;
+    static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
+    return QStringLiteral("%1 %2").arg(Size, 0, 'f', 1).arg(QLatin1String(kUnits[Unit]));
+  }
+};
+
+// The window's own file dialog (not the desktop's, which speaks the
+// desktop's language), centred on the window, with Chinese columns.
+void PrepareFileDialog(QFileDialog& Dialog, QWidget* Owner) {
+  CentreOnOwner(&Dialog, Owner);
+  Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  Dialog.setProxyModel(new TChineseFileColumns(&Dialog));
+  // "文本文件（*.txt）", not "文本文件（*.txt） (*.txt)".
+  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+}
+
+}  // namespace
+
+QString ErrorText(const std::exception& Error) {
+  if (const auto* Limit = dynamic_cast<const TSheetLimitError*>(&Error);
+      Limit && std::isfinite(Limit->Count()) && Limit->Count() < 1e18)
+    return QString::fromStdString(SheetLimitMessage(CountText(Limit->Count()).toStdString(),
+                                                    CountText(static_cast<double>(Limit->Limit())).toStdString()));
+  return QString::fromUtf8(Error.what());
+}
 
 void TWidgetDialogs::Error(const QString& Text) {
   // Messages built from file lines separate them by CR LF; the box breaks
@@ -49,10 +121,9 @@ std::optional<std::array<double, 2>> TWidgetDialogs::InputPoint(const QString& C
 
 std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
-  CentreOnOwner(&Dialog, Owner_);
+  PrepareFileDialog(Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setFileMode(QFileDialog::ExistingFile);
-  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   return Dialog.selectedFiles().constFirst();
@@ -61,14 +132,12 @@ std::optional<QString> TWidgetDialogs::OpenFile(const QString& Filter, const QSt
 std::optional<TDialogs::TSaveAnswer> TWidgetDialogs::SaveFile(const QString& Filter, const QString& DefaultExt,
                                                               const QString& FileName) {
   QFileDialog Dialog(Owner_, QString(), QString(), QtFileFilter(Filter));
-  CentreOnOwner(&Dialog, Owner_);
+  PrepareFileDialog(Dialog, Owner_);
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
   // The save dialog of the window replaces a file of the chosen name without
   // asking, as every command that uses it expects.
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-  // "文本文件（*.txt）", not "文本文件（*.txt） (*.txt)".
-  Dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   const QStringList Filters = Dialog.nameFilters();
   if (!FileName.isEmpty()) Dialog.selectFile(FileName);
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;

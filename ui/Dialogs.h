@@ -4,6 +4,8 @@
 // it scripted answers.
 #pragma once
 
+#include <exception>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,6 +21,10 @@ namespace varnolix {
 class ResultStore;
 class TIndexMapFrame;
 struct TResultSource;
+
+// What the window shows for an error: its text, with counts written as the
+// window writes them (1,234,567).
+QString ErrorText(const std::exception& Error);
 
 class TDialogs {
  public:

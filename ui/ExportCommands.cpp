@@ -1,6 +1,7 @@
 #include "ui/ExportCommands.h"
 
 #include <QFile>
+#include <algorithm>
 #include <new>
 
 #include "io/formats/mif.h"
@@ -32,6 +33,13 @@ void WriteSheets(TWriter& Out, const Rows& Sheets, TProgress& P) {
   Out.Commit();
 }
 
+// The attribute column of a standard result's MIF: a grid's numbers are
+// ASCII, their longest known without making them.
+std::size_t MifNameWidthOf(const TStandardSheets& Sheets, const std::string& Path) {
+  if (const TStandardGrid* Grid = Sheets.Grid()) return std::max<std::size_t>(30, Grid->LongestName());
+  return MifNameWidth(Sheets.Rows(), Path);
+}
+
 }  // namespace
 
 ExportCommands::ExportCommands(TDialogs& Dialogs, ResultStore& Results, FileChooser& Files, QObject* Parent)
@@ -56,26 +64,22 @@ void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
     const std::string Path = LocalPath(Choice->FileName);
     const std::size_t Count = Results_.count(Source);
     bool Written = true;
-    if (Count <= kLongWorkSheets) {
-      if (Source.Kind == K::Custom)
-        WriteCustomMif(Path, Results_.custom());
-      else if (Form == TMifForm::Geodetic)
-        WriteGeodeticMif(Path, Results_.standard(Source.Datum));
-      else
-        WritePlaneMif(Path, Results_.standard(Source.Datum));
+    if (Source.Kind == K::Custom && Count <= kLongWorkSheets) {
+      WriteCustomMif(Path, Results_.custom());
     } else {
-      // Sheet by sheet off the GUI thread; a cancel before the pair is put
-      // in place leaves any earlier files of the name whole.
+      // Sheet by sheet, off the GUI thread for a big result; a cancel before
+      // the pair is put in place leaves any earlier files of the name whole.
+      // A grid's sheets are made as they are written.
       Written = RunLongWork(Dialogs_, QStringLiteral("正在导出 MIF 文件……"), Count, [&](TProgress& P) {
         if (Source.Kind == K::Custom) {
           const TCustomMapUnions& Sheets = Results_.custom();
           TMifWriter Writer(Path, TMifWriter::TForm::Custom, *CustomMifBounds(Sheets), MifNameWidth(Sheets, Path));
           WriteSheets(Writer, Sheets, P);
         } else {
-          const TStandardMapUnions& Sheets = Results_.standard(Source.Datum);
+          const TStandardSheets& Sheets = Results_.standardSheets(Source.Datum);
           const bool Plane = Form == TMifForm::Plane;
           TMifWriter Writer(Path, Plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
-                            Plane ? *PlaneMifBounds(Sheets) : TPlaneRange{}, MifNameWidth(Sheets, Path));
+                            Plane ? *PlaneMifBounds(Sheets.Outline()) : TPlaneRange{}, MifNameWidthOf(Sheets, Path));
           WriteSheets(Writer, Sheets, P);
         }
       });
@@ -84,7 +88,7 @@ void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    Dialogs_.Error(QString::fromUtf8(E.what()));
+    Dialogs_.Error(ErrorText(E));
   }
 }
 
@@ -95,31 +99,27 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
   if (!Choice) return;
   // The name's own extension picks the kind; any other name gets the kind of
   // the filter it was chosen under.
-  const QString Ext = Choice->FileName.mid(Choice->FileName.lastIndexOf(u'/') + 1).section(u'.', -1).toLower();
-  const TWorkbookKind Kind = Ext == QStringLiteral("xlsx")  ? TWorkbookKind::Xlsx
-                             : Ext == QStringLiteral("xls") ? TWorkbookKind::Xls
-                             : Choice->FilterIndex == 1     ? TWorkbookKind::Xlsx
-                                                            : TWorkbookKind::Xls;
+  TWorkbookKind Kind = Choice->FilterIndex == 1 ? TWorkbookKind::Xlsx : TWorkbookKind::Xls;
+  try {
+    Kind = WorkbookKindOf(Choice->FileName.toStdString());
+  } catch (const TIoError&) {
+  }
   try {
     const std::string Path = LocalPath(Choice->FileName);
     const std::size_t Count = Results_.count(Source);
     bool Written = true;
-    if (Count <= kLongWorkSheets) {
-      if (Source.Kind == K::Custom)
-        WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
-      else
-        WriteStandardXls(Path, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader,
-                         Results_.standard(Source.Datum), Kind);
+    if (Source.Kind == K::Custom && Count <= kLongWorkSheets) {
+      WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
     } else {
-      // Row by row off the GUI thread; a cancel before the workbook is put in
-      // place leaves any earlier file of the name whole.
+      // Row by row, off the GUI thread for a big result; a cancel before the
+      // workbook is put in place leaves any earlier file of the name whole.
       Written = RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Count, [&](TProgress& P) {
         if (Source.Kind == K::Custom) {
           TSheetTable Table(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, Count);
           WriteSheets(Table, Results_.custom(), P);
         } else {
           TSheetTable Table(Path, Kind, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Count);
-          WriteSheets(Table, Results_.standard(Source.Datum), P);
+          WriteSheets(Table, Results_.standardSheets(Source.Datum), P);
         }
       });
     }
@@ -127,7 +127,7 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    Dialogs_.Error(QString::fromUtf8(E.what()));
+    Dialogs_.Error(ErrorText(E));
   }
 }
 

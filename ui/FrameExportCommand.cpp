@@ -51,7 +51,7 @@ void ExportCommands::exportFrames(TResultSource Source) {
     // before anything is asked.
     std::vector<TFrameRequest> requests;
     if (Source.Kind == K::Standard) {
-      for (const auto& column : Results_.standard(Source.Datum))
+      for (const auto& column : Results_.standardSheets(Source.Datum))
         for (const TStandardMapUnion& s : column) requests.push_back(StandardFrameRequest(s.Name, context.Projection));
     } else {
       const TCustomMapUnions& rows = Results_.custom();
@@ -134,7 +134,7 @@ void ExportCommands::exportFrames(TResultSource Source) {
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    Dialogs_.Error(QString::fromUtf8(E.what()));
+    Dialogs_.Error(ErrorText(E));
   }
 }
 

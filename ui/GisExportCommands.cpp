@@ -89,7 +89,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
   try {
     if (Format == G::Svg) Frame.emplace(IndexMapFrameOf(Results_, Source));
   } catch (const std::exception& E) {
-    Dialogs_.Error(QString::fromUtf8(E.what()));
+    Dialogs_.Error(ErrorText(E));
     return;
   }
   const TGisFile File = FileOf(Format);
@@ -112,7 +112,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
         if (Custom)
           Stream(Writer, Results_.custom(), P);
         else
-          Stream(Writer, Results_.standard(Source.Datum), P);
+          Stream(Writer, Results_.standardSheets(Source.Datum), P);
       };
       if (const std::optional<TGdalFormat> Gdal = GdalFormatOf(Format)) {
         TGdalExportOptions O;
@@ -139,7 +139,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    Dialogs_.Error(QString::fromUtf8(E.what()));
+    Dialogs_.Error(ErrorText(E));
   }
 }
 

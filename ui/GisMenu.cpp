@@ -68,7 +68,7 @@ void MainWindow::previewIndexMap() {
   } catch (const std::bad_alloc&) {
     Dialogs_->Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    Dialogs_->Error(QString::fromUtf8(E.what()));
+    Dialogs_->Error(ErrorText(E));
   }
 }
 

@@ -27,6 +27,10 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
                        {"InfoButton", "RzToolbarButton8"}, {"TakeExtentButton", "RzToolbarButton9"},
                        {"DeleteButton", "RzToolbarButton3"}, {"SheetList", "RzCheckList3"}});
   setObjectName(QStringLiteral("TabSheet4"));
+  // Row and column numbers from the same first row and column as the
+  // command-line tool's grid (kept inputs of an earlier session come after).
+  Ui_->StartRow->setValue(kFirstGridRow);
+  Ui_->StartColumn->setValue(kFirstGridColumn);
   Ui_->SheetPanel->attach(dialogs(), SheetListPanel::TInformation::Custom, Ui_->InfoButton, nullptr,
                             Ui_->DeleteButton);
   Ui_->SheetPanel->showExportStatus(results(), [this] { return exportedResult(); });
@@ -101,7 +105,7 @@ void IndependentGridPage::generate() {
 void IndependentGridPage::takeSheetExtent() {
   const int Row = sheetPanel()->list()->CurrentRow();
   if (Row < 0) return;
-  const TCustomMapUnion S = sheetPanel()->model()->At(static_cast<std::size_t>(Row)).Object.GetCustomMapUnion();
+  const TCustomMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetCustomMapUnion();
   Ui_->MinX->setValue(S.MinX);
   Ui_->MinY->setValue(S.MinY);
   Ui_->MaxX->setValue(S.MaxX);

@@ -7,8 +7,11 @@ namespace varnolix {
 
 TIndexMapFrame IndexMapFrameOf(const ResultStore& Results, TResultSource Source) {
   const bool Custom = Source.Kind == TResultSource::TKind::Custom;
-  const std::optional<TPlaneRange> Bounds =
-      Custom ? IndexMapBounds(Results.custom()) : IndexMapBounds(Results.standard(Source.Datum));
+  // A grid's extent is that of its corner sheets; kept sheets are each looked at.
+  const TStandardSheets& Standard = Results.standardSheets(Source.Datum);
+  const std::optional<TPlaneRange> Bounds = Custom           ? IndexMapBounds(Results.custom())
+                                            : Standard.Grid() ? IndexMapBounds(Standard.Outline())
+                                                              : IndexMapBounds(Standard.Rows());
   if (Source.Kind == TResultSource::TKind::None || !Bounds) throw TInputError("结果中没有图幅，无法绘制索引图");
   const TResultContext& C = Results.context(Source);
   TIndexMapRequest R;
@@ -36,7 +39,7 @@ void PlaceIndexMapSheets(const ResultStore& Results, TResultSource Source, const
     for (const auto& Row : Results.custom())
       for (const TCustomMapUnion& S : Row) Sheet(Frame.Place(S));
   } else if (Source.Kind == TResultSource::TKind::Standard) {
-    for (const auto& Row : Results.standard(Source.Datum))
+    for (const auto& Row : Results.standardSheets(Source.Datum))
       for (const TStandardMapUnion& S : Row) Sheet(Frame.Place(S));
   }
 }

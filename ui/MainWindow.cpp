@@ -183,7 +183,7 @@ void MainWindow::generate() {
   } catch (const std::bad_alloc&) {
     Dialogs_->Error(QStringLiteral("内存不足，无法完成计算"));
   } catch (const std::exception& E) {
-    Dialogs_->Error(QString::fromUtf8(E.what()));
+    Dialogs_->Error(ErrorText(E));
   }
 }
 
@@ -262,7 +262,7 @@ void MainWindow::planeToDms() {
   try {
     Point = GaussInverse(P->Datum, (*Values)[1], (*Values)[0], P->IsThreeDegree, L0);
   } catch (const TInputError& E) {
-    Dialogs_->Error(QString::fromStdString(E.what()));
+    Dialogs_->Error(ErrorText(E));
     return;
   }
   const std::optional<TAngleFields> G = Page->angleFieldsOf(Focus);

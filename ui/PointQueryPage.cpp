@@ -84,7 +84,7 @@ void PointQueryPage::generate() {
   const int ScaleIndex = Ui_->Scale->currentIndex();
   const bool NewStandard = Ui_->NewStandard->isChecked();
   const TProjectionSettings P = projection();
-  const std::vector<TSheetListItem>& Points = pointPanel()->model()->Items();
+  const std::vector<TSheetListItem> Points = pointPanel()->model()->Items();
   // One sheet per point.
   if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 

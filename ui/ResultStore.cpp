@@ -1,5 +1,8 @@
 #include "ui/ResultStore.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace varnolix {
 
 std::size_t SheetCount(const TStandardMapUnions& Rows) {
@@ -14,6 +17,119 @@ std::size_t SheetCount(const TCustomMapUnions& Rows) {
   return N;
 }
 
+// ---- TStandardSheets ----------------------------------------------------
+
+TStandardSheets::TStandardSheets(TStandardMapUnions Rows) : Rows_(std::move(Rows)) {
+  Starts_.reserve(Rows_.size());
+  for (const auto& Row : Rows_) {
+    Starts_.push_back(Count_);
+    Count_ += Row.size();
+  }
+}
+
+TStandardSheets::TStandardSheets(TStandardGrid Grid, double OmitX, double OmitY)
+    : Grid_(std::move(Grid)), OmitX_(OmitX), OmitY_(OmitY), Count_(Grid_->Count()) {}
+
+void TStandardSheets::Omit(TStandardMapUnion& Sheet) const {
+  for (TPlanePoint* Corner : {&Sheet.UpperLeft, &Sheet.UpperRight, &Sheet.LowerRight, &Sheet.LowerLeft}) {
+    Corner->X -= OmitX_;
+    Corner->Y -= OmitY_;
+  }
+}
+
+TStandardMapUnion TStandardSheets::At(std::uint64_t Index) const {
+  if (Index >= Count_) throw std::out_of_range("TStandardSheets: no sheet " + std::to_string(Index));
+  if (Grid_) {
+    TStandardMapUnion Sheet = Grid_->SheetAt(Index);
+    Omit(Sheet);
+    return Sheet;
+  }
+  // The last inner array that starts at or before Index and holds it.
+  const auto It = std::upper_bound(Starts_.begin(), Starts_.end(), Index) - 1;
+  const auto Column = static_cast<std::size_t>(It - Starts_.begin());
+  return Rows_[Column][static_cast<std::size_t>(Index - *It)];
+}
+
+std::string TStandardSheets::Text(std::uint64_t Index) const {
+  if (Grid_ && Index < Count_) return Grid_->NameAt(Index);
+  return At(Index).Name;
+}
+
+TMapUnionObject TStandardSheets::Object(std::uint64_t Index) const { return TMapUnionObject::CreateStandard(At(Index)); }
+
+void TStandardSheets::WalkSheets(std::uint64_t First, std::uint64_t Last,
+                                 const std::function<void(const TStandardMapUnion&)>& Sheet) const {
+  Last = std::min(Last, Count_);
+  if (First >= Last) return;
+  if (Grid_) {
+    class TOmitting final : public TSheetSink {
+     public:
+      TOmitting(const TStandardSheets& Sheets, const std::function<void(const TStandardMapUnion&)>& Out)
+          : Sheets_(Sheets), Out_(Out) {}
+      void BeginGrid(std::size_t, std::size_t) override {}
+      void Sheet(const TStandardMapUnion& S) override {
+        Sheet_ = S;
+        Sheets_.Omit(Sheet_);
+        Out_(Sheet_);
+      }
+
+     private:
+      const TStandardSheets& Sheets_;
+      const std::function<void(const TStandardMapUnion&)>& Out_;
+      TStandardMapUnion Sheet_;
+    } Sink(*this, Sheet);
+    Grid_->Walk(First, Last, Sink);
+    return;
+  }
+  for (std::uint64_t I = First; I < Last; ++I) Sheet(At(I));
+}
+
+void TStandardSheets::Walk(std::uint64_t First, std::uint64_t Last,
+                           const std::function<void(const TMapUnionObject&)>& Item) const {
+  WalkSheets(First, Last, [&Item](const TStandardMapUnion& S) { Item(TMapUnionObject::CreateStandard(S)); });
+}
+
+std::size_t TStandardSheets::Columns() const {
+  if (!Grid_) return Rows_.size();
+  return Grid_->Rows() == 0 ? 0 : Grid_->Columns();
+}
+
+const std::vector<TStandardMapUnion>& TStandardSheets::TColumns::operator*() const {
+  if (!Sheets_->Grid_) return Sheets_->Rows_.at(Column_);
+  if (MadeColumn_ != Column_) {
+    const std::uint64_t Rows = Sheets_->Grid_->Rows();
+    Made_.clear();
+    Made_.reserve(static_cast<std::size_t>(Rows));
+    Sheets_->WalkSheets(Column_ * Rows, (Column_ + 1) * Rows, [this](const TStandardMapUnion& S) { Made_.push_back(S); });
+    MadeColumn_ = Column_;
+  }
+  return Made_;
+}
+
+TStandardMapUnions TStandardSheets::Gather() const {
+  if (!Grid_) return Rows_;
+  TStandardMapUnions Out;
+  Out.reserve(Columns());
+  for (const auto& Column : *this) Out.push_back(Column);
+  return Out;
+}
+
+TStandardMapUnions TStandardSheets::Outline() const {
+  TStandardMapUnions Out;
+  if (Count_ == 0) return Out;
+  if (Grid_) {
+    const std::uint64_t Rows = Grid_->Rows();
+    Out = {{At(Rows - 1)}, {At((Grid_->Columns() - 1) * Rows)}};
+    return Out;
+  }
+  const auto First = std::find_if(Rows_.begin(), Rows_.end(), [](const auto& R) { return !R.empty(); });
+  const auto Last = std::find_if(Rows_.rbegin(), Rows_.rend(), [](const auto& R) { return !R.empty(); });
+  Out = {{First->back()}, {Last->front()}};
+  return Out;
+}
+
+// ---- Results ----------------------------------------------------------------
+
 TStandardResult PrepareStandardResult(TStandardMapUnions Rows, double OmitX, double OmitY) {
   TStandardResult R;
   R.Items.reserve(SheetCount(Rows));
@@ -26,7 +142,13 @@ TStandardResult PrepareStandardResult(TStandardMapUnions Rows, double OmitX, dou
       R.Items.push_back(TSheetListItem{Sheet.Name, TMapUnionObject::CreateStandard(Sheet), false});
     }
   }
-  R.Rows = std::move(Rows);
+  R.Sheets = std::make_shared<TStandardSheets>(std::move(Rows));
+  return R;
+}
+
+TStandardResult PrepareStandardResult(TStandardGrid Grid, double OmitX, double OmitY) {
+  TStandardResult R;
+  R.Sheets = std::make_shared<TStandardSheets>(std::move(Grid), OmitX, OmitY);
   return R;
 }
 
@@ -40,10 +162,10 @@ TCustomResult PrepareCustomResult(TCustomMapUnions Rows) {
   return R;
 }
 
-const TStandardMapUnions& ResultStore::standard(TDatum Datum) const {
-  static const TStandardMapUnions Empty;
+const TStandardSheets& ResultStore::standardSheets(TDatum Datum) const {
+  static const TStandardSheets Empty;
   const auto It = Standard_.find(Datum);
-  return It == Standard_.end() ? Empty : It->second;
+  return It == Standard_.end() || !It->second ? Empty : *It->second;
 }
 
 const TResultContext& ResultStore::context(TResultSource Source) const {
@@ -56,7 +178,7 @@ const TResultContext& ResultStore::context(TResultSource Source) const {
 std::size_t ResultStore::count(TResultSource Source) const {
   switch (Source.Kind) {
     case TResultSource::TKind::Standard:
-      return SheetCount(standard(Source.Datum));
+      return static_cast<std::size_t>(standardSheets(Source.Datum).Count());
     case TResultSource::TKind::Custom:
       return SheetCount(Custom_);
     case TResultSource::TKind::None:
@@ -93,13 +215,18 @@ QString ResultStore::name(TResultSource Source) {
 
 void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& List) {
   // The map node may be new: made before anything changes.
-  TStandardMapUnions& Target = Standard_[Datum];
+  std::shared_ptr<const TStandardSheets>& Target = Standard_[Datum];
   const SheetListModel*& ShownIn = StandardShownIn_[Datum];
   TResultContext& Context = StandardContext_[Datum];
-  Target.swap(Result.Rows);
+  // A grid's list computes its rows from the stored sheets; kept sheets come
+  // with their items.
+  if (Result.Sheets->Grid())
+    List.Assign(std::shared_ptr<const TListSource>(Result.Sheets));
+  else
+    List.Assign(std::move(Result.Items));
+  Target.swap(Result.Sheets);
   Context = std::move(Result.Context);
   ShownIn = &List;
-  List.Assign(std::move(Result.Items));
   emit changed();
 }
 

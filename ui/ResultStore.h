@@ -2,13 +2,17 @@
 // datum and the last independent grid. The generate commands replace them;
 // the exports write them. They hold the sheets as the lists first showed
 // them, "省略坐标大数" already subtracted; deleting list items, loading input
-// files and adding points leave them as they are.
+// files and adding points leave them as they are. A rectangle's sheets are
+// kept as their grid and computed when read, by the list and the exports
+// alike.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,10 +51,80 @@ struct TResultContext {
   double SheetWidth = 0, SheetHeight = 0;
 };
 
-// A result ready to be shown: the records to store and the list items, built
-// before anything visible changes.
+// A stored standard result: the sheets of a grid computed when they are read
+// (a rectangle's result), or the sheets themselves (conversion, look-up, an
+// area's coverage), "省略坐标大数" subtracted either way. Read column by column
+// (the inner arrays of TStandardMapUnions): a grid's column is made when the
+// reader reaches it, so reading a grid of millions of sheets takes the memory
+// of one column. May be read from any thread.
+class TStandardSheets final : public TListSource {
+ public:
+  TStandardSheets() = default;
+  // The sheets as they are, corners already less the omitted amounts.
+  explicit TStandardSheets(TStandardMapUnions Rows);
+  // The grid's sheets, each corner less OmitX and OmitY (metres).
+  TStandardSheets(TStandardGrid Grid, double OmitX, double OmitY);
+
+  std::uint64_t Count() const override { return Count_; }
+  std::string Text(std::uint64_t Index) const override;
+  TMapUnionObject Object(std::uint64_t Index) const override;
+  void Walk(std::uint64_t First, std::uint64_t Last,
+            const std::function<void(const TMapUnionObject&)>& Item) const override;
+
+  TStandardMapUnion At(std::uint64_t Index) const;
+  // Sheets First to Last - 1 to Sheet, in order.
+  void WalkSheets(std::uint64_t First, std::uint64_t Last,
+                  const std::function<void(const TStandardMapUnion&)>& Sheet) const;
+  // The grid behind a computed result; null for kept sheets.
+  const TStandardGrid* Grid() const { return Grid_ ? &*Grid_ : nullptr; }
+  // Every sheet in the two-level array.
+  TStandardMapUnions Gather() const;
+
+  // The inner arrays in order, each as a vector of sheets.
+  class TColumns {
+   public:
+    TColumns(const TStandardSheets& Sheets, std::size_t Column) : Sheets_(&Sheets), Column_(Column) {}
+    const std::vector<TStandardMapUnion>& operator*() const;
+    TColumns& operator++() {
+      ++Column_;
+      return *this;
+    }
+    bool operator!=(const TColumns& Other) const { return Column_ != Other.Column_; }
+
+   private:
+    const TStandardSheets* Sheets_;
+    std::size_t Column_;
+    mutable std::vector<TStandardMapUnion> Made_;  // a grid's column
+    mutable std::size_t MadeColumn_ = static_cast<std::size_t>(-1);
+  };
+  std::size_t Columns() const;
+  TColumns begin() const { return TColumns(*this, 0); }
+  TColumns end() const { return TColumns(*this, Columns()); }
+
+  // The kept sheets; empty for a grid.
+  const TStandardMapUnions& Rows() const { return Rows_; }
+  // The two sheets the plane MIF bounds are taken from (PlaneMifBounds): the
+  // last of the first inner array that holds a sheet and the first of the
+  // last one, each in an array of its own; none for an empty result. Of a
+  // grid these are its south-west and north-east sheets, which also hold the
+  // whole grid's extent in degrees.
+  TStandardMapUnions Outline() const;
+
+ private:
+  void Omit(TStandardMapUnion& Sheet) const;
+
+  TStandardMapUnions Rows_;
+  std::vector<std::uint64_t> Starts_;  // index of each inner array's first sheet
+  std::optional<TStandardGrid> Grid_;
+  double OmitX_ = 0, OmitY_ = 0;
+  std::uint64_t Count_ = 0;
+};
+
+// A result ready to be shown: the sheets to store and, for kept sheets, the
+// list items, built before anything visible changes. A grid's list computes
+// its rows from the stored sheets.
 struct TStandardResult {
-  TStandardMapUnions Rows;
+  std::shared_ptr<const TStandardSheets> Sheets = std::make_shared<TStandardSheets>();
   std::vector<TSheetListItem> Items;
   TResultContext Context;
 };
@@ -63,6 +137,9 @@ struct TCustomResult {
 // The four corners of every sheet of Rows less OmitX and OmitY (metres), and
 // one unchecked item per sheet, outer-major. May run on any thread.
 TStandardResult PrepareStandardResult(TStandardMapUnions Rows, double OmitX, double OmitY);
+// A rectangle's sheets, computed as they are read and shown; no sheet is made
+// here. May run on any thread.
+TStandardResult PrepareStandardResult(TStandardGrid Grid, double OmitX, double OmitY);
 // One unchecked item per independent-grid sheet, outer-major.
 TCustomResult PrepareCustomResult(TCustomMapUnions Rows);
 
@@ -76,7 +153,10 @@ class ResultStore : public QObject {
   using QObject::QObject;
 
   // Empty until a generate command of the datum has run.
-  const TStandardMapUnions& standard(TDatum Datum) const;
+  const TStandardSheets& standardSheets(TDatum Datum) const;
+  // The same sheets gathered into the two-level array: for results of a
+  // size that fits in memory as records.
+  TStandardMapUnions standard(TDatum Datum) const { return standardSheets(Datum).Gather(); }
   const TCustomMapUnions& custom() const { return Custom_; }
   // What the stored result of Source was made from.
   const TResultContext& context(TResultSource Source) const;
@@ -98,7 +178,7 @@ class ResultStore : public QObject {
   void changed();
 
  private:
-  std::map<TDatum, TStandardMapUnions> Standard_;
+  std::map<TDatum, std::shared_ptr<const TStandardSheets>> Standard_;
   std::map<TDatum, const SheetListModel*> StandardShownIn_;
   std::map<TDatum, TResultContext> StandardContext_;
   TCustomMapUnions Custom_;

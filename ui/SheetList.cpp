@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 
 namespace varnolix {
 
@@ -21,18 +22,61 @@ constexpr int kItemHeight = 17;
 
 // ---- SheetListModel ------------------------------------------------------
 
+std::size_t SheetListModel::Count() const {
+  return Source_ ? static_cast<std::size_t>(Kept_.Count()) : Items_.size();
+}
+
 int SheetListModel::rowCount(const QModelIndex& Parent) const {
-  return Parent.isValid() ? 0 : static_cast<int>(Items_.size());
+  return Parent.isValid() ? 0 : static_cast<int>(Count());
+}
+
+std::uint64_t SheetListModel::sourceIndex(std::size_t Row) const {
+  if (Row >= Count()) throw std::out_of_range("SheetListModel: no row " + std::to_string(Row));
+  return Kept_.Select(Row);
+}
+
+std::string SheetListModel::text(std::size_t Row) const {
+  return Source_ ? Source_->Text(sourceIndex(Row)) : Items_.at(Row).Text;
+}
+
+TMapUnionObject SheetListModel::object(std::size_t Row) const {
+  return Source_ ? Source_->Object(sourceIndex(Row)) : Items_.at(Row).Object;
+}
+
+bool SheetListModel::checked(std::size_t Row) const {
+  return Source_ ? Ticked_.Contains(sourceIndex(Row)) : Items_.at(Row).Checked;
+}
+
+TSheetListItem SheetListModel::At(std::size_t Row) const {
+  if (!Source_) return Items_.at(Row);
+  const std::uint64_t I = sourceIndex(Row);
+  return TSheetListItem{Source_->Text(I), Source_->Object(I), Ticked_.Contains(I)};
+}
+
+std::vector<TSheetListItem> SheetListModel::Items() const {
+  if (!Source_) return Items_;
+  std::vector<TSheetListItem> Out;
+  Out.reserve(Count());
+  for (std::size_t Row = 0; Row < Count(); ++Row) Out.push_back(At(Row));
+  return Out;
+}
+
+void SheetListModel::forEachKept(const std::function<void(const TMapUnionObject&)>& Object) const {
+  if (!Source_) {
+    for (const TSheetListItem& Item : Items_) Object(Item.Object);
+    return;
+  }
+  Kept_.ForEachRun([&](std::uint64_t First, std::uint64_t Last) { Source_->Walk(First, Last, Object); });
 }
 
 QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
-  if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Items_.size()) return {};
-  const TSheetListItem& Item = Items_[static_cast<std::size_t>(Index.row())];
+  if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Count()) return {};
+  const auto Row = static_cast<std::size_t>(Index.row());
   switch (Role) {
     case Qt::DisplayRole:
-      return QString::fromStdString(Item.Text);
+      return QString::fromStdString(text(Row));
     case Qt::CheckStateRole:
-      return Item.Checked ? Qt::Checked : Qt::Unchecked;
+      return checked(Row) ? Qt::Checked : Qt::Unchecked;
     default:
       return {};
   }
@@ -40,7 +84,7 @@ QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
 
 bool SheetListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
   if (Role != Qt::CheckStateRole || !Index.isValid() || Index.row() < 0 ||
-      static_cast<std::size_t>(Index.row()) >= Items_.size())
+      static_cast<std::size_t>(Index.row()) >= Count())
     return false;
   SetChecked(static_cast<std::size_t>(Index.row()), static_cast<Qt::CheckState>(Value.toInt()) == Qt::Checked);
   return true;
@@ -52,14 +96,46 @@ Qt::ItemFlags SheetListModel::flags(const QModelIndex& Index) const {
 }
 
 void SheetListModel::Assign(std::vector<TSheetListItem> Items) {
+  std::shared_ptr<const TListSource> OldSource;
   beginResetModel();
   Items_.swap(Items);
+  OldSource.swap(Source_);
+  Kept_.Reset(0, true);
+  Ticked_.Reset(0, false);
   Pristine_ = true;
   endResetModel();
   // The old items go here, after the view has let go of them.
 }
 
+void SheetListModel::Assign(std::shared_ptr<const TListSource> Source) {
+  if (!Source) return Assign(std::vector<TSheetListItem>{});
+  // The sets first: they may throw before anything changes.
+  TIndexBits Kept, Ticked;
+  Kept.Reset(Source->Count(), true);
+  Ticked.Reset(Source->Count(), false);
+  std::vector<TSheetListItem> OldItems;
+  beginResetModel();
+  OldItems.swap(Items_);
+  Source_ = std::move(Source);
+  std::swap(Kept_, Kept);
+  std::swap(Ticked_, Ticked);
+  Pristine_ = true;
+  endResetModel();
+}
+
+void SheetListModel::keepItems() {
+  if (!Source_) return;
+  // Made before anything changes; the view hears of no change, since every
+  // row stays what it was.
+  std::vector<TSheetListItem> Items = this->Items();
+  Items_.swap(Items);
+  Source_.reset();
+  Kept_.Reset(0, true);
+  Ticked_.Reset(0, false);
+}
+
 void SheetListModel::Append(TSheetListItem Item) {
+  keepItems();
   const int Row = static_cast<int>(Items_.size());
   // May throw before the view hears of it. The capacity grows geometrically,
   // so that items appended one at a time cost amortised constant time.
@@ -72,6 +148,7 @@ void SheetListModel::Append(TSheetListItem Item) {
 
 void SheetListModel::Append(std::vector<TSheetListItem> Items) {
   if (Items.empty()) return;
+  keepItems();
   const int First = static_cast<int>(Items_.size());
   // May throw before the view hears of it.
   if (Items_.capacity() - Items_.size() < Items.size())
@@ -83,14 +160,35 @@ void SheetListModel::Append(std::vector<TSheetListItem> Items) {
 }
 
 void SheetListModel::SetChecked(std::size_t Row, bool Checked) {
-  TSheetListItem& Item = Items_.at(Row);
-  if (Item.Checked == Checked) return;
-  Item.Checked = Checked;
+  if (Source_) {
+    if (!Ticked_.Set(sourceIndex(Row), Checked)) return;
+  } else {
+    TSheetListItem& Item = Items_.at(Row);
+    if (Item.Checked == Checked) return;
+    Item.Checked = Checked;
+  }
   const QModelIndex I = index(static_cast<int>(Row));
   emit dataChanged(I, I, {Qt::CheckStateRole});
 }
 
 int SheetListModel::RemoveChecked(int Row) {
+  if (Source_) {
+    const bool Valid = Row >= 0 && static_cast<std::size_t>(Row) < Count();
+    const std::uint64_t Index = Valid ? Kept_.Select(static_cast<std::size_t>(Row)) : 0;
+    const bool Survives = Valid && !Ticked_.Contains(Index);
+    // Every ticked item is a kept one: deleted rows cannot be ticked.
+    if (Ticked_.Count() == 0) return Survives ? Row : -1;
+    TIndexBits Kept = Kept_;  // may throw before the view hears of it
+    Kept.Remove(Ticked_);
+    TIndexBits None;
+    None.Reset(Ticked_.Size(), false);
+    beginResetModel();
+    std::swap(Kept_, Kept);
+    std::swap(Ticked_, None);
+    Pristine_ = false;
+    endResetModel();
+    return Survives ? static_cast<int>(Kept_.Rank(Index)) : -1;
+  }
   int NewRow = -1;
   if (Row >= 0 && static_cast<std::size_t>(Row) < Items_.size() && !Items_[static_cast<std::size_t>(Row)].Checked)
     NewRow = static_cast<int>(std::count_if(Items_.begin(), Items_.begin() + Row,
@@ -107,12 +205,17 @@ int SheetListModel::RemoveChecked(int Row) {
 int SheetListModel::Find(const QString& Text) const {
   std::string Wanted = Text.toStdString();
   std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), AsciiUpper);
-  for (std::size_t Row = 0; Row < Items_.size(); ++Row) {
-    const std::string& T = Items_[Row].Text;
-    if (T.size() != Wanted.size()) continue;
-    if (std::equal(T.begin(), T.end(), Wanted.begin(), [](char A, char B) { return AsciiUpper(A) == B; }))
-      return static_cast<int>(Row);
+  const auto Equal = [&Wanted](const std::string& T) {
+    return T.size() == Wanted.size() &&
+           std::equal(T.begin(), T.end(), Wanted.begin(), [](char A, char B) { return AsciiUpper(A) == B; });
+  };
+  if (Source_) {
+    for (std::size_t Row = 0; Row < Count(); ++Row)
+      if (Equal(Source_->Text(Kept_.Select(Row)))) return static_cast<int>(Row);
+    return -1;
   }
+  for (std::size_t Row = 0; Row < Items_.size(); ++Row)
+    if (Equal(Items_[Row].Text)) return static_cast<int>(Row);
   return -1;
 }
 

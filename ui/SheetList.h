@@ -6,10 +6,13 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/MapUnionObject.h"
+#include "ui/SheetRows.h"
 
 namespace varnolix {
 
@@ -22,7 +25,9 @@ struct TSheetListItem {
 };
 
 // The items of one list, in the order they were added. Check boxes have two
-// states; the text cannot be edited.
+// states; the text cannot be edited. A list holds its items, or computes them
+// from a source (a grid's sheets) as they are shown and keeps only which of
+// them the user deleted and ticked: a bit or two per sheet.
 class SheetListModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -34,16 +39,31 @@ class SheetListModel : public QAbstractListModel {
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
-  std::size_t Count() const { return Items_.size(); }
-  const TSheetListItem& At(std::size_t Row) const { return Items_.at(Row); }
-  const std::vector<TSheetListItem>& Items() const { return Items_; }
+  std::size_t Count() const;
+  // Row's item, made for a computed list. Throws std::out_of_range for a row
+  // the list does not have.
+  TSheetListItem At(std::size_t Row) const;
+  std::string text(std::size_t Row) const;
+  TMapUnionObject object(std::size_t Row) const;
+  bool checked(std::size_t Row) const;
+  // Every item, in order: made one by one for a computed list, so meant for
+  // lists of a size that fits in memory as items.
+  std::vector<TSheetListItem> Items() const;
+  // Every item still in the list, in order, without making the list's items
+  // at once: what an export of the list writes.
+  void forEachKept(const std::function<void(const TMapUnionObject&)>& Object) const;
+  // The source of a computed list, or null.
+  const TListSource* source() const { return Source_.get(); }
 
   // Replaces every item at once; the view loses its current item.
   void Assign(std::vector<TSheetListItem> Items);
+  // Shows every item of Source, unticked, in its order, in place of the
+  // list's items.
+  void Assign(std::shared_ptr<const TListSource> Source);
   // True while the items are those of the last Assign: none added or
   // removed since.
   bool Pristine() const { return Pristine_; }
-  void Clear() { Assign({}); }
+  void Clear() { Assign(std::vector<TSheetListItem>{}); }
   void Append(TSheetListItem Item);
   // Appends every item of Items, in order, at the end.
   void Append(std::vector<TSheetListItem> Items);
@@ -59,7 +79,16 @@ class SheetListModel : public QAbstractListModel {
   int Find(const QString& Text) const;
 
  private:
+  // A computed list taken over as items, before items are added to it.
+  void keepItems();
+  std::uint64_t sourceIndex(std::size_t Row) const;
+
   std::vector<TSheetListItem> Items_;
+  // A computed list: its source, the source's items still in the list, and
+  // the ticked ones among them (by source index).
+  std::shared_ptr<const TListSource> Source_;
+  TIndexBits Kept_;
+  TIndexBits Ticked_;
   bool Pristine_ = true;
 };
 

@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
 
 #include "ui/Dialogs.h"
 #include "ui/FormatFloat.h"
@@ -13,10 +17,74 @@ namespace varnolix {
 
 namespace {
 
-// Two lines of the window's font under every list (pixels).
-constexpr int kStatusHeight = 28;
+// The status line takes at least two lines of the window's font under every
+// list, and a third when its text needs one.
+constexpr int kStatusLines = 2;
+constexpr int kStatusPadding = 4;  // pixels
+
+bool EndsWord(QChar C) {
+  return C == QChar(0xFF1B) || C == QChar(0xFF1A) || C == QChar(0xFF0C) || C == QChar(0x3001) || C == u'\n';
+}
+
+// A label that wraps its text with WrapBetweenWords; the toolkit's own
+// wrapping breaks Chinese text between any two characters.
+class StatusLine final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    const QRect Area = contentsRect();
+    const int Spacing = fontMetrics().lineSpacing();
+    int Top = Area.top();
+    for (const QString& Line : WrapBetweenWords(text(), fontMetrics(), Area.width())) {
+      style()->drawItemText(&P, QRect(Area.left(), Top, Area.width(), Spacing), Qt::AlignLeft | Qt::AlignTop,
+                            palette(), isEnabled(), Line, foregroundRole());
+      Top += Spacing;
+    }
+  }
+};
 
 }  // namespace
+
+QStringList WrapBetweenWords(const QString& Text, const QFontMetrics& Metrics, int Width) {
+  QStringList Words;
+  QString Word;
+  for (const QChar C : Text) {
+    if (C != u'\n') Word += C;
+    if (EndsWord(C)) {
+      Words << Word;
+      Word.clear();
+      if (C == u'\n') Words << QString(QChar(u'\n'));
+    }
+  }
+  if (!Word.isEmpty()) Words << Word;
+  QStringList Lines;
+  QString Line;
+  const auto Fits = [&](const QString& S) { return Metrics.horizontalAdvance(S) <= Width; };
+  for (const QString& W : std::as_const(Words)) {
+    if (W == QStringLiteral("\n")) {
+      Lines << Line;
+      Line.clear();
+    } else if (Fits(Line + W)) {
+      Line += W;
+    } else {
+      if (!Line.isEmpty()) Lines << Line;
+      Line.clear();
+      // A word wider than the line: between its characters.
+      for (const QChar C : W) {
+        if (!Line.isEmpty() && !Fits(Line + C)) {
+          Lines << Line;
+          Line.clear();
+        }
+        Line += C;
+      }
+    }
+  }
+  if (!Line.isEmpty() || Lines.isEmpty()) Lines << Line;
+  return Lines;
+}
 
 SheetListPanel::SheetListPanel(QWidget* Parent) : QGroupBox(Parent) {}
 
@@ -70,13 +138,10 @@ void SheetListPanel::attach(TDialogs& Dialogs, TInformation Information, QAbstra
   connect(List_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { Menu_->popup(List_->viewport()->mapToGlobal(At)); });
 
-  // The status line takes the bottom of the list's place.
-  const QRect L = List_->geometry();
-  List_->setGeometry(L.x(), L.y(), L.width(), L.height() - kStatusHeight);
-  Status_ = new QLabel(this);
+  // The status line takes the bottom of the list's place (updateStatus).
+  ListArea_ = List_->geometry();
+  Status_ = new StatusLine(this);
   Status_->setObjectName(List_->objectName() + QStringLiteral("Status"));
-  Status_->setGeometry(L.x(), L.bottom() + 1 - kStatusHeight + 2, L.width(), kStatusHeight - 2);
-  Status_->setWordWrap(true);
   Status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SheetListModel* M = model();
   connect(M, &QAbstractItemModel::modelReset, this, &SheetListPanel::updateStatus);
@@ -90,6 +155,11 @@ void SheetListPanel::showExportStatus(const ResultStore& Results, std::function<
   Source_ = std::move(Source);
   connect(&Results, &ResultStore::changed, this, &SheetListPanel::updateStatus);
   updateStatus();
+}
+
+void SheetListPanel::changeEvent(QEvent* Event) {
+  QGroupBox::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange) updateStatus();
 }
 
 void SheetListPanel::setCountUnit(const QString& Unit) {
@@ -112,6 +182,12 @@ void SheetListPanel::updateStatus() {
   }
   Status_->setText(Text);
   Status_->setAccessibleName(Text);
+  const int Lines = std::max(kStatusLines, static_cast<int>(
+                                               WrapBetweenWords(Text, Status_->fontMetrics(), ListArea_.width()).size()));
+  const int Height = Lines * Status_->fontMetrics().lineSpacing() + kStatusPadding;
+  const QRect A = ListArea_;
+  List_->setGeometry(A.x(), A.y(), A.width(), A.height() - Height);
+  Status_->setGeometry(A.x(), A.bottom() + 1 - Height + 2, A.width(), Height - 2);
 }
 
 void SheetListPanel::showMenu() {
@@ -126,7 +202,7 @@ void SheetListPanel::showMenu() {
 void SheetListPanel::showInformation() {
   const int Row = List_->CurrentRow();
   if (Row < 0) return;
-  const TMapUnionObject& Object = model()->At(static_cast<std::size_t>(Row)).Object;
+  const TMapUnionObject Object = model()->object(static_cast<std::size_t>(Row));
   switch (Information_) {
     case TInformation::Standard:
       Dialogs_->ShowStandardInformation(Object.GetStandardMapUnion());

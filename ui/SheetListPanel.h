@@ -10,10 +10,17 @@
 #include "ui/ResultStore.h"
 
 class QAbstractButton;
+class QFontMetrics;
 class QLabel;
 class QMenu;
 
 namespace varnolix {
+
+// Text in lines no wider than Width pixels of Metrics, broken between words
+// only: after a full-width "；", "：", "，" or "、", never inside a phrase such
+// as "北京54坐标系结果" or "1,024 幅". A phrase wider than a line by itself
+// is broken between its characters.
+QStringList WrapBetweenWords(const QString& Text, const QFontMetrics& Metrics, int Width);
 
 class SheetListView;
 class SheetListModel;
@@ -60,11 +67,16 @@ class SheetListPanel : public QGroupBox {
   // the highlighted item: the menu key and Shift+F10 open it.
   void showMenu();
 
+ protected:
+  // The status line's height follows the font's lines.
+  void changeEvent(QEvent* Event) override;
+
  private:
   TDialogs* Dialogs_ = nullptr;
   SheetListView* List_ = nullptr;
   TInformation Information_ = TInformation::None;
   QLabel* Status_ = nullptr;
+  QRect ListArea_;  // the list's place in the form, status line included
   QMenu* Menu_ = nullptr;
   QString Unit_ = QStringLiteral("幅");
   const ResultStore* Results_ = nullptr;

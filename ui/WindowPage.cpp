@@ -30,7 +30,7 @@ void WindowPage::showError(const std::exception_ptr& Error) const {
   } catch (const std::bad_alloc&) {
     dialogs().Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {
-    dialogs().Error(QString::fromUtf8(E.what()));
+    dialogs().Error(ErrorText(E));
   }
 }
 

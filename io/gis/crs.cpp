@@ -52,11 +52,33 @@ TCrs GeographicCrs(TDatum Datum) {
   return crs;
 }
 
+namespace {
+
+// The names of the registry's geographic systems.
+std::string DatumCrsName(TDatum Datum) {
+  return Datum == TDatum::Beijing1954 ? "Beijing 1954"
+         : Datum == TDatum::Xian1980  ? "Xian 1980"
+                                      : "China Geodetic Coordinate System 2000";
+}
+
+}  // namespace
+
+TCrs LocalCrs(const TLocalSystem& Local, double OmitX, double OmitY) {
+  TCrs crs;
+  crs.Kind = TCrs::TKind::TransverseMercator;
+  crs.Epsg = GeographicEpsg(Local.Datum);
+  crs.CentralMeridian = Local.CentralMeridian;
+  crs.ScaleFactor = Local.ScaleFactor;
+  crs.FalseEasting = Local.FalseEasting - OmitX;
+  crs.FalseNorthing = Local.FalseNorthing - OmitY;
+  crs.Name = Local.Name.empty() ? DatumCrsName(Local.Datum) + " / local TM CM " + FormatShortest(Local.CentralMeridian) +
+                                      "E k " + FormatPlainShortest(Local.ScaleFactor)
+                                : Local.Name;
+  return crs;
+}
+
 TCrs PlaneCrs(TDatum Datum, bool IsThreeDegree, double CentralMeridian, double OmitX, double OmitY) {
-  // The names of the registry's geographic systems.
-  const std::string datumName = Datum == TDatum::Beijing1954 ? "Beijing 1954"
-                                : Datum == TDatum::Xian1980  ? "Xian 1980"
-                                                             : "China Geodetic Coordinate System 2000";
+  const std::string datumName = DatumCrsName(Datum);
   const int geographic = GeographicEpsg(Datum);
   const double withPrefix = FalseEasting(CentralMeridian, IsThreeDegree);
   const double prefix = withPrefix - 500'000;

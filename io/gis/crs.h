@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/datum.h"
+#include "core/plane_system.h"
 
 namespace varnolix {
 
@@ -18,6 +19,7 @@ struct TCrs {
   double CentralMeridian = 0;  // (degrees) TransverseMercator only
   double FalseEasting = 0;     // (metres)
   double FalseNorthing = 0;    // (metres)
+  double ScaleFactor = 1;      // on the central meridian; TransverseMercator only
   std::string Name;            // TransverseMercator only: the name the system is given
 };
 
@@ -41,5 +43,10 @@ TCrs GeographicCrs(TDatum Datum);
 // 0) with the false easting FalseEasting(CentralMeridian) of the zones, less
 // the omitted amounts OmitX and OmitY (metres).
 TCrs PlaneCrs(TDatum Datum, bool IsThreeDegree, double CentralMeridian, double OmitX, double OmitY);
+
+// The system of plane corners in the local system Local, less the omitted
+// amounts: a transverse Mercator with its meridian, scale factor and constants
+// on the geographic system of its datum.
+TCrs LocalCrs(const TLocalSystem& Local, double OmitX, double OmitY);
 
 }  // namespace varnolix

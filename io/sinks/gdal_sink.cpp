@@ -49,8 +49,9 @@ class TGdalSink final : public ISheetSink {
     g.AreaColumns = Job.Columns == TSheetColumns::Area;
     g.ClipGeometry = Job.Clip;
     if (Format_ == TGdalFormat::Kml) g.MoveVertex = Job.MoveVertex;
-    g.Crs = g.PlaneGeometry ? PlaneCrs(p.Datum, p.IsThreeDegree, p.CentralMeridian, Job.OmitX, Job.OmitY)
-                            : GeographicCrs(p.Datum);
+    g.Crs = !g.PlaneGeometry ? GeographicCrs(p.Datum)
+            : p.Local        ? LocalCrs(*p.Local, Job.OmitX, Job.OmitY)
+                             : PlaneCrs(p.Datum, p.IsThreeDegree, p.CentralMeridian, Job.OmitX, Job.OmitY);
     Writer_ = std::make_unique<TGdalSheetWriter>(Job.Output, TGdalSheetWriter::TRecords::Standard, g);
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras& E) override {

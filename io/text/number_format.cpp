@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/numtext.h"
+#include "core/shortest_digits.h"
 
 namespace varnolix {
 
@@ -91,20 +92,15 @@ TDigits RoundTo15(double Magnitude) {
     // the exact value. Only a text of 16 digits ending in 5 can be an exact
     // half; it takes the slow path below. Subnormal values carry fewer bits,
     // so not for them either.
-    const char* end = ToChars(buf, buf + sizeof buf, Magnitude, std::chars_format::scientific).ptr;
+    const TShortestDecimal shortest = ShortestDigits(Magnitude);
+    const int n = DigitCount(shortest.Digits);
+    char digits[32];  // room for whole words
+    PutDigits(digits, shortest.Digits, n);
     TDigits d;
-    std::size_t n = 0;
-    char digits[17];
-    const char* p = buf;
-    for (; p < end && *p != 'e'; ++p)
-      if (*p != '.') digits[n++] = *p;
-    const bool negative = p[1] == '-';
-    int x = 0;
-    for (const char* e = p + 2; e < end; ++e) x = x * 10 + (*e - '0');
-    d.Exponent = negative ? -x : x;
+    d.Exponent = shortest.Exponent + n - 1;
     if (n <= 15) {
-      std::memcpy(d.Digits, digits, n);
-      std::memset(d.Digits + n, '0', 15 - n);
+      std::memcpy(d.Digits, digits, static_cast<std::size_t>(n));
+      std::memset(d.Digits + n, '0', static_cast<std::size_t>(15 - n));
       return d;
     }
     if (n == 17 || digits[15] != '5') {
@@ -219,9 +215,12 @@ char* PutPlainShortest(char* Out, double Value) {
   const double magnitude = std::fabs(Value);
   // Within this range the shortest digits are written positionally even where
   // an exponent would be shorter: 500000, not 5e+05.
-  const bool plain = Value == 0 || (magnitude >= 1e-5 && magnitude <= 1e15);
+  if (magnitude >= 1e-5 && magnitude <= 1e15) {
+    if (Value < 0) *Out++ = '-';
+    return PutShortestFixed(Out, magnitude);
+  }
   return ToChars(Out, Out + kMaxPlainShortestChars, Value,
-                       plain ? std::chars_format::fixed : std::chars_format::general)
+                 Value == 0 ? std::chars_format::fixed : std::chars_format::general)
       .ptr;
 }
 

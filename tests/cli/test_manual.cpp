@@ -227,22 +227,64 @@ TEST(Manual, NamesEveryFormatAndDatum) {
   EXPECT_EQ(page.DatumTags, datums) << "the tags under 坐标系 in " << kManualPage;
 }
 
+// The Chinese pages (installed in zh_CN/man1) and the English ones (man1),
+// as the build leaves them.
+const std::vector<std::string> kChinesePages = {"varnolix-cli.1", "varnolix.1"};
+const std::vector<std::string> kEnglishPages = {"en/varnolix-cli.1", "en/varnolix.1"};
+
+std::string RunShell(const std::string& Command) {
+  FILE* pipe = ::popen(Command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << Command;
+  return out;
+}
+
 TEST(Manual, RendersWithoutWarnings) {
-  for (const std::string page : {"varnolix-cli.1", "varnolix.1"}) {
+  for (const std::string& page : kChinesePages) {
     // -K reads the UTF-8 source; -ww turns on every warning, among them lines
     // that cannot be broken at 80 columns.
-    const std::string cmd = "groff -Kutf-8 -man -Tutf8 -ww -z " + ShellQuote(std::string(VARNOLIX_MAN_DIR) + "/" + page) +
-                            " 2>&1";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    EXPECT_EQ(::pclose(pipe), 0) << page;
-    EXPECT_EQ(out, "") << page;
+    EXPECT_EQ(RunShell("groff -Kutf-8 -man -Tutf8 -ww -z " + ShellQuote(std::string(VARNOLIX_MAN_DIR) + "/" + page) +
+                       " 2>&1"),
+              "")
+        << page;
+  }
+  // The English pages render in the C locale's ASCII: any other character
+  // would be a warning.
+  for (const std::string& page : kEnglishPages)
+    EXPECT_EQ(RunShell("LC_ALL=C groff -man -Tascii -ww -z " + ShellQuote(std::string(VARNOLIX_MAN_DIR) + "/" + page) +
+                       " 2>&1"),
+              "")
+        << page;
+  for (const std::string& page : {kChinesePages[0], kChinesePages[1], kEnglishPages[0], kEnglishPages[1]})
     EXPECT_NE(ReadWhole(std::string(VARNOLIX_MAN_DIR) + "/" + page).find("Varnolix " VARNOLIX_EXPECTED_VERSION "\""),
               std::string::npos)
         << page << " carries the project version";
+}
+
+// What whatis and apropos show of a page: its name line as man-db prints it,
+// "NAME (1)" padded to 20 columns, " - " and the description. man-db cuts a
+// longer line at 80 bytes (a Chinese character is three), so each page must be
+// told apart within them: the Chinese pages of the tool and of the window, and
+// each from its English page.
+TEST(Manual, WhatisLinesFitAndDifferAcrossPages) {
+  std::set<std::string> descriptions;
+  for (const std::string& page : {kChinesePages[0], kChinesePages[1], kEnglishPages[0], kEnglishPages[1]}) {
+    const std::string text = ReadWhole(std::string(VARNOLIX_MAN_DIR) + "/" + page);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("\n\\.SH (NAME|名称)\n([^\n]*)\n"))) << page;
+    const std::string line = std::regex_replace(m[2].str(), std::regex(R"(\\-)"), "-");
+    const auto dash = line.find(" - ");
+    ASSERT_NE(dash, std::string::npos) << page << ": " << line;
+    std::string head = line.substr(0, dash) + " (1)";
+    head.resize(std::max<std::size_t>(head.size(), 20), ' ');
+    const std::string whatis = head + line.substr(dash);
+    EXPECT_LE(whatis.size(), 80u) << page << ": whatis would cut \"" << whatis << "\"";
+    EXPECT_TRUE(descriptions.insert(line.substr(dash + 3)).second) << page << " has the description of another page";
+    // apropos 图幅 finds both Chinese pages.
+    if (page.rfind("en/", 0) != 0) EXPECT_NE(line.find("图幅"), std::string::npos) << page;
   }
 }
 

@@ -300,3 +300,157 @@ TEST(CliTransform, AChainIsTheTwoApplicationsOneAfterTheOther) {
   EXPECT_EQ(broken.Status, 1);
   EXPECT_NE(broken.Err.find("接不上"), std::string::npos) << broken.Err;
 }
+
+namespace {
+
+struct TLonLat {
+  double Lon, Lat;
+};
+
+// The city system of the examples: meridian 114°21′, projection surface 30 m
+// up, constants -3,000,000 m north and 60,000 m east (CGCS2000).
+const TLocalSystem kCity{"", TDatum::Cgcs2000, 114.35, ScaleFactorOfHeight(TDatum::Cgcs2000, 30), -3'000'000, 60'000};
+
+std::string CityFile() {
+  return TempFile("city2000.txt", "name = 某市独立坐标系\ncentral-meridian = 114:21:00\nheight = 30\n"
+                                  "false-northing = -3000000\nfalse-easting = 60000\n");
+}
+
+}  // namespace
+
+TEST(CliLocal, SheetCornersGoIntoTheLocalSystem) {
+  const std::string city = CityFile();
+  struct Case {
+    std::vector<std::string> Args;
+    std::size_t FirstCorner;  // field of X1
+  };
+  const std::vector<Case> cases = {
+      {{"sheets", "--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6"}, 5},
+      {{"convert", "--to", "old", "H50G034005"}, 6},
+      {{"locate", "114.26,30.6"}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args.front());
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--scale", "1:10000", "--local", city});
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out);
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      const std::size_t e = c.FirstCorner - 4;  // 最小经度
+      const double w = Field(lines[k], e), s = Field(lines[k], e + 1), east = Field(lines[k], e + 2),
+                   n = Field(lines[k], e + 3);
+      const TLonLat corners[] = {{w, n}, {east, n}, {east, s}, {w, s}};
+      for (int i = 0; i < 4; ++i) {
+        const TPlanePoint p = LocalForward(kCity, corners[i].Lon, corners[i].Lat);
+        EXPECT_NEAR(Field(lines[k], c.FirstCorner + 2 * static_cast<std::size_t>(i)), p.X, 1e-6) << lines[k];
+        EXPECT_NEAR(Field(lines[k], c.FirstCorner + 2 * static_cast<std::size_t>(i) + 1), p.Y, 1e-6) << lines[k];
+      }
+    }
+  }
+  // The GIS polygons in plane coordinates carry the local system.
+  const std::string gpkg = testing::TempDir() + "city-sheets.gpkg";
+  std::remove(gpkg.c_str());
+  const TRun g = RunCli({"sheets", "--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6", "--local", city,
+                         "--geometry", "plane", "-o", gpkg});
+  ASSERT_EQ(g.Status, 0) << g.Err;
+  const std::string info = testing::TempDir() + "city-sheets.srs";
+  ASSERT_EQ(std::system(("gdalsrsinfo -o proj4 " + ShellQuote(gpkg) + " > " + ShellQuote(info)).c_str()), 0);
+  const std::string proj4 = ReadWhole(info);
+  for (const char* want : {"+proj=tmerc", "+lon_0=114.35", "+k=1.0000047088", "+x_0=60000", "+y_0=-3000000"})
+    EXPECT_NE(proj4.find(want), std::string::npos) << want << " in " << proj4;
+}
+
+TEST(CliLocal, SheetRefusalsWriteNothing) {
+  const std::string city = CityFile();
+  const std::string out = testing::TempDir() + "city-refused.csv";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  };
+  const std::vector<Case> cases = {
+      {{"--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6", "--central-meridian", "114"}, 2, "自己的中央经线"},
+      {{"--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6", "--datum", "bj54"}, 1, "不符"},
+      {{"--lower-left", "40,30", "--upper-right", "40.1,30.1"}, 1, "太远"},  // 74° from the meridian
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    std::remove(out.c_str());
+    std::vector<std::string> args = {"sheets", "--local", city, "-o", out};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_FALSE(std::ifstream(out).good());
+  }
+}
+
+TEST(CliLocal, TransformAndSolveTakeALocalSystemOnEitherSide) {
+  const std::string city = CityFile();
+  // The same city system on the Beijing 1954 ellipsoid.
+  const TLocalSystem city54{"", TDatum::Beijing1954, 114.35, 1, -3'000'000, 60'000};
+  const std::string city54File =
+      TempFile("city54.txt", "datum = bj54\ncentral-meridian = 114.35\nfalse-northing = -3000000\n"
+                             "false-easting = 60000\n");
+  const TSevenParameters p{15.8, -154.4, -82.3, 0.31, -0.22, 1.13, -2.5, TRotationConvention::PositionVector};
+  const std::string seven = "15.8,-154.4,-82.3,0.31,-0.22,1.13,-2.5";
+  // Common points in the two city systems, easting first.
+  std::string common = "点名,源X,源Y,源H,目标X,目标Y,目标H\n";
+  const double lon[] = {114.1, 114.3, 114.5, 114.6, 114.25};
+  const double lat[] = {30.4, 30.75, 30.5, 30.8, 30.6};
+  for (int i = 0; i < 5; ++i) {
+    const TGeodeticPosition t = TransformBetweenDatums({lon[i], lat[i], 40}, TDatum::Beijing1954, TDatum::Cgcs2000, p);
+    const TPlanePoint a = LocalForward(city54, lon[i], lat[i]), b = LocalForward(kCity, t.LonDeg, t.LatDeg);
+    common += "P" + std::to_string(i) + "," + Shortest(a.X) + "," + Shortest(a.Y) + ",40," + Shortest(b.X) + "," +
+              Shortest(b.Y) + "," + Shortest(t.Height) + "\n";
+  }
+  const std::string points = TempFile("city-common.csv", common);
+
+  // transform --plane --from-local --to-local: each point to its known target.
+  const auto a0 = LocalForward(city54, lon[0], lat[0]);
+  const TRun t = RunCli({"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", seven, "--plane", "--axis",
+                         "en", "--from-local", city54File, "--to-local", city,
+                         Shortest(a0.X) + "," + Shortest(a0.Y) + ",40"});
+  ASSERT_EQ(t.Status, 0) << t.Err;
+  const auto row = Fields(Lines(t.Out).at(1));
+  const auto want = Fields(Lines(common).at(1));
+  EXPECT_NEAR(std::stod(row.at(6)), std::stod(want.at(4)), 1e-6);
+  EXPECT_NEAR(std::stod(row.at(7)), std::stod(want.at(5)), 1e-6);
+
+  // solve recovers the parameters from the city coordinates, and the check
+  // finds them exact.
+  const TRun s = RunCli({"solve", "--model", "seven", "--from", "bj54", "--to", "cgcs2000", "--plane", "--axis", "en",
+                         "--from-local", city54File, "--to-local", city, "--points", points});
+  ASSERT_EQ(s.Status, 0) << s.Err;
+  EXPECT_NE(s.Out.find("dx,15.8000,"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("rz,1.130000,"), std::string::npos) << s.Out;
+  EXPECT_NE(s.Out.find("单位权中误差：0.0000 米"), std::string::npos) << s.Out;
+  const TRun c = RunCli({"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", seven, "--plane", "--axis",
+                         "en", "--from-local", city54File, "--to-local", city, "--check", points});
+  EXPECT_EQ(c.Status, 0) << c.Err;
+  EXPECT_NE(c.Out.find("position_vector,0.0000,0.0000"), std::string::npos) << c.Out;
+
+  struct Refusal {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  };
+  const std::vector<Refusal> refusals = {
+      {{"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", seven, "--from-local", city54File, "114.3,30.6"},
+       2, "--plane"},
+      {{"transform", "--from", "bj54", "--to", "cgcs2000", "--seven", seven, "--to-local", city54File, "114.3,30.6"},
+       1, "而目标坐标系是 2000国家大地坐标系"},
+      {{"solve", "--model", "four", "--from", "bj54", "--to", "cgcs2000", "--plane", "--to-local", city, "--points",
+        points},
+       2, "四参数"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.Says);
+    const TRun x = RunCli(r.Args);
+    EXPECT_EQ(x.Status, r.Status) << x.Err;
+    EXPECT_NE(x.Err.find(r.Says), std::string::npos) << x.Err;
+    EXPECT_EQ(x.Out, "");
+  }
+}

@@ -60,6 +60,9 @@ TEST(StandardGridWalk, AnyRangeEqualsTheSameSheetsOfTheWholeWalk) {
         ASSERT_EQ(keep.Sheets[i - first], whole[i]) << whole[i].Name << " in " << first << ".." << last;
     }
     EXPECT_EQ(grid.SheetAt(n - 1), whole.back());
+    // The number alone, as the window's list shows it, is that of the walk.
+    for (std::uint64_t i = 0; i < n; ++i) ASSERT_EQ(grid.NameAt(i), whole[i].Name) << i;
+    EXPECT_THROW(grid.NameAt(n), std::out_of_range);
   }
 }
 

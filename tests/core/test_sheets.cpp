@@ -199,7 +199,7 @@ TEST(StandardSheets, PadNumber3) {
 // projection of that corner on its own, to the bit.
 TEST(StandardSheets, CornersAreThoseOfTheCornerRule) {
   const TGeoRect r = Rect({116, 0, 0}, {39, 40, 0}, {117, 10, 0}, {40, 20, 0});
-  for (const TProjectionSettings s :
+  for (const TProjectionSettings& s :
        {TProjectionSettings{true, TDatum::Beijing1954, 0}, TProjectionSettings{false, TDatum::Xian1980, 117},
         TProjectionSettings{true, TDatum::Xian1980, 120}, TProjectionSettings{true, TDatum::Cgcs2000, 117},
         TProjectionSettings{false, TDatum::Cgcs2000, 0}}) {

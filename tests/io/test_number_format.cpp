@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "core/errors.h"
 #include "io/text/number_format.h"
@@ -101,6 +102,46 @@ TEST(FormatPlainShortest, ShortestRoundTripWithoutExponentFromOneE5ToOneE15) {
     EXPECT_EQ(FormatPlainShortest(c.Value), c.Text) << c.Text;
     EXPECT_EQ(ParseDecimal(FormatPlainShortest(c.Value)), std::optional<double>(c.Value)) << c.Text;
   }
+}
+
+// The positional shortest text is written without the C++ library; it must
+// be the library's text for every double of the range: coordinates as typed
+// (few digits, many trailing zeros in the digit places), whole numbers,
+// powers of two and ten and their neighbours (the uneven rounding
+// intervals), the ends of the range, and random doubles of every magnitude.
+TEST(FormatPlainShortest, EqualsTheLibraryOverTheWholePositionalRange) {
+  std::vector<double> values = {1e-5, std::nextafter(1e-5, 1.0), 1e15, std::nextafter(1e15, 0.0), 0.5, 1, 2, 10,
+                                116.473611, 39.916667, 38500000.123, 4429000.5, 9.95, 0.3, 99999999999999.99};
+  for (int e = -16; e <= 49; ++e) {
+    const double p = std::ldexp(1.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)});
+  }
+  for (int e = -5; e <= 15; ++e) {
+    const double p = std::pow(10.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY)});
+  }
+  std::mt19937_64 random(20261221);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 100000; ++i) {
+    const double magnitude = std::pow(10.0, -5 + 20 * unit(random));
+    double v = magnitude;
+    if (i % 3 == 1) {  // a value typed with 0 to 9 decimals
+      const double scale = std::pow(10.0, static_cast<int>(random() % 10));
+      v = std::round(magnitude * scale) / scale;
+    } else if (i % 3 == 2) {  // a whole number
+      v = std::round(magnitude);
+    }
+    if (v >= 1e-5 && v <= 1e15) values.push_back(i % 2 ? v : -v);
+  }
+  int failures = 0;
+  for (const double v : values) {
+    if (!(std::fabs(v) >= 1e-5 && std::fabs(v) <= 1e15)) continue;  // the exponent forms are the library's own
+    char library[64];
+    const std::string expected(library, std::to_chars(library, library + sizeof library, v, std::chars_format::fixed).ptr);
+    if (FormatPlainShortest(v) != expected && ++failures < 10)
+      ADD_FAILURE() << expected << " written as " << FormatPlainShortest(v);
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(FormatInteger, TruncatesTowardZeroExactlyForEveryDouble) {

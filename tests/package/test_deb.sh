@@ -26,6 +26,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libqt6widgets6 libgdal; do
   grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
+# Without a Chinese font every caption of the window is a box: one is a
+# dependency, not a recommendation that --no-install-recommends drops.
+grep -Eq '(^|, )fonts-arphic-uming \| fonts-noto-cjk \| fonts-wqy-zenhei(,|$)' <<< "$depends" ||
+  fail "Depends names no Chinese font: $depends"
 
 dpkg-deb -x "$deb" "$work/root"
 usr=$work/root/usr
@@ -35,6 +39,8 @@ for f in bin/varnolix bin/varnolix-cli \
          share/icons/hicolor/48x48/apps/varnolix.png \
          share/icons/hicolor/256x256/apps/varnolix.png \
          share/man/man1/varnolix-cli.1.gz share/man/man1/varnolix.1.gz \
+         share/man/zh_CN/man1/varnolix-cli.1.gz share/man/zh_CN/man1/varnolix.1.gz \
+         share/doc/varnolix/copyright share/doc/varnolix/changelog.Debian.gz \
          share/bash-completion/completions/varnolix-cli \
          share/doc/varnolix/user-guide.md lib/varnolix/varnolix-gis.so; do
   [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
@@ -68,11 +74,40 @@ run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-
 run "$usr/bin/varnolix-cli" sheets --scale 1:5万 --lower-left 116,39.9 --upper-right 116.4,40 -o "$work/sheets.gpkg"
 [ "$(head -c 15 "$work/sheets.gpkg")" = "SQLite format 3" ] || fail "no GeoPackage written"
 
-# The manual page as man shows it.
+# The manual pages as man shows them. The Chinese ones are in zh_CN/man1;
+# man1 holds only English pages in ASCII, which a C-locale reader (and man's
+# cache of what it formatted for one) gets whole.
 # Plain text: no overstriking for bold and underline (-P-cbou).
-zcat "$usr/share/man/man1/varnolix-cli.1.gz" | groff -Kutf-8 -man -Tutf8 -P-cbou -ww 2> "$work/groff.err" > "$work/page.txt"
-[ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warnings"; }
-grep -q "^退出状态" "$work/page.txt" || fail "the manual page does not render"
+for page in varnolix-cli varnolix; do
+  zcat "$usr/share/man/zh_CN/man1/$page.1.gz" | groff -Kutf-8 -man -Tutf8 -P-cbou -ww 2> "$work/groff.err" > "$work/page.txt"
+  [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warnings on the Chinese $page.1"; }
+  grep -q "^另见" "$work/page.txt" || fail "the Chinese page $page.1 does not render"
+  zcat "$usr/share/man/man1/$page.1.gz" > "$work/english.1"
+  ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/english.1" || fail "man1/$page.1.gz is not plain ASCII"
+  LC_ALL=C groff -man -Tascii -P-cbou -ww < "$work/english.1" 2> "$work/groff.err" > "$work/page.txt"
+  [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warnings on the English $page.1"; }
+  grep -q "LANG=zh_CN.UTF-8 man $page\$" "$work/page.txt" || fail "man1/$page.1 does not point to the Chinese page"
+done
+grep -q "^退出状态" <(zcat "$usr/share/man/zh_CN/man1/varnolix-cli.1.gz" | groff -Kutf-8 -man -Tutf8 -P-cbou 2>/dev/null) ||
+  fail "the Chinese page of varnolix-cli lacks its exit status"
+
+# Debian's copyright file (machine-readable) and the changelog, whose first
+# entry is this version.
+head -1 "$usr/share/doc/varnolix/copyright" |
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "copyright is not in Debian's machine-readable format"
+grep -q '^License: ' "$usr/share/doc/varnolix/copyright" || fail "copyright names no licence"
+zcat "$usr/share/doc/varnolix/changelog.Debian.gz" > "$work/changelog"
+head -1 "$work/changelog" | grep -q "^varnolix ($version) [a-z]*; urgency=[a-z]*$" ||
+  fail "the changelog's first entry is not version $version: $(head -1 "$work/changelog")"
+grep -Eq '^ -- .+ <.+>  [A-Z][a-z]{2}, [0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}$' "$work/changelog" ||
+  fail "the changelog entry has no trailer line with maintainer and date"
+
+# lintian, Debian's own check of packages, finds no error.
+if command -v lintian > /dev/null; then
+  lintian --fail-on error --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1 ||
+    { cat "$work/lintian.txt" >&2; fail "lintian found errors"; }
+fi
 
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$usr/share/applications/varnolix.desktop" || fail "desktop entry"

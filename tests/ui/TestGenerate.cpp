@@ -225,8 +225,7 @@ class TestGenerate : public QObject {
     W.Combo(2)->setCurrentIndex(7);
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
-    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5491200")), qPrintable(W.Dialogs->Errors[0]));
-    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5000000")), qPrintable(W.Dialogs->Errors[0]));
+    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("图幅数 5,491,200 超过上限 5,000,000")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
 
@@ -278,7 +277,8 @@ class TestGenerate : public QObject {
     TWindow W;
     W.GenerateGrid(1000, 500, 500, 250);
     const TCustomMapUnion First = W.List(3)->Model()->At(0).Object.GetCustomMapUnion();
-    QCOMPARE(First, (TCustomMapUnion{"0+0", 0, 0, 500, 250}));
+    // A fresh page numbers from row 1 and column 1, as the command-line tool.
+    QCOMPARE(First, (TCustomMapUnion{"1+1", 0, 0, 500, 250}));
     QCOMPARE(W.Form->results().custom().size(), 2u);
   }
 
@@ -330,8 +330,8 @@ class TestGenerate : public QObject {
     W.Spin(29)->setValue(10);
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
-    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("1000000000000")), qPrintable(W.Dialogs->Errors[0]));
-    QCOMPARE(W.Texts(3), QStringList({"0+0", "0+1", "1+0", "1+1"}));
+    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("图幅数 1,000,000,000,000 超过上限 5,000,000")), qPrintable(W.Dialogs->Errors[0]));
+    QCOMPARE(W.Texts(3), QStringList({"1+1", "1+2", "2+1", "2+2"}));
     QCOMPARE(W.Form->results().custom().size(), 2u);
   }
 
@@ -423,7 +423,7 @@ class TestGenerate : public QObject {
     W.Combo(5)->setCurrentIndex(7);
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
-    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("5013504")), qPrintable(W.Dialogs->Errors[0]));
+    QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("图幅数 5,013,504 超过上限 5,000,000")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.List(5)->Model()->Count(), 0u);
     QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
   }

@@ -112,7 +112,10 @@ class TestLayout : public QObject {
     for (const Case& C : Cases) {
       const SpinField* S = W.Spin(C.Field);
       const QByteArray Name = S->objectName().toUtf8();
-      QVERIFY2(S->minimum() == 0 && S->value() == 0, Name);
+      // The grid's first row and column open at 1, as the command-line
+      // tool numbers them.
+      const double Initial = C.Field == 30 || C.Field == 31 ? 1 : 0;
+      QVERIFY2(S->minimum() == 0 && S->value() == Initial, Name);
       QVERIFY2(S->maximum() == C.Max, Name);
       QVERIFY2(S->decimals() == C.Decimals, Name);
       QVERIFY2(S->singleStep() == C.Step, Name);

@@ -2,10 +2,13 @@
 // the rows.
 #include <QImage>
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "ui/SheetListPanel.h"
+#include "ui/WindowFont.h"
 
 using namespace varnolix;
 
@@ -316,6 +319,57 @@ class TestLists : public QObject {
     QCOMPARE(Status(5), QStringLiteral("共 4 幅；导出将写入：西安80坐标系结果，0 幅"));
     W.Radio(7)->click();
     QCOMPARE(Status(5), QStringLiteral("共 4 幅"));
+  }
+
+  // The status line breaks only between words: after "；", "：" or "，",
+  // never inside "北京54坐标系结果" or "1,024 幅", and every line fits.
+  void StatusLineWrapsBetweenWords() {
+    QFont F = WindowFont();
+    const QFontMetrics M(F);
+    const QString Long = QStringLiteral("共 1,023 幅；导出将写入：CGCS2000坐标系结果，3,428,352 幅");
+    struct Case {
+      QString Text;
+      int Width;
+      int MaxLines;
+    };
+    const std::vector<Case> Cases = {
+        {QStringLiteral("共 0 幅"), 193, 1},
+        {QStringLiteral("共 1,023 幅；导出将写入：北京54坐标系结果，1,024 幅"), 193, 2},
+        {Long, 193, 3},
+        {QStringLiteral("共 12,345,678 个图幅号；导出将写入：独立坐标系结果，0 幅"), 193, 3},
+        {Long, 1000, 1},
+    };
+    const QStringList Words = {QStringLiteral("北京54坐标系结果"), QStringLiteral("CGCS2000坐标系结果"),
+                               QStringLiteral("独立坐标系结果"), QStringLiteral("1,023 幅"), QStringLiteral("1,024 幅"),
+                               QStringLiteral("3,428,352 幅"), QStringLiteral("12,345,678 个图幅号"),
+                               QStringLiteral("导出将写入")};
+    for (const Case& C : Cases) {
+      const QStringList Lines = WrapBetweenWords(C.Text, M, C.Width);
+      const QString Shown = Lines.join(QLatin1Char('|'));
+      QCOMPARE(Lines.join(QString()), C.Text);
+      QVERIFY2(Lines.size() <= C.MaxLines, qPrintable(Shown));
+      for (const QString& L : Lines) QVERIFY2(M.horizontalAdvance(L) <= C.Width, qPrintable(Shown));
+      for (const QString& Word : Words)
+        if (C.Text.contains(Word)) QVERIFY2(Shown.contains(Word), qPrintable(Shown + QStringLiteral(" / ") + Word));
+    }
+    // A phrase wider than the line is broken between its characters.
+    const QStringList Narrow = WrapBetweenWords(QStringLiteral("CGCS2000坐标系结果"), M, 40);
+    QVERIFY2(Narrow.size() > 1, qPrintable(Narrow.join(QLatin1Char('|'))));
+    for (const QString& L : Narrow) QVERIFY(M.horizontalAdvance(L) <= 40);
+
+    // Under a list, the whole text shows: the line is as high as its lines.
+    TWindow W;
+    W.SetRect(true, {Dms(116), Dms(39, 20), Dms(117), Dms(40)});
+    W.Combo(2)->setCurrentIndex(7);
+    W.Generate();
+    W.List(1)->Model()->SetChecked(0, true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    auto* Status = W.Get<QLabel>(QStringLiteral("RzCheckList1Status"));
+    const QStringList Lines = WrapBetweenWords(Status->text(), Status->fontMetrics(), Status->contentsRect().width());
+    QVERIFY(Lines.size() >= 2);
+    QVERIFY(Lines.size() * Status->fontMetrics().lineSpacing() <= Status->contentsRect().height());
+    QCOMPARE(W.List(1)->geometry().bottom() < Status->geometry().top(), true);
   }
 };
 

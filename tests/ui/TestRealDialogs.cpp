@@ -4,9 +4,16 @@
 // name they start with.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +28,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Controls.h"
 #include "ui/PointInputDialog.h"
+#include "ui/Translations.h"
 #include "core/records.h"
 
 using namespace varnolix;
@@ -184,6 +192,71 @@ class TestFileDialogs : public QObject {
     QCOMPARE(Seen, QStringList({File}));
     WhenModal([](QWidget* W) { qobject_cast<QDialog*>(W)->reject(); });
     QCOMPARE(Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), File), std::optional<QString>());
+  }
+
+  // Every text of the open and save dialogs is Chinese, the columns of the
+  // files included, whatever the locale the tests run in (German): the only
+  // Latin words left are the names of the files and the filter's pattern.
+  void EveryTextIsChinese() {
+    QTranslator* Translator = InstallToolkitTranslations(*qApp);
+    QVERIFY2(Translator, "qtbase_zh_CN.qm is missing (qt6-translations-l10n)");
+    QTemporaryDir Dir;
+    QFile F(Dir.filePath(QStringLiteral("sheets.txt")));
+    QVERIFY(F.open(QIODevice::WriteOnly) && F.write(QByteArray(3000, 'x')) == 3000);
+    F.close();
+    QVERIFY(QDir(Dir.path()).mkdir(QStringLiteral("folder")));
+    QWidget Owner;
+    TWidgetDialogs Dialogs(&Owner);
+    for (const bool Save : {false, true}) {
+      QStringList Texts;
+      WhenModal([&](QWidget* W) {
+        auto* D = qobject_cast<QFileDialog*>(W);
+        QVERIFY(D);
+        Texts << D->windowTitle();
+        for (QWidget* C : D->findChildren<QWidget*>()) {
+          if (!C->isVisible()) continue;
+          Texts << C->toolTip() << C->accessibleName();
+          if (auto* L = qobject_cast<QLabel*>(C)) Texts << L->text();
+          if (auto* B = qobject_cast<QAbstractButton*>(C)) Texts << B->text();
+        }
+        auto* Tree = D->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(Tree);
+        QAbstractItemModel* M = Tree->model();
+        // The folder's rows arrive from the file system model's thread.
+        QTRY_COMPARE(M->rowCount(Tree->rootIndex()), 2);
+        for (int C = 0; C < M->columnCount(Tree->rootIndex()); ++C) {
+          Texts << M->headerData(C, Qt::Horizontal).toString();
+          for (int R = 0; R < 2; ++R) Texts << M->index(R, C, Tree->rootIndex()).data().toString();
+        }
+        // The menu of the file list.
+        QTimer::singleShot(50, [&Texts] {
+          if (auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* A : Menu->actions()) Texts << A->text();
+            Menu->close();
+          }
+        });
+        emit Tree->customContextMenuRequested(QPoint(5, 5));
+        D->reject();
+      });
+      if (Save)
+        Dialogs.SaveFile(QStringLiteral("文本文件（*.txt）|*.txt"), QStringLiteral("txt"), Dir.filePath(QStringLiteral("x.txt")));
+      else
+        Dialogs.OpenFile(QStringLiteral("文本文件（*.txt）|*.txt"), Dir.filePath(QStringLiteral("sheets.txt")));
+      const QString Folder = QDir(Dir.path()).dirName();
+      const QRegularExpression Word(QStringLiteral("[A-Za-z]{2,}"));
+      QStringList Latin;
+      for (QString T : Texts) {
+        for (const QString& Allowed : {QStringLiteral("sheets.txt"), QStringLiteral("folder"), QStringLiteral("x.txt"),
+                                       QStringLiteral("*.txt"), QStringLiteral("TXT"), QStringLiteral("KB"), Folder,
+                                       QDir::homePath(), QDir::home().dirName(), Dir.path()})
+          T.remove(Allowed);
+        if (T.contains(Word)) Latin << T;
+      }
+      QVERIFY2(Texts.size() > 30, qPrintable(Texts.join(QLatin1Char('|'))));
+      QVERIFY2(Latin.isEmpty(), qPrintable(Latin.join(QLatin1Char('|'))));
+    }
+    QCoreApplication::removeTranslator(Translator);
+    delete Translator;
   }
 
   void FilterExtensions() {

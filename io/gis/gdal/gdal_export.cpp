@@ -258,7 +258,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     } else if (crs.Kind == TCrs::TKind::TransverseMercator) {
       if (srs.importFromEPSG(crs.Epsg) != OGRERR_NONE) Fail("找不到 EPSG:" + std::to_string(crs.Epsg));
       srs.SetProjCS(crs.Name.c_str());
-      if (srs.SetTM(0, crs.CentralMeridian, 1, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
+      if (srs.SetTM(0, crs.CentralMeridian, crs.ScaleFactor, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
         Fail("不能建立横轴墨卡托坐标系");
     } else if (Options.Format == TGdalFormat::GeoPackage) {
       // A GeoPackage layer without a system would be read as "undefined

@@ -1,0 +1,274 @@
+// Lists whose rows are computed from a grid: ticks, deletions, find and the
+// information dialog behave as on a list that keeps its items, the stored
+// result stays whole, and the exports and the list's own kept sheets are
+// those of the command-line tool for the same job.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <random>
+
+#include "TestMain.h"
+#include "WindowFixture.h"
+#include "core/angles.h"
+#include "core/float_charconv.h"
+#include "core/sheets.h"
+#include "ui/ResultStore.h"
+#include "ui/SheetRows.h"
+
+using namespace varnolix;
+
+namespace {
+
+// 6 columns of 4 sheets at 1:5,000 (1′52.5″ by 1′15″), with the CLI's
+// spelling of the same rectangle.
+const TGeoRect kGrid{Dms(116), Dms(39, 55), Dms(116, 11, 15), Dms(40)};
+const QStringList kCliJob = {"sheets",          "--lower-left", "116,39:55:0", "--upper-right", "116:11:15,40",
+                             "--scale",         "1:5000",       "--datum",     "bj54",          "--zone",
+                             "3",               "--central-meridian", "117",   "--omit",        "39000000,4000000"};
+constexpr double kOmitX = 39000000, kOmitY = 4000000;
+
+// Page 0 showing kGrid with a central meridian and omitted amounts.
+void GenerateGrid(TWindow& W) {
+  W.SetPage(0);
+  W.SetRect(true, kGrid);
+  W.Radio(1)->setChecked(true);
+  W.Combo(1)->setCurrentIndex(0);
+  W.Combo(2)->setCurrentIndex(7);
+  W.Spin(13)->setValue(117);
+  W.Numeric(1)->setValue(kOmitX);
+  W.Numeric(2)->setValue(kOmitY);
+  W.Generate();
+}
+
+QByteArray Bytes(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+// The command-line tool's run of kCliJob with More; its standard output.
+QByteArray RunCli(const QStringList& More) {
+  QProcess P;
+  P.start(QStringLiteral(VARNOLIX_CLI), kCliJob + More);
+  if (!P.waitForFinished(60000) || P.exitCode() != 0) qWarning("varnolix-cli: %s", P.readAllStandardError().constData());
+  return P.readAllStandardOutput();
+}
+
+QStringList KeptNames(const SheetListModel& M) {
+  QStringList Out;
+  M.forEachKept([&](const TMapUnionObject& O) { Out << QString::fromStdString(O.GetStandardMapUnion().Name); });
+  return Out;
+}
+
+}  // namespace
+
+class TestComputedLists : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Rounds of ticks and deletions on the generated grid and on a list that
+  // keeps the same items: the same rows left, the same highlight, the same
+  // ticks; the stored result as generated.
+  void DeletionsMatchAListThatKeepsItsItems() {
+    struct TRound {
+      std::vector<int> Ticked;  // rows of the list as it stands
+      int Highlighted;
+      bool Yes;
+    };
+    const std::vector<std::vector<TRound>> Cases = {
+        {{{0, 5, 23}, 6, true}, {{0, 1, 2}, 0, true}, {{0, 1, 2, 3}, 4, false}, {{0, 1, 2, 3}, 4, true}},
+        // Every second row, then every second of what is left, then the rest.
+        {{{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}, 23, true}, {{1, 3, 5, 7, 9, 11}, 10, true},
+         {{0, 1, 2, 3, 4, 5}, -1, true}},
+        // A range across column ends; the highlight below it moves up.
+        {{{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, true}, {{}, 3, true}},
+        // Every row ticked: nothing left.
+        {{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 11, true}},
+    };
+    for (std::size_t c = 0; c < Cases.size(); ++c) {
+      TWindow W;
+      GenerateGrid(W);
+      SheetListView* Computed = W.List(1);
+      QVERIFY(Computed->Model()->source() != nullptr);
+      QCOMPARE(Computed->Model()->Count(), 24u);
+      const TStandardMapUnions Stored = W.Form->results().standard(TDatum::Beijing1954);
+      // The same items kept as items, in the list of the other datum's page.
+      SheetListView* Kept = W.List(2);
+      Kept->Model()->Assign(Computed->Model()->Items());
+      QVERIFY(Kept->Model()->source() == nullptr);
+      for (std::size_t r = 0; r < Cases[c].size(); ++r) {
+        const TRound& R = Cases[c][r];
+        for (SheetListView* L : {Computed, Kept}) {
+          for (int T : R.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
+          L->SetCurrentRow(R.Highlighted);
+          W.Dialogs->QuestionAnswers.push_back(R.Yes);
+        }
+        W.SetPage(0);
+        W.Tool(1)->click();
+        W.SetPage(1);
+        W.Tool(2)->click();
+        const QString Where = QStringLiteral("case %1 round %2").arg(c).arg(r);
+        QVERIFY2(W.Texts(1) == W.Texts(2), qPrintable(Where + u' ' + W.Texts(1).join(u',')));
+        QVERIFY2(Computed->CurrentRow() == Kept->CurrentRow(), qPrintable(Where));
+        for (std::size_t i = 0; i < Kept->Model()->Count(); ++i)
+          QVERIFY2(Computed->Model()->checked(i) == Kept->Model()->checked(i), qPrintable(Where));
+        QCOMPARE(KeptNames(*Computed->Model()), W.Texts(2));
+        QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
+      }
+      QCOMPARE(W.Dialogs->Errors, QStringList());
+      // What the page exports is still the whole result, and the status says so.
+      const QString Status = W.Form->findChild<QLabel*>(QStringLiteral("RzCheckList1Status"))->text();
+      QVERIFY2(Status.endsWith(QStringLiteral("；导出将写入：北京54坐标系结果，24 幅")), qPrintable(Status));
+    }
+  }
+
+  // After deletions, find and the information dialog reach the sheet the row
+  // shows, with its corners less the omitted amounts; a deleted sheet is not
+  // found.
+  void FindAndInformationAfterDeletions() {
+    TWindow W;
+    GenerateGrid(W);
+    SheetListModel* M = W.List(1)->Model();
+    TStandardMapUnions Whole = GenerateStandardSheets(kGrid, 7, true, {true, TDatum::Beijing1954, 117});
+    std::vector<TStandardMapUnion> Flat;
+    for (auto& Column : Whole)
+      for (TStandardMapUnion& S : Column) {
+        for (TPlanePoint* P : {&S.UpperLeft, &S.UpperRight, &S.LowerRight, &S.LowerLeft}) P->X -= kOmitX, P->Y -= kOmitY;
+        Flat.push_back(S);
+      }
+    for (int T : {0, 1, 9, 10, 11}) M->SetChecked(static_cast<std::size_t>(T), true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    QCOMPARE(M->Count(), 19u);
+    struct TCase {
+      std::size_t Sheet;  // in the whole grid
+      int Row;            // after the deletions; -1: deleted
+    };
+    for (const TCase& C : std::vector<TCase>{{2, 0}, {8, 6}, {12, 7}, {23, 18}, {10, -1}, {0, -1}}) {
+      W.List(1)->SetCurrentRow(3);
+      W.Dialogs->InputAnswers.push_back(QString::fromStdString(Flat[C.Sheet].Name).toLower());
+      W.Tool(10)->click();
+      QCOMPARE(W.List(1)->CurrentRow(), C.Row == -1 ? 3 : C.Row);
+      if (C.Row < 0) continue;
+      W.Tool(5)->click();
+      QCOMPARE(W.Dialogs->StandardInfos.back(), Flat[C.Sheet]);
+      QCOMPARE(M->At(static_cast<std::size_t>(C.Row)).Object.GetStandardMapUnion(), Flat[C.Sheet]);
+    }
+  }
+
+  // The MIF pairs and the workbook the window writes from the grid are the
+  // tool's files byte for byte, deletions in the list or not; the list's kept
+  // sheets are the tool's rows less the deleted ones, to the last bit.
+  void ExportsAndKeptSheetsAreThoseOfTheTool() {
+    QTemporaryDir Dir;
+    TWindow W;
+    GenerateGrid(W);
+    SheetListModel* M = W.List(1)->Model();
+    for (int T : {3, 4, 20}) M->SetChecked(static_cast<std::size_t>(T), true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    struct TExport {
+      QString Action, File, Format;
+    };
+    for (const TExport& E : std::vector<TExport>{{"N1", "geo.mif", "mif"},
+                                                 {"N2", "plane.mif", "mif-plane"},
+                                                 {"Excel1", "book.xls", "xls"}}) {
+      const QString Mine = Dir.filePath(E.File);
+      const QString Tool = Dir.filePath(QStringLiteral("cli-") + E.File);
+      W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Mine, 0});
+      W.Form->findChild<QAction*>(E.Action)->trigger();
+      QCOMPARE(W.Dialogs->Errors, QStringList());
+      RunCli({"--format", E.Format, "-o", Tool});
+      QVERIFY2(!Bytes(Tool).isEmpty(), qPrintable(Tool));
+      QVERIFY2(Bytes(Mine) == Bytes(Tool), qPrintable(E.File));
+      if (E.Format == QStringLiteral("xls")) continue;
+      const auto Mid = [](QString F) { return F.replace(QStringLiteral(".mif"), QStringLiteral(".mid")); };
+      QVERIFY2(Bytes(Mid(Mine)) == Bytes(Mid(Tool)), qPrintable(E.File));
+    }
+
+    // The kept sheets against the tool's CSV rows.
+    const QList<QByteArray> Lines = RunCli({"--format", "csv"}).trimmed().split('\n');
+    QCOMPARE(Lines.size(), 25);
+    std::vector<TStandardMapUnion> Kept;
+    M->forEachKept([&](const TMapUnionObject& O) { Kept.push_back(O.GetStandardMapUnion()); });
+    QCOMPARE(Kept.size(), 21u);
+    std::size_t K = 0;
+    for (int Row = 0; Row < 24; ++Row) {
+      if (Row == 3 || Row == 4 || Row == 20) continue;
+      const QList<QByteArray> Cells = Lines[Row + 1].trimmed().split(',');
+      QCOMPARE(Cells.size(), 13);
+      const TStandardMapUnion& S = Kept[K++];
+      QCOMPARE(QByteArray::fromStdString(S.Name), Cells[0]);
+      const double Mine[12] = {DMSToDegrees(S.MinLon), DMSToDegrees(S.MinLat), DMSToDegrees(S.MaxLon),
+                               DMSToDegrees(S.MaxLat), S.UpperLeft.X,          S.UpperLeft.Y,
+                               S.UpperRight.X,         S.UpperRight.Y,         S.LowerRight.X,
+                               S.LowerRight.Y,         S.LowerLeft.X,          S.LowerLeft.Y};
+      for (int i = 0; i < 12; ++i) {
+        double Tool = 0;
+        const QByteArray& Cell = Cells[i + 1];
+        FromChars(Cell.constData(), Cell.constData() + Cell.size(), Tool);
+        QVERIFY2(Mine[i] == Tool, qPrintable(QStringLiteral("%1 column %2: %3").arg(S.Name.c_str()).arg(i + 1).arg(QString(Cell))));
+      }
+    }
+  }
+
+  // The bit sets under the computed lists against a plain vector of flags,
+  // at sizes around the 64-bit words, through rounds of removals.
+  void IndexBitsAgreeWithPlainFlags() {
+    std::mt19937 Random(2024);
+    for (std::uint64_t N : {0u, 1u, 63u, 64u, 65u, 200u, 1000u}) {
+      TIndexBits Kept;
+      Kept.Reset(N, true);
+      std::vector<bool> Flags(N, true);
+      for (int Round = 0; Round < 4; ++Round) {
+        TIndexBits Gone;
+        Gone.Reset(N, false);
+        // The last round takes every remaining one.
+        for (std::uint64_t i = 0; i < N; ++i)
+          if (Flags[i] && (Round == 3 || Random() % 3 == 0)) {
+            QVERIFY(Gone.Set(i, true));
+            QVERIFY(!Gone.Set(i, true));  // no change the second time
+            Flags[i] = false;
+          }
+        Kept.Remove(Gone);
+        std::uint64_t Row = 0;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> Runs, Expected;
+        for (std::uint64_t i = 0; i < N; ++i) {
+          QCOMPARE(Kept.Contains(i), bool(Flags[i]));
+          QCOMPARE(Kept.Rank(i), Row);
+          if (Flags[i]) {
+            QCOMPARE(Kept.Select(Row), i);
+            ++Row;
+            if (!Expected.empty() && Expected.back().second == i)
+              Expected.back().second = i + 1;
+            else
+              Expected.push_back({i, i + 1});
+          }
+        }
+        QCOMPARE(Kept.Count(), Row);
+        Kept.ForEachRun([&](std::uint64_t F, std::uint64_t L) { Runs.push_back({F, L}); });
+        QVERIFY(Runs == Expected);
+      }
+      QCOMPARE(Kept.Count(), 0u);
+    }
+  }
+
+  // Items added to a computed list: it keeps its rows and ticks as items
+  // from then on.
+  void AppendingTakesTheRowsOverAsItems() {
+    TWindow W;
+    GenerateGrid(W);
+    SheetListModel* M = W.List(1)->Model();
+    M->SetChecked(2, true);
+    const QStringList Before = W.Texts(1);
+    M->Append(TSheetListItem{"J50H999999", {}, false});
+    QVERIFY(M->source() == nullptr);
+    QCOMPARE(W.Texts(1), Before + QStringList{"J50H999999"});
+    QVERIFY(M->checked(2));
+    QVERIFY(!M->checked(3));
+  }
+};
+
+VARNOLIX_REGISTER_TEST(TestComputedLists);
+#include "TestComputedLists.moc"
