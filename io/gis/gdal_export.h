@@ -121,6 +121,8 @@ class TGdalSheetWriter {
   void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
            const std::vector<TLonLatPolygon>* Part);
   void Add(const TCustomMapUnion& Sheet);
+  // A plane sheet of an area (AreaColumns).
+  void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
   void Commit();
 
  private:

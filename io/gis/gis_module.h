@@ -38,6 +38,7 @@ class IGisSheetWriter {
   virtual void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
                    const std::vector<TLonLatPolygon>* Part) = 0;
   virtual void Add(const TCustomMapUnion& Sheet) = 0;
+  virtual void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea) = 0;
   virtual void Commit() = 0;
 };
 

@@ -29,8 +29,9 @@ class TGdalSink final : public ISheetSink {
     g.Format = Format_;
     g.ShapefileUtf8 = Job.Encoding == "utf-8";
     g.NumberBytes = Job.LongestName;
-    if (Job.Columns == TSheetColumns::Custom) {
+    if (IsPlaneSheets(Job.Columns)) {
       if (Format_ == TGdalFormat::Kml) throw std::logic_error("KML holds no independent-grid sheets");
+      g.AreaColumns = Job.Columns == TSheetColumns::CustomArea;
       // The grid's rectangle, and a sheet's size around it: where its sheets lie.
       if (Job.Area)
         g.Bounds = TPlaneRange{Job.Area->MinX - Job.SheetWidth, Job.Area->MinY - Job.SheetHeight,
@@ -62,6 +63,11 @@ class TGdalSink final : public ISheetSink {
     Writer_->Add(s);
   }
   void Add(const TCustomMapUnion& S) override { Writer_->Add(S); }
+  void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
+    if (Job_.Columns == TSheetColumns::CustomArea)
+      return Writer_->Add(S, SheetPlaceText(E.Place), E.SheetArea, E.PartArea);
+    Writer_->Add(S);
+  }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override { Writer_.reset(); }
 

@@ -14,11 +14,12 @@ class TWorkbookSink final : public ISheetSink {
   explicit TWorkbookSink(TWorkbookKind Kind) : Kind_(Kind) {}
   void Open(const TSheetJob& Job) override {
     Job_ = Job;
-    const std::string_view title =
-        Job.Columns == TSheetColumns::Custom ? kXlsTitleCustom : DatumInfo(Job.Projection.Datum).WorkbookTitle;
-    const std::string_view header = Job.Columns == TSheetColumns::Custom ? kXlsCustomHeader
-                                    : Job.Columns == TSheetColumns::Area ? kXlsAreaHeader
-                                                                         : kXlsStandardHeader;
+    const bool custom = IsPlaneSheets(Job.Columns);
+    const std::string_view title = custom ? kXlsTitleCustom : DatumInfo(Job.Projection.Datum).WorkbookTitle;
+    const std::string_view header = Job.Columns == TSheetColumns::Custom       ? kXlsCustomHeader
+                                    : Job.Columns == TSheetColumns::CustomArea ? kXlsCustomAreaHeader
+                                    : Job.Columns == TSheetColumns::Area       ? kXlsAreaHeader
+                                                                               : kXlsStandardHeader;
     Table_ = std::make_unique<TSheetTable>(Job.Output, Kind_, title, header, Job.Count);
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras& E) override {
@@ -27,6 +28,10 @@ class TWorkbookSink final : public ISheetSink {
     Table_->Add(s);
   }
   void Add(const TCustomMapUnion& S) override { Table_->Add(S); }
+  void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
+    if (Job_.Columns == TSheetColumns::CustomArea) return Table_->Add(S, SheetPlaceText(E.Place), E.SheetArea, E.PartArea);
+    Table_->Add(S);
+  }
   void Commit() override { Table_->Commit(); }
   void Abort() noexcept override { Table_.reset(); }
 

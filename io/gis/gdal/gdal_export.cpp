@@ -181,6 +181,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   void Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
            const std::vector<TLonLatPolygon>* Part) override;
   void Add(const TCustomMapUnion& S) override;
+  void Add(const TCustomMapUnion& S, std::string_view Place, double SheetArea, double PartArea) override;
 
   [[noreturn]] void Fail(const std::string& What) {
     std::string text = "无法写入文件 " + Target + "：" + What;
@@ -277,7 +278,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
                                           ShapefileTextBytes(Options.Standard, Options.ShapefileUtf8)};
     // (The position of an area's sheet is only known sheet by sheet.)
     ExactWidths = shp && textWidths[0] > 0 && (!standard || (textWidths[1] > 0 && textWidths[2] > 0)) &&
-                  !(standard && Options.AreaColumns);
+                  !Options.AreaColumns;
     if (shp) {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
       layerOptions = CSLSetNameValue(layerOptions, "RESIZE", ExactWidths ? "NO" : "YES");
@@ -323,7 +324,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
     std::vector<std::string> all = names;
-    if (standard && Options.AreaColumns) {
+    if (Options.AreaColumns) {
       const std::vector<std::string> extra =
           asciiNames ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
               : std::vector<std::string>{"位置", "图幅理论面积", "范围内面积"};
@@ -575,6 +576,15 @@ void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
   Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
         {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
          TPlanePoint{S.MinX, S.MinY}});
+}
+
+void TGdalDatasetWriter::Add(const TCustomMapUnion& S, std::string_view Place, double SheetArea, double PartArea) {
+  if (Records != TRecords::Custom || !Options.AreaColumns) Fail("这个数据集没有范围的字段");
+  const TAreaValues area{Place, SheetArea, PartArea, nullptr};
+  Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
+        {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+         TPlanePoint{S.MinX, S.MinY}},
+        false, &area);
 }
 
 std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName, TGdalSheetWriter::TRecords Records,
