@@ -127,22 +127,29 @@ int RunConvert(const TArgs& Args) {
     count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
   }
   if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
-  TStandardMapUnions result(sources.size());
+  // The sheets of each number are a grid, walked as it is written.
+  const bool toNew = direction == TConversionDirection::OldToNew;
+  std::vector<std::optional<TStandardGrid>> grids(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (NumberStandardOf(sources[i]) != wanted)
+    if (NumberStandardOf(sources[i]) != wanted) {
       std::fprintf(stderr, "varnolix-cli: %s%s 不是%s图幅号，没有转换结果\n", where[i].c_str(),
-                   VisibleText(sources[i]).c_str(),
-                   wanted == TNumberStandard::Old ? "旧" : "新");
-    GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
+                   VisibleText(sources[i]).c_str(), wanted == TNumberStandard::Old ? "旧" : "新");
+      continue;
+    }
+    grids[i].emplace(toNew ? ParseOldNumber(sources[i]) : ParseNewNumber(sources[i]), o.ScaleIndex, toNew,
+                     o.Projection, o.MaxSheets);
   }
   TSheetJob job = SheetJobOf(o, TSheetColumns::SourceNumber);
   // The sheets are of the standard converted to.
-  job.NewStandard = direction == TConversionDirection::OldToNew;
-  WritePerSource(o, result, std::move(job), [&](std::size_t i) {
+  job.NewStandard = toNew;
+  const TStandardGridList list(grids, [&](std::size_t i) {
     TSheetExtras e;
     e.Source = sources[i];
     return e;
   });
+  list.Describe(job);
+  TProgress progress(o.Progress, "幅", list.Count());
+  WriteStandardSheets(o, list, std::move(job), progress);
   return 0;
 }
 
