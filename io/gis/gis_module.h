@@ -38,6 +38,7 @@ class IGisSheetWriter {
   virtual void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
                    const std::vector<TLonLatPolygon>* Part) = 0;
   virtual void Add(const TCustomMapUnion& Sheet) = 0;
+  virtual void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea) = 0;
   virtual void Commit() = 0;
 };
 
@@ -68,7 +69,7 @@ class TGisModule {
 
 // Raised with every change of TGisModule or TGisHost: a module of another
 // build refuses to start instead of calling through a different layout.
-inline constexpr int kGisModuleInterface = 3;
+inline constexpr int kGisModuleInterface = 4;
 
 // The module's one exported function, "VarnolixGisModule": the module for
 // Interface == kGisModuleInterface, null for any other.
