@@ -50,6 +50,21 @@ class TestScreenshots : public QObject {
       QTest::qWait(50);
       QVERIFY(W.Form->grab().save(Dir + u'/' + Names[P] + QStringLiteral(".png")));
     }
+    // The urban sheets of the independent page: 40 x 50 cm at 1:500,
+    // numbered serially within a survey.
+    W.SetPage(2);
+    W.Get<QRadioButton>(QStringLiteral("SquareSheets"))->click();
+    W.Get<QComboBox>(QStringLiteral("SquareScale"))->setCurrentIndex(3);
+    W.Get<QComboBox>(QStringLiteral("SheetShape"))->setCurrentIndex(1);
+    W.Get<QComboBox>(QStringLiteral("SheetNumbering"))->setCurrentIndex(1);
+    W.Get<QLineEdit>(QStringLiteral("SurveyCode"))->setText(QStringLiteral("测A"));
+    W.Numeric(5)->setValue(617000);
+    W.Numeric(6)->setValue(3597000);
+    W.Numeric(7)->setValue(617700);
+    W.Numeric(8)->setValue(3597600);
+    W.Generate();
+    QTest::qWait(50);
+    QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page2-urban.png")));
     // The CGCS2000 page with a result of its own.
     W.SetCgcs2000Page();
     W.Get<SpinField>(QStringLiteral("MinLonDeg"))->setValue(118);
