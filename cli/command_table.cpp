@@ -197,7 +197,10 @@ TEntries SheetEntries() {
 // The help of a standard-sheet command: its own options, the format, the
 // output and the sheet options.
 TOption SheetAreaColumn() {
-  return {"--sheet-area", "", "csv 的每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）", Flag, {}};
+  return {"--sheet-area", "",
+          "csv、xls、xlsx 的每行末尾、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
+          "（图幅在本坐标系椭球面上的面积，平方米）",
+          Flag, {}};
 }
 
 // A local Gauss-Krüger system in place of --zone and --central-meridian.
@@ -342,7 +345,9 @@ std::vector<TCommand> BuildCommands() {
                    {Entry({"--input", "FILE",
                            "点文件；.csv、.xlsx、.xls、.ods 为点表：首行为表头，每行一个点，结果为原表各行\n"
                            "加上每个比例尺一列 图幅号(比例尺)；csv 写成 csv（原编码），.xlsx 写回 .xlsx\n"
-                           "（-o 必须给出，其他工作表原样保留），.xls、.ods 写成 -o 的 .csv",
+                           "（-o 必须给出，其他工作表原样保留），.xls 写回 .xls、.ods 写回 .ods（-o 必须给出，\n"
+                           "各工作表的值重新写出，格式和公式不保留；数与文字混在一列时按文字写出），\n"
+                           "或都写成 -o 的 .csv；-o 不能是输入文件本身",
                            File, {}}),
                     Entry({"--sheet", "NAME", "点表所在的工作表（默认第一个）", Text, {}}),
                     Entry({"--columns", "NAME,LON,LAT",
@@ -358,7 +363,8 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"parse", "图幅号的标准和经纬度范围",
                "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
                "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
-               Join({{Entry(Output()), Entry(SheetAreaColumn()),
+               Join({{Entry(Output()),
+                      Entry(WithHelp(SheetAreaColumn(), "每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）")),
                       Entry(WithHelp(Datum(), "--sheet-area 的椭球：bj54（默认）、xa80 或 cgcs2000"))},
                      TableOutputEntries()}),
                {},
