@@ -1,7 +1,9 @@
 #include "cli/area_sheets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "cli/formats.h"
@@ -9,6 +11,9 @@
 #include "cli/sheet_output.h"
 #include "core/angles.h"
 #include "core/area.h"
+#include "core/customgrid.h"
+#include "core/datum_transform.h"
+#include "core/square_sheets.h"
 #include "io/gis/area_file.h"
 #include "io/inputs/transform_param_file.h"
 
@@ -17,10 +22,10 @@ namespace varnolix::cli {
 namespace {
 
 // --area-crs: EPSG:CODE, a bare code, or plane (the job's datum on
-// --central-meridian).
-TAreaCrs ReadAreaCrs(const std::string& Text, const TSheetOptions& O) {
+// --central-meridian; for a grid, its own plane, which needs no meridian).
+TAreaCrs ReadAreaCrs(const std::string& Text, const TSheetOptions& O, bool GridPlane = false) {
   if (Text == "plane") {
-    if (O.Projection.CentralMeridian == 0)
+    if (O.Projection.CentralMeridian == 0 && !GridPlane)
       throw TUsageError("--area-crs plane 需要 --central-meridian：平面坐标只在一个中央经线上有意义");
     return {0, O.Projection.CentralMeridian};
   }
@@ -123,6 +128,28 @@ class TCoveredSheets final : public IStandardSheets {
   mutable std::vector<TLonLatPolygon> Part_;
 };
 
+// The options of the area file shared by sheets and grid.
+TAreaReadOptions ReadAreaOptions(const TArgs& Args, const TSheetOptions& O, bool GridPlane) {
+  TAreaReadOptions r;
+  r.Path = Args.Require("--area");
+  r.Layer = Args.Get("--layer").value_or("");
+  r.Where = Args.Get("--where").value_or("");
+  r.Datum = O.Projection.Datum;
+  if (auto b = Args.Get("--buffer")) r.BufferM = ParseNumber(*b, "--buffer");
+  if (auto c = Args.Get("--area-crs")) r.AssumedCrs = ReadAreaCrs(*c, O, GridPlane);
+  return r;
+}
+
+void PrintNotes(const TAreaFile& Area) {
+  for (const std::string& note : Area.Notes) std::fprintf(stderr, "varnolix-cli: %s\n", note.c_str());
+}
+
+// Says so when the format keeps no area columns.
+void NoteAreaColumns(const TSheetOptions& O) {
+  if (!FormatNamed(O.Format)->AreaColumns)
+    std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
+}
+
 }  // namespace
 
 bool HasAreaOptions(const TArgs& Args) { return Args.Has("--area"); }
@@ -130,13 +157,7 @@ bool HasAreaOptions(const TArgs& Args) { return Args.Has("--area"); }
 int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
   for (const char* only : {"--lower-left", "--upper-right"})
     if (Args.Has(only)) throw TUsageError(std::string(only) + " 不能与 --area 同用：范围由范围文件给出");
-  TAreaReadOptions r;
-  r.Path = Args.Require("--area");
-  r.Layer = Args.Get("--layer").value_or("");
-  r.Where = Args.Get("--where").value_or("");
-  r.Datum = O.Projection.Datum;
-  if (auto b = Args.Get("--buffer")) r.BufferM = ParseNumber(*b, "--buffer");
-  if (auto c = Args.Get("--area-crs")) r.AssumedCrs = ReadAreaCrs(*c, O);
+  TAreaReadOptions r = ReadAreaOptions(Args, O, false);
   // --params: seven parameters from the area's datum to the job's; those of
   // the job's datum to CGCS2000 stay for a kml.
   if (O.Params) {
@@ -152,12 +173,10 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
     throw TUsageError("--clip 只用于 " + FormatNames(&TFormatInfo::Clips) + " 格式");
 
   const TAreaFile area = ReadAreaFile(r);
-  for (const std::string& note : area.Notes) std::fprintf(stderr, "varnolix-cli: %s\n", note.c_str());
+  PrintNotes(area);
   const TAreaCoverage coverage(area.Shape, O.ScaleIndex, O.NewStandard, O.Projection, O.MaxSheets);
   TProgress progress(O.Progress, "幅", coverage.Count());
-  const TFormatInfo& format = *FormatNamed(O.Format);
-  if (!format.AreaColumns)
-    std::fprintf(stderr, "varnolix-cli: %s 没有属性列，只写出图幅，不写位置和面积\n", O.Format.c_str());
+  NoteAreaColumns(O);
 
   TSheetJob job = SheetJobOf(O, TSheetColumns::Area);
   job.Clip = clip;
@@ -177,6 +196,127 @@ int RunAreaSheets(const TArgs& Args, TSheetOptions O) {
   sheets.Describe(job);
   WriteStandardSheets(O, sheets, std::move(job), progress);
   return 0;
+}
+
+namespace {
+
+// Walks the sheets of Layout over Walk that the coverage lists, in the grid's
+// own order, with their areas.
+// Without Areas the sheets come with empty areas (for counting them).
+void ForEachAreaGridSheet(const TAreaGridLayout& Layout, const TPlaneRange& Walk, const TPlaneCoverage& Cover,
+                          std::uint64_t MaxSheets,
+                          const std::function<void(const TCustomMapUnion&, const TCoveredSheet&)>& Visit,
+                          bool Areas = true) {
+  auto visit = [&](const TCustomMapUnion& S) {
+    if (!Areas) {
+      if (Cover.Lists(S.MinX, S.MinY)) Visit(S, TCoveredSheet{});
+    } else if (const auto c = Cover.Find(S.MinX, S.MinY)) {
+      Visit(S, *c);
+    }
+  };
+  if (Layout.Scheme) {
+    StreamUrbanSheets(Walk, *Layout.Scheme, visit, MaxSheets,
+                      [&](const TCustomMapUnion& S) { return Cover.Lists(S.MinX, S.MinY); });
+    return;
+  }
+  class TKeep final : public TCustomSheetSink {
+   public:
+    explicit TKeep(const decltype(visit)& V) : Visit_(V) {}
+    void BeginGrid(std::uint64_t, std::uint64_t) override {}
+    void Sheet(const TCustomMapUnion& S) override { Visit_(S); }
+
+   private:
+    const decltype(visit)& Visit_;
+  } keep(visit);
+  const TCustomGridRefusal refusal = StreamCustomMapUnions(Walk, Layout.StartRow, Layout.StartCol, Layout.ByRowCol,
+                                                           Layout.Pattern, Layout.StepX, Layout.StepY, keep, MaxSheets);
+  if (refusal != TCustomGridRefusal::None) throw TBadInput(std::string(CustomGridRefusalText(refusal)));
+}
+
+}  // namespace
+
+void WriteAreaGrid(const TArgs& Args, const TSheetOptions& O, const std::optional<TPlaneRange>& Range,
+                   const TAreaGridLayout& Layout) {
+  TAreaReadOptions r = ReadAreaOptions(Args, O, true);
+  // The grid's plane: its meridian given, or that of the zone prefix of the
+  // range's eastings; the eastings with the prefix when the range has it.
+  const bool three = O.Projection.IsThreeDegree;
+  TAreaPlaneTarget target;
+  target.CentralMeridian = O.Projection.CentralMeridian;
+  if (Range) {
+    const double prefix = std::floor(Range->MinX / 1'000'000);
+    if (prefix >= 1 && prefix <= (three ? 120 : 60)) {
+      target.FalseEasting = prefix * 1'000'000 + 500'000;
+      if (target.CentralMeridian == 0) target.CentralMeridian = three ? 3 * prefix : 6 * prefix - 3;
+    } else {
+      target.FalseEasting = 500'000;
+    }
+  } else if (target.CentralMeridian > 0 && Layout.Scheme && Layout.Scheme->KeepZonePrefix) {
+    target.FalseEasting = FalseEasting(target.CentralMeridian, three);
+  }
+  r.ToPlane = target;
+  const TAreaFile area = ReadAreaFile(r);
+  PrintNotes(area);
+  NoteAreaColumns(O);
+
+  // Ellipsoidal areas where the plane's meridian is known.
+  TPlaneInverse inverse;
+  std::optional<TEllipsoidArea> ellipsoid;
+  if (area.PlaneCentralMeridian > 0) {
+    const double cm = area.PlaneCentralMeridian, shift = FalseEasting(cm, true) - area.PlaneFalseEasting;
+    const TDatum datum = O.Projection.Datum;
+    inverse = [=](double X, double Y) {
+      const TGeodeticPosition g = PlaneToGeodetic(datum, {X + shift, Y}, true, cm);
+      return TLonLat{g.LonDeg, g.LatDeg};
+    };
+    ellipsoid.emplace(datum);
+  } else {
+    std::fprintf(stderr, "varnolix-cli: 网格没有中央经线（--central-meridian），面积为平面面积\n");
+  }
+  double width = Layout.StepX, height = Layout.StepY, originX = 0, originY = 0;
+  if (Layout.Scheme) {
+    const TUrbanSheetSize size = UrbanSheetSizeOf(*Layout.Scheme);
+    width = size.WidthM;
+    height = size.HeightM;
+  } else if (Range) {
+    const TPlaneRange snapped = SnapRectToGrid(*Range, width, height);
+    originX = snapped.MinX;
+    originY = snapped.MinY;
+  }
+  const TPlaneCoverage cover(area.Plane, originX, originY, width, height, inverse, ellipsoid, O.MaxSheets);
+  if (!cover.Bounds()) throw TBadInput("范围文件 " + r.Path + " 没有覆盖任何图幅");
+  const TPlaneRange walk = Range ? *Range : *cover.Bounds();
+
+  // A range that misses the area is refused before anything is written.
+  bool any = false;
+  ForEachAreaGridSheet(
+      Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion&, const TCoveredSheet&) { any = true; }, false);
+  if (!any) throw TBadInput("--range 内没有与范围文件 " + r.Path + " 相交的图幅");
+  TSheetJob job = SheetJobOf(O, TSheetColumns::CustomArea);
+  job.Bounds = cover.Bounds();
+  job.Area = walk;
+  job.SheetWidth = width;
+  job.SheetHeight = height;
+  for (const auto& poly : area.Plane.Polygons)
+    for (const auto& ring : poly) {
+      job.Outlines.push_back(ring);
+      if (!ring.empty()) job.Outlines.back().push_back(ring.front());
+    }
+  for (const auto& line : area.Plane.Lines) job.Outlines.push_back(line);
+  job.Points = area.Plane.Points;
+  TProgress progress(O.Progress, "幅");
+  WriteCustomAreaSheets(
+      O,
+      [&](const TCustomSheetVisit& Visit) {
+        ForEachAreaGridSheet(Layout, walk, cover, O.MaxSheets, [&](const TCustomMapUnion& S, const TCoveredSheet& C) {
+          TSheetExtras e;
+          e.Place = C.Place;
+          e.SheetArea = C.SheetArea;
+          e.PartArea = C.PartArea;
+          Visit(S, e);
+        });
+      },
+      std::move(job), progress);
 }
 
 }  // namespace varnolix::cli

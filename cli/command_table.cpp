@@ -197,7 +197,10 @@ TEntries SheetEntries() {
 // The help of a standard-sheet command: its own options, the format, the
 // output and the sheet options.
 TOption SheetAreaColumn() {
-  return {"--sheet-area", "", "csv 的每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）", Flag, {}};
+  return {"--sheet-area", "",
+          "csv、xls、xlsx 的每行末尾、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
+          "（图幅在本坐标系椭球面上的面积，平方米）",
+          Flag, {}};
 }
 
 // A local Gauss-Krüger system in place of --zone and --central-meridian.
@@ -258,6 +261,15 @@ const char* const kModelNote =
     "  X' = dx + (1 + s)(X cos a - Y sin a)，Y' = dy + (1 + s)(X sin a + Y cos a)；\n"
     "  平移 dx、dy（米），旋转 a（秒，逆时针为正），尺度 s（ppm）。参数只适用于求解时的投影带和中央经度。\n";
 
+// The area file's layer, filter and buffer, for sheets and grid.
+TOption AreaLayer() { return {"--layer", "NAME", "范围文件的图层（默认第一个）", Text, {}}; }
+TOption AreaWhere() {
+  return {"--where", "SQL", "要素的属性筛选条件（交给 GDAL 作属性筛选；默认全部要素）", Text, {}};
+}
+TOption AreaBuffer() {
+  return {"--buffer", "METRES", "先把范围在地面上加宽这么多米（线、点也成为面）", Text, {}};
+}
+
 std::vector<TCommand> BuildCommands() {
   std::vector<TCommand> c;
   c.push_back({"sheets", "列出覆盖经纬度范围的标准图幅",
@@ -273,9 +285,7 @@ std::vector<TCommand> BuildCommands() {
                                             "mif/tab、dxf（闭合多段线为面）或带 WKT 列的 csv；列出内部与范围相交的图幅，\n"
                                             "每幅加 位置（内图幅/边界图幅）、图幅理论面积、范围内面积（平方米）",
                                             File, {}}),
-                                     Entry({"--layer", "NAME", "范围文件的图层（默认第一个）", Text, {}}),
-                                     Entry({"--where", "SQL", "要素的属性筛选条件（交给 GDAL 作属性筛选；默认全部要素）", Text, {}}),
-                                     Entry({"--buffer", "METRES", "先把范围在地面上加宽这么多米（线、点也成为面）", Text, {}}),
+                                     Entry(AreaLayer()), Entry(AreaWhere()), Entry(AreaBuffer()),
                                      Entry({"--area-crs", "CRS",
                                             "范围文件没有坐标系时：EPSG 代码（如 EPSG:4549），或 plane（本次坐标系、\n"
                                             "--central-meridian 的高斯-克吕格平面）",
@@ -288,7 +298,12 @@ std::vector<TCommand> BuildCommands() {
                "      varnolix-cli grid --range MINX,MINY,MAXX,MAXY --sheet-size S [--sheet-shape 50x50|40x50]\n"
                "                        [--numbering sw-km|serial|row-column|base-5000] [--survey-code XX]\n"
                "                        [--zone-prefix keep|drop] [选项]\n"
-               "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n",
+               "      varnolix-cli grid --area FILE [--range …] (--step X,Y | --sheet-size S …) [选项]\n"
+               "用等大的图幅覆盖独立坐标系中的矩形，并按格式为每幅命名。\n"
+               "有 --area 时只列出与范围文件相交的图幅（流水编号只数这些），每幅加 位置、图幅理论面积、\n"
+               "范围内面积；范围文件取到网格的平面：网格中央经线（--central-meridian，或 --range 东坐标的带号\n"
+               "与 --zone）上的平面文件原样使用，经纬度文件投影到该中央经线；没有坐标系的文件用\n"
+               "--area-crs plane 表示其坐标就是网格的坐标。知道中央经线时面积为椭球面积，否则为平面面积。\n",
                Join({{Entry({"--range", "MINX,MINY,MAXX,MAXY", "坐标范围", Text, {}}),
                       Entry({"--step", "X,Y", "图幅在 X、Y 方向的大小", Text, {}}),
                       Entry({"--start", "ROW,COL", "起始行号、列号（默认 1,1，只用于 rowcol）", Text, {}}),
@@ -297,7 +312,14 @@ std::vector<TCommand> BuildCommands() {
                       Entry({"--pattern", "TEXT", "编号格式（默认 rowcol 为 [ROW]+[COL]，coords 为 [Y]-[X]）", Text, {}}),
                       Entry(SheetSize()), Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()),
                       Entry(ZonePrefix()),
-                      Entry(MaxSheets())},
+                      Entry(MaxSheets()),
+                      Entry({"--area", "FILE",
+                             "范围文件（面、线或点图层，格式同 sheets --area）：只列出与它相交的图幅；\n"
+                             "--range 可省（省略时为范围文件所覆盖的图幅）",
+                             File, {}}),
+                      Entry(AreaLayer()), Entry(AreaWhere()), Entry(AreaBuffer()),
+                      Entry({"--area-crs", "CRS",
+                             "范围文件没有坐标系时：EPSG 代码，或 plane（坐标即网格的平面坐标）", Text, {}})},
                      // No kml among the grid's formats (no --params), and plane polygons only.
                      FormatEntries(TFormatUse::PlaneGrid),
                      {Entry(Encoding()),
@@ -323,7 +345,9 @@ std::vector<TCommand> BuildCommands() {
                    {Entry({"--input", "FILE",
                            "点文件；.csv、.xlsx、.xls、.ods 为点表：首行为表头，每行一个点，结果为原表各行\n"
                            "加上每个比例尺一列 图幅号(比例尺)；csv 写成 csv（原编码），.xlsx 写回 .xlsx\n"
-                           "（-o 必须给出，其他工作表原样保留），.xls、.ods 写成 -o 的 .csv",
+                           "（-o 必须给出，其他工作表原样保留），.xls 写回 .xls、.ods 写回 .ods（-o 必须给出，\n"
+                           "各工作表的值重新写出，格式和公式不保留；数与文字混在一列时按文字写出），\n"
+                           "或都写成 -o 的 .csv；-o 不能是输入文件本身",
                            File, {}}),
                     Entry({"--sheet", "NAME", "点表所在的工作表（默认第一个）", Text, {}}),
                     Entry({"--columns", "NAME,LON,LAT",
@@ -339,7 +363,8 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"parse", "图幅号的标准和经纬度范围",
                "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
                "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
-               Join({{Entry(Output()), Entry(SheetAreaColumn()),
+               Join({{Entry(Output()),
+                      Entry(WithHelp(SheetAreaColumn(), "每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）")),
                       Entry(WithHelp(Datum(), "--sheet-area 的椭球：bj54（默认）、xa80 或 cgcs2000"))},
                      TableOutputEntries()}),
                {},

@@ -127,22 +127,29 @@ int RunConvert(const TArgs& Args) {
     count += StandardGridShape(extent, o.ScaleIndex, wanted == TNumberStandard::Old).Sheets();
   }
   if (count > static_cast<double>(o.MaxSheets)) throw TSheetLimitError(count, o.MaxSheets);
-  TStandardMapUnions result(sources.size());
+  // The sheets of each number are a grid, walked as it is written.
+  const bool toNew = direction == TConversionDirection::OldToNew;
+  std::vector<std::optional<TStandardGrid>> grids(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (NumberStandardOf(sources[i]) != wanted)
+    if (NumberStandardOf(sources[i]) != wanted) {
       std::fprintf(stderr, "varnolix-cli: %s%s 不是%s图幅号，没有转换结果\n", where[i].c_str(),
-                   VisibleText(sources[i]).c_str(),
-                   wanted == TNumberStandard::Old ? "旧" : "新");
-    GatherSheets(result, i, ConvertSheetNumber(sources[i], direction, o.ScaleIndex, o.Projection, o.MaxSheets));
+                   VisibleText(sources[i]).c_str(), wanted == TNumberStandard::Old ? "旧" : "新");
+      continue;
+    }
+    grids[i].emplace(toNew ? ParseOldNumber(sources[i]) : ParseNewNumber(sources[i]), o.ScaleIndex, toNew,
+                     o.Projection, o.MaxSheets);
   }
   TSheetJob job = SheetJobOf(o, TSheetColumns::SourceNumber);
   // The sheets are of the standard converted to.
-  job.NewStandard = direction == TConversionDirection::OldToNew;
-  WritePerSource(o, result, std::move(job), [&](std::size_t i) {
+  job.NewStandard = toNew;
+  const TStandardGridList list(grids, [&](std::size_t i) {
     TSheetExtras e;
     e.Source = sources[i];
     return e;
   });
+  list.Describe(job);
+  TProgress progress(o.Progress, "幅", list.Count());
+  WriteStandardSheets(o, list, std::move(job), progress);
   return 0;
 }
 
@@ -347,9 +354,26 @@ int RunUnproject(const TArgs& Args) {
 int RunGrid(const TArgs& Args) {
   NoPositionals(Args);
   const TSheetOptions o = ReadSheetOptions(Args, TFormatUse::PlaneGrid);
-  const auto range = ParseNumbers(Args.Require("--range"), 4, "--range");
+  const bool area = HasAreaOptions(Args);
+  if (!area)
+    for (const char* only : {"--layer", "--where", "--buffer", "--area-crs"})
+      if (Args.Has(only)) throw TUsageError(std::string(only) + " 只用于 --area");
+  // With an area file the range is optional: the area's sheets, or those of
+  // them inside the range.
+  std::vector<double> range;
+  std::optional<TPlaneRange> areaRange;
+  if (!area || Args.Has("--range")) {
+    range = ParseNumbers(Args.Require("--range"), 4, "--range");
+    areaRange = TPlaneRange{range[0], range[1], range[2], range[3]};
+  }
   if (Args.Has("--sheet-size")) {
-    WriteSquareGrid(Args, o, range);
+    if (!area) {
+      WriteSquareGrid(Args, o, range);
+      return 0;
+    }
+    TAreaGridLayout layout;
+    layout.Scheme = ReadSquareGridScheme(Args);
+    WriteAreaGrid(Args, o, areaRange, layout);
     return 0;
   }
   for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
@@ -367,6 +391,17 @@ int RunGrid(const TArgs& Args) {
   if (naming != "rowcol" && naming != "coords") throw TBadInput("--naming：'" + naming + "' 应为 rowcol 或 coords");
   const bool byRowCol = naming == "rowcol";
   const std::string pattern = Args.Get("--pattern").value_or(byRowCol ? "[ROW]+[COL]" : "[Y]-[X]");
+  if (area) {
+    TAreaGridLayout layout;
+    layout.StepX = step[0];
+    layout.StepY = step[1];
+    layout.StartRow = static_cast<int>(startRow);
+    layout.StartCol = static_cast<int>(startCol);
+    layout.ByRowCol = byRowCol;
+    layout.Pattern = pattern;
+    WriteAreaGrid(Args, o, areaRange, layout);
+    return 0;
+  }
   TProgress progress(o.Progress, "幅");
   TSheetJob job = SheetJobOf(o, TSheetColumns::Custom);
   job.Area = TPlaneRange{range[0], range[1], range[2], range[3]};

@@ -37,6 +37,8 @@ const TFormatInfo& FormatOf(const TSheetOptions& O) {
 TSheetRun RunOf(const TSheetOptions& O, TProgress& Progress, bool SetTotal) {
   TSheetRun run;
   run.MaxSheets = O.MaxSheets;
+  run.Threads = O.Threads == 0 ? HardwareThreads() : O.Threads;
+  run.ThreadedFrom = kThreadedFromItems;
   run.Progress = [&Progress](std::uint64_t N) { Progress.Add(N); };
   if (SetTotal) run.Start = [&Progress](std::uint64_t N) { Progress.SetTotal(N); };
   return run;
@@ -94,15 +96,19 @@ void ApplyFormatOptions(const TSheetOptions& O, bool PlaneGrid, TSheetJob& Job) 
 void WriteStandardSheets(const TSheetOptions& O, const IStandardSheets& Sheets, TSheetJob Job, TProgress& Progress) {
   ApplyFormatOptions(O, false, Job);
   const std::unique_ptr<ISheetSink> sink = NewSheetSink(FormatOf(O));
-  TSheetRun run = RunOf(O, Progress, false);
-  run.Threads = ThreadsFor(O, Sheets.Count());
-  WriteSheets(Sheets, *sink, Job, run);
+  WriteSheets(Sheets, *sink, Job, RunOf(O, Progress, false));
 }
 
 void WriteCustomSheets(const TSheetOptions& O, const TCustomSheetWalk& Walk, TSheetJob Job, TProgress& Progress) {
   ApplyFormatOptions(O, true, Job);
   const std::unique_ptr<ISheetSink> sink = NewSheetSink(FormatOf(O));
   WriteSheets(Walk, *sink, std::move(Job), RunOf(O, Progress, true));
+}
+
+void WriteCustomAreaSheets(const TSheetOptions& O, const TCustomExtrasWalk& Walk, TSheetJob Job, TProgress& Progress) {
+  ApplyFormatOptions(O, true, Job);
+  const std::unique_ptr<ISheetSink> sink = NewSheetSink(FormatOf(O));
+  WriteSheetsWithExtras(Walk, *sink, std::move(Job), RunOf(O, Progress, true));
 }
 
 }  // namespace varnolix::cli

@@ -33,5 +33,7 @@ void WriteStandardSheets(const TSheetOptions& O, const IStandardSheets& Sheets, 
 
 // Writes the sheets of an independent grid in O's format.
 void WriteCustomSheets(const TSheetOptions& O, const TCustomSheetWalk& Walk, TSheetJob Job, TProgress& Progress);
+// The same with each sheet's extras (an area's plane sheets).
+void WriteCustomAreaSheets(const TSheetOptions& O, const TCustomExtrasWalk& Walk, TSheetJob Job, TProgress& Progress);
 
 }  // namespace varnolix::cli

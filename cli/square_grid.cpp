@@ -58,13 +58,16 @@ TUrbanScheme ReadSheetSizeScheme(const TArgs& Args, const std::string& NotAScale
   return ReadUrbanScheme(Args, scale, prefix == "keep");
 }
 
-void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
+TUrbanScheme ReadSquareGridScheme(const TArgs& Args) {
   for (const char* other : {"--step", "--start", "--naming", "--pattern"})
     if (Args.Has(other))
       throw TUsageError(std::string("--sheet-size 已定下图幅大小和编号方式，不能再用 ") + other);
+  return ReadSheetSizeScheme(Args, "不是正方形分幅的比例尺；正方形分幅只有 1:5000、1:2000、1:1000、1:500 四种");
+}
+
+void WriteSquareGrid(const TArgs& Args, const TSheetOptions& O, const std::vector<double>& Range) {
   const TPlaneRange range{Range[0], Range[1], Range[2], Range[3]};
-  const TUrbanScheme scheme =
-      ReadSheetSizeScheme(Args, "不是正方形分幅的比例尺；正方形分幅只有 1:5000、1:2000、1:1000、1:500 四种");
+  const TUrbanScheme scheme = ReadSquareGridScheme(Args);
   const TUrbanSheetSize sheet = UrbanSheetSizeOf(scheme);
   TSheetJob job = SheetJobOf(O, TSheetColumns::Custom);
   job.Area = range;

@@ -19,6 +19,10 @@ TUrbanScheme ReadUrbanScheme(const TArgs& Args, int ScaleIndex, bool KeepZonePre
 // keep|drop (default drop); then ReadUrbanScheme.
 TUrbanScheme ReadSheetSizeScheme(const TArgs& Args, const std::string& NotAScale);
 
+// The scheme of grid --sheet-size, refusing the independent grid's options
+// beside it.
+TUrbanScheme ReadSquareGridScheme(const TArgs& Args);
+
 // Writes the square sheets at the --sheet-size scale over Range (easting X and
 // northing Y, metres), numbered by their south-west corners; --zone-prefix
 // keep|drop (default drop) decides whether eastings keep their zone prefix.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -180,10 +181,52 @@ TLonLatRing DensifyPlaneRing(const std::vector<TPlanePoint>& Ring, const TPlaneI
   return out;
 }
 
+namespace {
+
+void ProjectEdge(const TLonLat& P, const TPlanePoint& Pp, const TLonLat& Q, const TPlanePoint& Qp,
+                 const TPlaneForward& Forward, double Tolerance, int Depth, std::vector<TPlanePoint>& Out) {
+  const TLonLat mid{(P.Lon + Q.Lon) / 2, (P.Lat + Q.Lat) / 2};
+  const TPlanePoint midP = Forward(mid);
+  auto off = [](const TPlanePoint& A, double X, double Y) { return std::hypot(A.X - X, A.Y - Y); };
+  if (Depth >= 40 || off(midP, (Pp.X + Qp.X) / 2, (Pp.Y + Qp.Y) / 2) <= Tolerance) {
+    const TPlanePoint quarter = Forward({(3 * P.Lon + Q.Lon) / 4, (3 * P.Lat + Q.Lat) / 4});
+    if (Depth >= 40 || off(quarter, (3 * Pp.X + Qp.X) / 4, (3 * Pp.Y + Qp.Y) / 4) <= Tolerance) {
+      Out.push_back(Qp);
+      return;
+    }
+  }
+  ProjectEdge(P, Pp, mid, midP, Forward, Tolerance, Depth + 1, Out);
+  ProjectEdge(mid, midP, Q, Qp, Forward, Tolerance, Depth + 1, Out);
+}
+
+}  // namespace
+
+std::vector<TPlanePoint> ProjectLonLatLine(const TLonLatLine& Line, const TPlaneForward& Forward, double ToleranceM) {
+  std::vector<TPlanePoint> out;
+  if (Line.empty()) return out;
+  TPlanePoint previous = Forward(Line[0]);
+  out.push_back(previous);
+  for (std::size_t i = 1; i < Line.size(); ++i) {
+    const TPlanePoint next = Forward(Line[i]);
+    ProjectEdge(Line[i - 1], previous, Line[i], next, Forward, ToleranceM, 0, out);
+    previous = next;
+  }
+  return out;
+}
+
+std::vector<TPlanePoint> ProjectLonLatRing(const TLonLatRing& Ring, const TPlaneForward& Forward, double ToleranceM) {
+  TLonLatRing closed = Ring;
+  if (closed.size() >= 2 && closed.front() == closed.back()) closed.pop_back();
+  if (closed.size() >= 2) closed.push_back(closed.front());
+  std::vector<TPlanePoint> out = ProjectLonLatLine(closed, Forward, ToleranceM);
+  if (out.size() > 1) out.pop_back();
+  return out;
+}
+
 double PlanePolygonArea(const std::vector<std::vector<TPlanePoint>>& Rings, const TPlaneInverse& Inverse,
-                        const TEllipsoidArea& Ellipsoid) {
+                        const TEllipsoidArea& Ellipsoid, double ToleranceM) {
   TLonLatPolygon p;
-  for (const auto& r : Rings) p.push_back(DensifyPlaneRing(r, Inverse, Ellipsoid));
+  for (const auto& r : Rings) p.push_back(DensifyPlaneRing(r, Inverse, Ellipsoid, ToleranceM));
   return Ellipsoid.Polygon(p);
 }
 
@@ -220,6 +263,17 @@ void CheckPoint(const TLonLat& P) {
     throw TInputError("范围的坐标超出经纬度的范围：" + FormatShortest(P.Lon) + "," + FormatShortest(P.Lat));
 }
 
+// Every vertex and point of an area (TAreaShape or TPlaneAreaShape).
+template <class TShape, class TVisit>
+void ForEachPoint(const TShape& A, TVisit&& Visit) {
+  for (const auto& poly : A.Polygons)
+    for (const auto& ring : poly)
+      for (const auto& p : ring) Visit(p);
+  for (const auto& line : A.Lines)
+    for (const auto& p : line) Visit(p);
+  for (const auto& p : A.Points) Visit(p);
+}
+
 TGeoRect BoundsOf(const TAreaShape& A) {
   double w = std::numeric_limits<double>::infinity(), e = -w, s = w, n = -w;
   auto take = [&](const TLonLat& p) {
@@ -229,12 +283,7 @@ TGeoRect BoundsOf(const TAreaShape& A) {
     s = std::min(s, p.Lat);
     n = std::max(n, p.Lat);
   };
-  for (const auto& poly : A.Polygons)
-    for (const auto& ring : poly)
-      for (const auto& p : ring) take(p);
-  for (const auto& line : A.Lines)
-    for (const auto& p : line) take(p);
-  for (const auto& p : A.Points) take(p);
+  ForEachPoint(A, take);
   if (!(w <= e)) throw TInputError("范围中没有任何点");
   // A little wider, so that the sheets that only touch the edges of lines and
   // points are in the grid; the sheets that hold nothing are not listed.
@@ -361,47 +410,78 @@ struct TColumnCells {
   std::vector<double> Crossings;       // W of the polygon edges on the centre line
 };
 
-}  // namespace
-
-TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewStandard,
-                             const TProjectionSettings& Settings, std::uint64_t MaxSheets)
-    : Grid_(BoundsOf(Area), ScaleIndex, NewStandard, Settings, std::numeric_limits<std::uint64_t>::max()),
-      Ellipsoid_(Settings.Datum) {
-  const std::size_t C = Grid_.Columns(), R = Grid_.Rows();
-  if (C == 0 || R == 0) return;
-  TCellMap map{Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(0), (Grid_.WestEdgeDeg(C) - Grid_.WestEdgeDeg(0)) / static_cast<double>(C),
-               (Grid_.NorthEdgeDeg(0) - Grid_.NorthEdgeDeg(R)) / static_cast<double>(R), C, R};
-  RowAreas_.resize(R);
-  RowQ_.resize(R);
-  for (std::size_t r = 0; r < R; ++r) {
-    RowQ_[r] = Ellipsoid_.BandQ(Grid_.NorthEdgeDeg(r + 1), Grid_.NorthEdgeDeg(r));
-    RowAreas_[r] = Ellipsoid_.Band(Grid_.WestEdgeDeg(0), Grid_.WestEdgeDeg(1), RowQ_[r]);
+// The polygons, lines and points of an area in cell units.
+struct TCellShape {
+  std::vector<TCellRing> Rings;  // outsides counter-clockwise, holes clockwise (east right, north up)
+  std::vector<TCellRing> Lines;
+  std::vector<TCellPoint> Points;
+  // Adds a ring without its repeated points, turned to its orientation.
+  void AddRing(TCellRing In, bool Outside) {
+    TCellRing ring;
+    for (const TCellPoint& c : In)
+      if (ring.empty() || ring.back().U != c.U || ring.back().W != c.W) ring.push_back(c);
+    while (ring.size() > 1 && ring.front().U == ring.back().U && ring.front().W == ring.back().W) ring.pop_back();
+    if (ring.size() < 3) return;
+    double twice = 0;  // shoelace in (U, -W): the sign of the ring with north up
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const TCellPoint& a = ring[i];
+      const TCellPoint& b = ring[(i + 1) % ring.size()];
+      twice += a.U * (-b.W) - b.U * (-a.W);
+    }
+    if (twice == 0) return;
+    if ((twice > 0) != Outside) std::reverse(ring.begin(), ring.end());
+    Rings.push_back(std::move(ring));
   }
+};
 
-  // The polygons' rings in cell units, without repeated points, each outside
-  // counter-clockwise and each hole clockwise (in longitude and latitude).
-  std::vector<TCellRing> rings;
-  for (const auto& poly : Area.Polygons) {
+// An area (TAreaShape or TPlaneAreaShape) in cell units.
+template <class TShape, class TToCell>
+TCellShape CellShapeOf(const TShape& Area, const TToCell& ToCell) {
+  TCellShape cells;
+  for (const auto& poly : Area.Polygons)
     for (std::size_t k = 0; k < poly.size(); ++k) {
       TCellRing ring;
-      for (const auto& p : poly[k]) {
-        const TCellPoint c = map.ToCell(p);
-        if (ring.empty() || ring.back().U != c.U || ring.back().W != c.W) ring.push_back(c);
-      }
-      while (ring.size() > 1 && ring.front().U == ring.back().U && ring.front().W == ring.back().W) ring.pop_back();
-      if (ring.size() < 3) continue;
-      double twice = 0;  // shoelace in (U, -W): the sign of the ring in degrees
-      for (std::size_t i = 0; i < ring.size(); ++i) {
-        const TCellPoint& a = ring[i];
-        const TCellPoint& b = ring[(i + 1) % ring.size()];
-        twice += a.U * (-b.W) - b.U * (-a.W);
-      }
-      if (twice == 0) continue;
-      if ((twice > 0) != (k == 0)) std::reverse(ring.begin(), ring.end());
-      rings.push_back(std::move(ring));
+      for (const auto& p : poly[k]) ring.push_back(ToCell(p));
+      cells.AddRing(std::move(ring), k == 0);
     }
+  for (const auto& line : Area.Lines) {
+    TCellRing l;
+    for (const auto& p : line) l.push_back(ToCell(p));
+    cells.Lines.push_back(std::move(l));
   }
+  for (const auto& p : Area.Points) cells.Points.push_back(ToCell(p));
+  return cells;
+}
 
+// The listed sheet Index of Run, whose theoretical area is SheetArea.
+TCoveredSheet CoveredSheet(const TCoverageRun& Run, std::uint64_t Index, double SheetArea,
+                           const std::vector<double>& Parts) {
+  TCoveredSheet s;
+  s.Index = Index;
+  s.SheetArea = SheetArea;
+  s.Place = Run.Boundary < 0 ? TSheetPlace::Inner : TSheetPlace::Boundary;
+  s.PartArea = Run.Boundary < 0 ? SheetArea : Parts[static_cast<std::size_t>(Run.Boundary)];
+  return s;
+}
+
+struct TCellCover {
+  std::vector<TCoverageRun> Runs;
+  std::vector<double> Parts;
+  std::uint64_t Count = 0;
+  double Total = 0;
+};
+
+// The signed area (square metres) of the pieces of the polygons in one cell,
+// and the area of a whole cell.
+using TPiecesArea = std::function<double(std::size_t Column, std::size_t Row, const std::vector<TCellRing>& Pieces)>;
+using TCellArea = std::function<double(std::size_t Column, std::size_t Row)>;
+
+// The listed cells of a grid of Columns x Rows (index Column * Rows + Row,
+// rows from the north), as runs of inner cells and single boundary cells.
+TCellCover CoverCells(TCellShape&& Shape, std::size_t C, std::size_t R, const TPiecesArea& PiecesArea,
+                      const TCellArea& CellArea) {
+  TCellCover out;
+  std::vector<TCellRing> rings = std::move(Shape.Rings);
   std::vector<TColumnCells> cols(C);
   for (const auto& ring : rings) {
     for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -418,18 +498,11 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     }
   }
   auto touch = [&](std::size_t c, std::size_t r) { cols[c].Touched.push_back(r); };
-  for (const auto& line : Area.Lines) {
-    if (line.size() == 1) {
-      const TCellPoint p = map.ToCell(line[0]);
-      CellsTouchedBySegment(p, p, C, R, touch);
-    }
-    for (std::size_t i = 0; i + 1 < line.size(); ++i)
-      CellsTouchedBySegment(map.ToCell(line[i]), map.ToCell(line[i + 1]), C, R, touch);
+  for (const auto& line : Shape.Lines) {
+    if (line.size() == 1) CellsTouchedBySegment(line[0], line[0], C, R, touch);
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) CellsTouchedBySegment(line[i], line[i + 1], C, R, touch);
   }
-  for (const auto& pt : Area.Points) {
-    const TCellPoint p = map.ToCell(pt);
-    CellsTouchedBySegment(p, p, C, R, touch);
-  }
+  for (const auto& p : Shape.Points) CellsTouchedBySegment(p, p, C, R, touch);
   for (auto& col : cols) {
     for (auto* v : {&col.Boundary, &col.Touched}) {
       std::sort(v->begin(), v->end());
@@ -449,23 +522,13 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     }
     return false;
   };
-  auto cellArea = [&](const std::vector<TCellRing>& pieces) {
-    double sum = 0;
-    TLonLatRing g;
-    for (const auto& piece : pieces) {
-      g.clear();
-      for (const auto& p : piece) g.push_back(map.ToLonLat(p));
-      sum += Ellipsoid_.SignedRing(g);
-    }
-    return sum;
-  };
   auto split = [&](auto&& self, std::vector<TCellRing>&& pieces, std::size_t c0, std::size_t c1,
                    std::size_t r0, std::size_t r1) -> void {
     if (pieces.empty() || !anyBoundary(c0, c1, r0, r1)) return;
     if (c1 - c0 == 1 && r1 - r0 == 1) {
       auto& col = cols[c0];
       const auto it = std::lower_bound(col.Boundary.begin(), col.Boundary.end(), r0);
-      col.Parts[static_cast<std::size_t>(it - col.Boundary.begin())] = cellArea(pieces);
+      col.Parts[static_cast<std::size_t>(it - col.Boundary.begin())] = PiecesArea(c0, r0, pieces);
       return;
     }
     const bool byColumn = c1 - c0 >= r1 - r0;
@@ -514,7 +577,7 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
         const std::size_t nt = j < col.Touched.size() ? col.Touched[j] : SIZE_MAX;
         if (nb <= nt) {
           const double part = col.Parts[i];
-          const double sheet = RowAreas_[nb];
+          const double sheet = CellArea(c, nb);
           // An edge that only grazes a cell (a spike, a rounding) leaves no
           // area in it: such a cell is listed only when a line reaches it.
           if (part > 1e-12 * sheet || nt == nb) boundary.emplace_back(nb, std::clamp(part, 0.0, sheet));
@@ -529,9 +592,9 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     std::size_t bi = 0, pi = 0;
     auto boundaryBefore = [&](std::size_t Row) {
       for (; bi < boundary.size() && boundary[bi].first < Row; ++bi) {
-        Runs_.push_back({base + boundary[bi].first, 1, static_cast<std::int64_t>(Parts_.size())});
-        Parts_.push_back(boundary[bi].second);
-        Total_ += boundary[bi].second;
+        out.Runs.push_back({base + boundary[bi].first, 1, static_cast<std::int64_t>(out.Parts.size())});
+        out.Parts.push_back(boundary[bi].second);
+        out.Total += boundary[bi].second;
         ++count;
       }
     };
@@ -542,8 +605,8 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
         while (pi < col.Boundary.size() && col.Boundary[pi] < r) ++pi;
         const std::size_t stop = std::min(end, pi < col.Boundary.size() ? col.Boundary[pi] : SIZE_MAX);
         if (stop > r) {
-          Runs_.push_back({base + r, stop - r, -1});
-          for (std::size_t k = r; k < stop; ++k) Total_ += RowAreas_[k];
+          out.Runs.push_back({base + r, stop - r, -1});
+          for (std::size_t k = r; k < stop; ++k) out.Total += CellArea(c, k);
           count += stop - r;
         }
         r = stop < end ? stop + 1 : end;
@@ -551,24 +614,53 @@ TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewSta
     }
     boundaryBefore(SIZE_MAX);
   }
-  if (count > MaxSheets) throw TSheetLimitError(static_cast<double>(count), MaxSheets);
-  Count_ = count;
+  out.Count = count;
+  return out;
+}
+
+
+}  // namespace
+
+TAreaCoverage::TAreaCoverage(const TAreaShape& Area, int ScaleIndex, bool NewStandard,
+                             const TProjectionSettings& Settings, std::uint64_t MaxSheets)
+    : Grid_(BoundsOf(Area), ScaleIndex, NewStandard, Settings, std::numeric_limits<std::uint64_t>::max()),
+      Ellipsoid_(Settings.Datum) {
+  const std::size_t C = Grid_.Columns(), R = Grid_.Rows();
+  if (C == 0 || R == 0) return;
+  TCellMap map{Grid_.WestEdgeDeg(0), Grid_.NorthEdgeDeg(0), (Grid_.WestEdgeDeg(C) - Grid_.WestEdgeDeg(0)) / static_cast<double>(C),
+               (Grid_.NorthEdgeDeg(0) - Grid_.NorthEdgeDeg(R)) / static_cast<double>(R), C, R};
+  RowAreas_.resize(R);
+  RowQ_.resize(R);
+  for (std::size_t r = 0; r < R; ++r) {
+    RowQ_[r] = Ellipsoid_.BandQ(Grid_.NorthEdgeDeg(r + 1), Grid_.NorthEdgeDeg(r));
+    RowAreas_[r] = Ellipsoid_.Band(Grid_.WestEdgeDeg(0), Grid_.WestEdgeDeg(1), RowQ_[r]);
+  }
+  TCellShape cells = CellShapeOf(Area, [&](const TLonLat& P) { return map.ToCell(P); });
+  TLonLatRing g;
+  TCellCover cover = CoverCells(
+      std::move(cells), C, R,
+      [&](std::size_t, std::size_t, const std::vector<TCellRing>& Pieces) {
+        double sum = 0;
+        for (const auto& piece : Pieces) {
+          g.clear();
+          for (const auto& p : piece) g.push_back(map.ToLonLat(p));
+          sum += Ellipsoid_.SignedRing(g);
+        }
+        return sum;
+      },
+      [&](std::size_t, std::size_t Row) { return RowAreas_[Row]; });
+  if (cover.Count > MaxSheets) throw TSheetLimitError(static_cast<double>(cover.Count), MaxSheets);
+  Runs_ = std::move(cover.Runs);
+  Parts_ = std::move(cover.Parts);
+  Count_ = cover.Count;
+  Total_ = cover.Total;
 }
 
 TCoveredSheet TAreaCoverage::At(const TRun& Run, std::uint64_t Index) const {
   const std::size_t row = static_cast<std::size_t>(Index % Grid_.Rows());
-  TCoveredSheet s;
-  s.Index = Index;
   const std::size_t column = static_cast<std::size_t>(Index / Grid_.Rows());
-  s.SheetArea = Ellipsoid_.Band(Grid_.WestEdgeDeg(column), Grid_.WestEdgeDeg(column + 1), RowQ_[row]);
-  if (Run.Boundary < 0) {
-    s.Place = TSheetPlace::Inner;
-    s.PartArea = s.SheetArea;
-  } else {
-    s.Place = TSheetPlace::Boundary;
-    s.PartArea = Parts_[static_cast<std::size_t>(Run.Boundary)];
-  }
-  return s;
+  return CoveredSheet(Run, Index,
+                      Ellipsoid_.Band(Grid_.WestEdgeDeg(column), Grid_.WestEdgeDeg(column + 1), RowQ_[row]), Parts_);
 }
 
 void TAreaCoverage::ForEach(const std::function<void(const TCoveredSheet&)>& Visit) const {
@@ -581,6 +673,134 @@ std::vector<TCoveredSheet> TAreaCoverage::Sheets() const {
   out.reserve(static_cast<std::size_t>(Count_));
   ForEach([&](const TCoveredSheet& s) { out.push_back(s); });
   return out;
+}
+
+
+// ---------------------------------------------------------------------------
+// Plane sheets.
+
+TPlaneCoverage::TPlaneCoverage(const TPlaneAreaShape& Area, double OriginX, double OriginY, double Width,
+                               double Height, const TPlaneInverse& Inverse, std::optional<TEllipsoidArea> Ellipsoid,
+                               std::uint64_t MaxSheets)
+    : Width_(Width), Height_(Height), Inverse_(Inverse), Ellipsoid_(std::move(Ellipsoid)) {
+  if (!(Width > 0) || !(Height > 0) || !std::isfinite(Width) || !std::isfinite(Height) || !std::isfinite(OriginX) ||
+      !std::isfinite(OriginY))
+    throw TInputError("图幅大小应为大于 0 的有限米数");
+  if (Inverse_ && !Ellipsoid_) throw TInputError("平面面积按椭球计算时须给出椭球");
+  double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+  auto take = [&](const TPlanePoint& p) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::abs(p.X) > 1e12 || std::abs(p.Y) > 1e12)
+      throw TInputError("范围的坐标不是有限的平面坐标：" + FormatShortest(p.X) + "," + FormatShortest(p.Y));
+    minX = std::min(minX, p.X);
+    maxX = std::max(maxX, p.X);
+    minY = std::min(minY, p.Y);
+    maxY = std::max(maxY, p.Y);
+  };
+  ForEachPoint(Area, take);
+  if (!(minX <= maxX)) throw TInputError("范围中没有任何点");
+  // One sheet more on every side, so that the sheets that lines and points
+  // only touch are in the grid; sheets that hold nothing are not listed.
+  const double c0 = std::floor((minX - OriginX) / Width) - 1, c1 = std::floor((maxX - OriginX) / Width) + 2;
+  const double r0 = std::floor((minY - OriginY) / Height) - 1, r1 = std::floor((maxY - OriginY) / Height) + 2;
+  if (c1 - c0 > 1e6 || r1 - r0 > 1e6)
+    throw TInputError("范围跨越 " + FormatShortest(c1 - c0) + " × " + FormatShortest(r1 - r0) +
+                      " 幅，超过每个方向 1000000 幅");
+  Columns_ = static_cast<std::size_t>(c1 - c0);
+  Rows_ = static_cast<std::size_t>(r1 - r0);
+  West_ = OriginX + c0 * Width;
+  North_ = OriginY + r1 * Height;
+  auto toCell = [&](const TPlanePoint& p) { return TCellPoint{Snap((p.X - West_) / Width), Snap((North_ - p.Y) / Height)}; };
+  auto toPlane = [&](const TCellPoint& p) { return TPlanePoint{West_ + p.U * Width, North_ - p.W * Height}; };
+
+  TCellShape cells = CellShapeOf(Area, toCell);
+
+  std::vector<TPlanePoint> plane;
+  TCellCover cover = CoverCells(
+      std::move(cells), Columns_, Rows_,
+      [&](std::size_t, std::size_t, const std::vector<TCellRing>& Pieces) {
+        double sum = 0;
+        for (const auto& piece : Pieces) {
+          if (!Inverse_) {
+            double twice = 0;  // shoelace in (U, -W), north up
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+              const TCellPoint& a = piece[i];
+              const TCellPoint& b = piece[(i + 1) % piece.size()];
+              twice += a.U * (-b.W) - b.U * (-a.W);
+            }
+            sum += twice / 2 * Width * Height;
+            continue;
+          }
+          plane.clear();
+          for (const auto& p : piece) plane.push_back(toPlane(p));
+          sum += Ellipsoid_->SignedRing(DensifyPlaneRing(plane, Inverse_, *Ellipsoid_, kPlaneAreaToleranceM));
+        }
+        return sum;
+      },
+      [&](std::size_t Column, std::size_t Row) {
+        return SheetArea(West_ + static_cast<double>(Column) * Width,
+                         North_ - static_cast<double>(Row + 1) * Height);
+      });
+  if (cover.Count > MaxSheets) throw TSheetLimitError(static_cast<double>(cover.Count), MaxSheets);
+  Runs_ = std::move(cover.Runs);
+  Parts_ = std::move(cover.Parts);
+  Count_ = cover.Count;
+  Total_ = cover.Total;
+}
+
+double TPlaneCoverage::SheetArea(double MinX, double MinY) const {
+  if (!Inverse_) return Width_ * Height_;
+  const double maxX = MinX + Width_, maxY = MinY + Height_;
+  return PlanePolygonArea({{{MinX, MinY}, {maxX, MinY}, {maxX, maxY}, {MinX, maxY}}}, Inverse_, *Ellipsoid_,
+                          kPlaneAreaToleranceM);
+}
+
+TCoveredSheet TPlaneCoverage::At(const TCoverageRun& Run, std::uint64_t Index) const {
+  const auto column = static_cast<double>(Index / Rows_), row = static_cast<double>(Index % Rows_);
+  return CoveredSheet(Run, Index, SheetArea(West_ + column * Width_, North_ - (row + 1) * Height_), Parts_);
+}
+
+const TCoverageRun* TPlaneCoverage::RunOf(double MinX, double MinY, std::uint64_t* Index) const {
+  const double column = std::round((MinX - West_) / Width_);
+  const double row = std::round((North_ - MinY) / Height_) - 1;
+  if (!(column >= 0 && column < static_cast<double>(Columns_) && row >= 0 && row < static_cast<double>(Rows_)))
+    return nullptr;
+  const std::uint64_t index = static_cast<std::uint64_t>(column) * Rows_ + static_cast<std::uint64_t>(row);
+  const auto it = std::upper_bound(Runs_.begin(), Runs_.end(), index,
+                                   [](std::uint64_t I, const TCoverageRun& R) { return I < R.First; });
+  if (it == Runs_.begin()) return nullptr;
+  const TCoverageRun& run = *std::prev(it);
+  if (index >= run.First + run.Count) return nullptr;
+  if (Index) *Index = index;
+  return &run;
+}
+
+std::optional<TCoveredSheet> TPlaneCoverage::Find(double MinX, double MinY) const {
+  std::uint64_t index = 0;
+  const TCoverageRun* run = RunOf(MinX, MinY, &index);
+  if (!run) return std::nullopt;
+  return At(*run, index);
+}
+
+std::optional<TPlaneRange> TPlaneCoverage::Bounds() const {
+  if (Runs_.empty()) return std::nullopt;
+  std::uint64_t rowMin = UINT64_MAX, rowMax = 0;
+  for (const TCoverageRun& run : Runs_) {
+    const std::uint64_t last = run.First + run.Count - 1;  // runs stay in one column
+    rowMin = std::min(rowMin, run.First % Rows_);
+    rowMax = std::max(rowMax, last % Rows_);
+  }
+  const auto c0 = static_cast<double>(Runs_.front().First / Rows_);
+  const auto c1 = static_cast<double>((Runs_.back().First + Runs_.back().Count - 1) / Rows_) + 1;
+  return TPlaneRange{West_ + c0 * Width_, North_ - static_cast<double>(rowMax + 1) * Height_, West_ + c1 * Width_,
+                     North_ - static_cast<double>(rowMin) * Height_};
+}
+
+void TPlaneCoverage::ForEach(const std::function<void(double, double, const TCoveredSheet&)>& Visit) const {
+  for (const TCoverageRun& run : Runs_)
+    for (std::uint64_t i = run.First; i < run.First + run.Count; ++i) {
+      const auto column = static_cast<double>(i / Rows_), row = static_cast<double>(i % Rows_);
+      Visit(West_ + column * Width_, North_ - (row + 1) * Height_, At(run, i));
+    }
 }
 
 }  // namespace varnolix

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/datum.h"
@@ -94,11 +95,30 @@ TLonLatRing DensifyPlaneRing(const std::vector<TPlanePoint>& Ring, const TPlaneI
 TLonLatLine DensifyPlaneLine(const std::vector<TPlanePoint>& Line, const TPlaneInverse& Inverse,
                              const TEllipsoidArea& Ellipsoid, double ToleranceM = 0.001);
 
+// A point in degrees to a plane (metres, easting then northing).
+using TPlaneForward = std::function<TPlanePoint(const TLonLat&)>;
+
+// A line whose edges are straight in degrees, in a plane: each edge is cut
+// until no point of it is more than ToleranceM (metres) from the plane's chords.
+std::vector<TPlanePoint> ProjectLonLatLine(const TLonLatLine& Line, const TPlaneForward& Forward,
+                                           double ToleranceM = 0.001);
+// The same for a closed ring (the last point not repeated).
+std::vector<TPlanePoint> ProjectLonLatRing(const TLonLatRing& Ring, const TPlaneForward& Forward,
+                                           double ToleranceM = 0.001);
+
 // The ellipsoidal area (square metres) of a polygon whose edges are straight in
 // a Gauss-Krüger plane: the land-survey area of a parcel given in plane
 // coordinates. Rings as in TLonLatPolygon.
+// ToleranceM (metres) as DensifyPlaneRing's: the area is within about
+// ToleranceM times the perimeter.
 double PlanePolygonArea(const std::vector<std::vector<TPlanePoint>>& Rings, const TPlaneInverse& Inverse,
-                        const TEllipsoidArea& Ellipsoid);
+                        const TEllipsoidArea& Ellipsoid, double ToleranceM = 0.001);
+
+// The densification of TPlaneCoverage's areas (metres). Its edges are no
+// longer than a sheet's diagonal, along which a straight plane edge and the
+// edge straight in degrees part by micrometres: the areas are then within
+// 1e-10 of the limit of ever finer densification.
+inline constexpr double kPlaneAreaToleranceM = 1e-4;
 
 enum class TSheetPlace { Inner, Boundary };
 
@@ -109,6 +129,13 @@ struct TCoveredSheet {
   TSheetPlace Place = TSheetPlace::Boundary;
   double SheetArea = 0;
   double PartArea = 0;
+};
+
+// Consecutive list indices of a coverage: inner sheets, or one boundary sheet.
+struct TCoverageRun {
+  std::uint64_t First = 0;
+  std::uint64_t Count = 0;
+  std::int64_t Boundary = -1;  // index into the boundary parts, -1 for inner runs
 };
 
 // The sheets of a scale that an area needs, in the usual list order:
@@ -140,11 +167,7 @@ class TAreaCoverage {
   std::vector<TCoveredSheet> Sheets() const;
   // The runs of consecutive list indices, for walking the grid in blocks: each
   // run is either inner sheets or one boundary sheet.
-  struct TRun {
-    std::uint64_t First = 0;
-    std::uint64_t Count = 0;
-    std::int64_t Boundary = -1;  // index into the boundary parts, -1 for inner runs
-  };
+  using TRun = TCoverageRun;
   const std::vector<TRun>& Runs() const { return Runs_; }
   TCoveredSheet At(const TRun& Run, std::uint64_t Index) const;
   // The sum of the parts (square metres): the area's own ellipsoidal area.
@@ -159,6 +182,60 @@ class TAreaCoverage {
   std::vector<double> Parts_;
   std::uint64_t Count_ = 0;
   double Total_ = 0;
+};
+
+// An area in plane coordinates (metres, easting then northing): the user's
+// boundary, lines and points in the plane of a grid of plane sheets.
+struct TPlaneAreaShape {
+  std::vector<std::vector<std::vector<TPlanePoint>>> Polygons;  // rings as in TLonLatPolygon
+  std::vector<std::vector<TPlanePoint>> Lines;
+  std::vector<TPlanePoint> Points;
+  bool Empty() const { return Polygons.empty() && Lines.empty() && Points.empty(); }
+};
+
+// The plane sheets (Width x Height metres, laid from OriginX, OriginY) that an
+// area needs, by the rules of TAreaCoverage: the sheets whose interior meets
+// the polygons, and every sheet whose extent holds a point of the lines and
+// points; each inner or boundary. With Inverse the areas are ellipsoidal, the
+// edges of sheets and polygons straight in the plane (the land-survey rule
+// for parcels given in plane coordinates), densified to kPlaneAreaToleranceM;
+// without it they are plane areas.
+// The walk is TAreaCoverage's: no sheet is tested against every vertex.
+class TPlaneCoverage {
+ public:
+  // Throws TInputError for an empty area, a coordinate or a size that is not
+  // finite (or a size not above 0), an area more than 1,000,000 sheets
+  // across; TSheetLimitError when more than MaxSheets sheets are listed.
+  TPlaneCoverage(const TPlaneAreaShape& Area, double OriginX, double OriginY, double Width, double Height,
+                 const TPlaneInverse& Inverse, std::optional<TEllipsoidArea> Ellipsoid,
+                 std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+  std::uint64_t Count() const { return Count_; }
+  // The extent of the listed sheets (metres); nullopt when none is listed.
+  std::optional<TPlaneRange> Bounds() const;
+  // The sheet whose south-west corner is (MinX, MinY), if it is listed.
+  std::optional<TCoveredSheet> Find(double MinX, double MinY) const;
+  // The same without its areas.
+  bool Lists(double MinX, double MinY) const { return RunOf(MinX, MinY) != nullptr; }
+  // Every listed sheet in the coverage's order (columns from the west, each
+  // from the north), with its south-west corner.
+  void ForEach(const std::function<void(double MinX, double MinY, const TCoveredSheet&)>& Visit) const;
+  // The sum of the parts (square metres): the area's own area.
+  double TotalArea() const { return Total_; }
+  // The theoretical area (square metres) of the sheet at (MinX, MinY).
+  double SheetArea(double MinX, double MinY) const;
+
+ private:
+  double West_ = 0, North_ = 0, Width_ = 1, Height_ = 1;
+  std::size_t Columns_ = 0, Rows_ = 0;
+  TPlaneInverse Inverse_;
+  std::optional<TEllipsoidArea> Ellipsoid_;
+  std::vector<TCoverageRun> Runs_;
+  std::vector<double> Parts_;
+  std::uint64_t Count_ = 0;
+  double Total_ = 0;
+  TCoveredSheet At(const TCoverageRun& Run, std::uint64_t Index) const;
+  const TCoverageRun* RunOf(double MinX, double MinY, std::uint64_t* Index = nullptr) const;
 };
 
 }  // namespace varnolix

@@ -218,7 +218,7 @@ void TKmlFormatter::Placemark(const TKmlSheet& K, TByteBuffer& Out) const {
   };
   std::size_t f = 0;
   for (const std::string_view t : K.Texts) text(Layout_.Fields.at(f++), t);
-  for (const double v : K.Numbers) real(Layout_.Fields.at(f++), v);
+  for (std::size_t i = 0; i < K.NumberCount; ++i) real(Layout_.Fields.at(f++), K.Numbers[i]);
   if (Layout_.AreaColumns) {
     text("位置", K.Place);
     real("图幅理论面积", K.SheetArea);

@@ -46,7 +46,8 @@ struct TKmlLayout {
   std::string File;                 // the file, for messages
   std::string Layer;                // KmlLayerName of the file
   // The fields after the sheet number, which names the Placemark; text
-  // fields first (TextFields of them), then real ones.
+  // fields first (TextFields of them), then real ones (the extent, the
+  // corners and, outside an area, perhaps 图幅理论面积).
   std::vector<std::string> Fields;
   std::size_t TextFields = 0;
   bool AreaColumns = false;         // 位置, 图幅理论面积 and 范围内面积 follow
@@ -60,7 +61,9 @@ struct TKmlLayout {
 struct TKmlSheet {
   const TStandardMapUnion* Sheet = nullptr;
   std::vector<std::string_view> Texts;  // the text fields, in order
-  double Numbers[12] = {};               // the extent (degrees), then X1 … Y4
+  // The extent (degrees), X1 … Y4 and, with its field, the sheet's area.
+  double Numbers[13] = {};
+  std::size_t NumberCount = 12;
   // An area's sheet (AreaColumns).
   std::string_view Place;
   double SheetArea = 0, PartArea = 0;

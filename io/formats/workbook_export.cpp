@@ -140,14 +140,45 @@ void TSheetTable::Add(const TStandardMapUnion& U, std::string_view Place, double
   if (Impl_->Cells) {
     const std::uint32_t row = Impl_->Row;
     WriteRow(*Impl_->Cells, Impl_->Row++, U);
+    return AddAreaCells(row, 14, Place, SheetArea, PartArea);
+  }
+  StreamStandardCells(*Impl_->Rows, U);
+  AddAreaCells(0, 0, Place, SheetArea, PartArea);
+}
+
+void TSheetTable::Add(const TStandardMapUnion& U, double SheetArea) {
+  if (Impl_->Cells) {
+    const std::uint32_t row = Impl_->Row;
+    WriteRow(*Impl_->Cells, Impl_->Row++, U);
     std::uint32_t c = 14;
-    WriteTextCell(*Impl_->Cells, row, c, Place);
-    WriteNumberCell(*Impl_->Cells, row, c, SheetArea);
-    WriteNumberCell(*Impl_->Cells, row, c, PartArea);
+    return WriteNumberCell(*Impl_->Cells, row, c, SheetArea);
+  }
+  StreamStandardCells(*Impl_->Rows, U);
+  Impl_->Rows->Number(SheetArea);
+  Impl_->Rows->EndRow();
+}
+
+void TSheetTable::Add(const TCustomMapUnion& U, std::string_view Place, double SheetArea, double PartArea) {
+  if (Impl_->Cells) {
+    const std::uint32_t row = Impl_->Row;
+    WriteRow(*Impl_->Cells, Impl_->Row++, U);
+    return AddAreaCells(row, 6, Place, SheetArea, PartArea);
+  }
+  TXlsxRowStream& rows = *Impl_->Rows;
+  rows.Text(U.Name);
+  for (const double v : {U.MinX, U.MinY, U.MaxX, U.MaxY}) rows.Number(v);
+  AddAreaCells(0, 0, Place, SheetArea, PartArea);
+}
+
+void TSheetTable::AddAreaCells(std::uint32_t Row, std::uint32_t Column, std::string_view Place, double SheetArea,
+                               double PartArea) {
+  if (Impl_->Cells) {
+    WriteTextCell(*Impl_->Cells, Row, Column, Place);
+    WriteNumberCell(*Impl_->Cells, Row, Column, SheetArea);
+    WriteNumberCell(*Impl_->Cells, Row, Column, PartArea);
     return;
   }
   TXlsxRowStream& rows = *Impl_->Rows;
-  StreamStandardCells(rows, U);
   rows.Text(Place);
   rows.Number(SheetArea);
   rows.Number(PartArea);

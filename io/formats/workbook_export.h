@@ -36,7 +36,10 @@ inline constexpr std::string_view kXlsStandardHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
 inline constexpr std::string_view kXlsAreaHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4,位置,图幅理论面积,范围内面积";
+inline constexpr std::string_view kXlsSheetAreaHeader =
+    "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4,图幅理论面积";
 inline constexpr std::string_view kXlsCustomHeader = "图幅号,最小X,最小Y,最大X,最大Y";
+inline constexpr std::string_view kXlsCustomAreaHeader = "图幅号,最小X,最小Y,最大X,最大Y,位置,图幅理论面积,范围内面积";
 
 // Header is the comma-separated header row. The kind is Kind when given, else
 // it follows FileName's extension (WorkbookKindOf).
@@ -64,12 +67,20 @@ class TSheetTable {
   // theoretical area and the area's part in it (square metres) after the
   // standard columns.
   void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
+  // The row of a sheet followed by its theoretical area (square metres).
+  void Add(const TStandardMapUnion& Sheet, double SheetArea);
   void Add(const TCustomMapUnion& Sheet);
+  // The same for a plane sheet of an area.
+  void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
   void Commit();
 
  private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
+  // The three cells of an area after a row's own (Column from 1; xlsx rows
+  // are streamed and ended here).
+  void AddAreaCells(std::uint32_t Row, std::uint32_t Column, std::string_view Place, double SheetArea,
+                    double PartArea);
 };
 
 // How many sheets a workbook of the kind holds below its title and header rows.

@@ -33,6 +33,16 @@ struct TAreaCrs {
   double CentralMeridian = 0;  // (degrees) plane only
 };
 
+// The plane of a grid of plane sheets, which the area is wanted in.
+struct TAreaPlaneTarget {
+  // (degrees) the grid's central meridian; 0: not known, the grid is in the
+  // file's own plane (a file in degrees then cannot be used).
+  double CentralMeridian = 0;
+  // (metres) what the grid's eastings add: 500,000, or with the zone prefix;
+  // nullopt: as the file's eastings (500,000 for a file in degrees).
+  std::optional<double> FalseEasting;
+};
+
 struct TAreaReadOptions {
   std::string Path;
   std::string Layer;   // empty: the first layer
@@ -42,6 +52,10 @@ struct TAreaReadOptions {
   std::optional<TDatum> ParamsFrom;               // with Params: the file's datum they start from
   std::optional<TSevenParameters> Params;         // from ParamsFrom to Datum
   double BufferM = 0;                             // widen by this distance on the ground (metres)
+  // For a grid of plane sheets: the area in the grid's plane (TAreaFile::Plane)
+  // instead of degrees. A file without a system may then be given as the
+  // grid's own coordinates (AssumedCrs with Epsg 0 and CentralMeridian 0).
+  std::optional<TAreaPlaneTarget> ToPlane;
 };
 
 // The area in degrees, and what was done to it that the user should know.
@@ -50,6 +64,13 @@ struct TAreaFile {
   std::vector<std::string> Notes;  // one sentence each
   std::string CrsName;             // the system the file was read in
   std::size_t Features = 0;
+  // With ToPlane: the area in the grid's plane, edges straight there (a file
+  // in degrees or in another plane is densified to 1 mm on the way); the
+  // plane's central meridian (0: not known, so no ellipsoidal areas) and what
+  // its eastings add (metres).
+  TPlaneAreaShape Plane;
+  double PlaneCentralMeridian = 0;
+  double PlaneFalseEasting = 0;
 };
 
 // Throws TIoError (naming the file, the layer and the feature id) for a file

@@ -99,6 +99,10 @@ void TGdalSheetWriter::Add(const TStandardMapUnion& Sheet, std::string_view Plac
   Impl_->Writer->Add(Sheet, Place, SheetArea, PartArea, Part);
 }
 void TGdalSheetWriter::Add(const TCustomMapUnion& Sheet) { Impl_->Writer->Add(Sheet); }
+void TGdalSheetWriter::Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea,
+                           double PartArea) {
+  Impl_->Writer->Add(Sheet, Place, SheetArea, PartArea);
+}
 void TGdalSheetWriter::Commit() { Impl_->Writer->Commit(); }
 
 TAreaFile ReadAreaFile(const TAreaReadOptions& Options) { return GisModule().ReadAreaFile(Options); }

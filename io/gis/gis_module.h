@@ -38,6 +38,7 @@ class IGisSheetWriter {
   virtual void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea,
                    const std::vector<TLonLatPolygon>* Part) = 0;
   virtual void Add(const TCustomMapUnion& Sheet) = 0;
+  virtual void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea) = 0;
   virtual void Commit() = 0;
 };
 
@@ -64,11 +65,15 @@ class TGisModule {
   virtual std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape& Shape) = 0;
   // One sheet of a workbook as a point table (spreadsheet.h).
   virtual TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet) = 0;
+  // Every sheet of a workbook, and an .ods workbook of such sheets as bytes
+  // (spreadsheet.h).
+  virtual TWorkbookValues ReadWorkbookValues(const std::string& Path) = 0;
+  virtual std::string OdsWorkbookBytes(const TWorkbookValues& Workbook) = 0;
 };
 
 // Raised with every change of TGisModule or TGisHost: a module of another
 // build refuses to start instead of calling through a different layout.
-inline constexpr int kGisModuleInterface = 3;
+inline constexpr int kGisModuleInterface = 4;
 
 // The module's one exported function, "VarnolixGisModule": the module for
 // Interface == kGisModuleInterface, null for any other.

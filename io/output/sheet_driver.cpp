@@ -85,7 +85,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
   if (Run.Start) Run.Start(count);
   TAbortUnlessDone abort(Sink);
   Sink.Open(Job);
-  const unsigned threads = Sheets.Parallel() ? Run.Threads : 1;
+  const unsigned threads = Sheets.Parallel() && count > Run.ThreadedFrom ? Run.Threads : 1;
   if (threads <= 1) {
     TToSink toSink(Sink);
     for (std::uint64_t first = 0; first < count; first += kSheetBlockSize) {
@@ -137,11 +137,18 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
 }
 
 void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
+  static const TSheetExtras none;
+  WriteSheetsWithExtras(
+      [&](const TCustomSheetVisit& Visit) { Walk([&](const TCustomMapUnion& S) { Visit(S, none); }); }, Sink,
+      std::move(Job), Run);
+}
+
+void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run) {
   CheckCancel(Run);
   // What the sink must know before the first sheet, and the grid's checks.
   std::uint64_t count = 0;
   std::optional<TPlaneRange> extent;
-  Walk([&](const TCustomMapUnion& S) {
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras&) {
     if (count == 0) Job.FirstCustom = S;
     Job.LastCustom = S;
     ++count;
@@ -159,8 +166,8 @@ void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, 
   TAbortUnlessDone abort(Sink);
   Sink.Open(Job);
   std::uint64_t pending = 0;
-  Walk([&](const TCustomMapUnion& S) {
-    Sink.Add(S);
+  Walk([&](const TCustomMapUnion& S, const TSheetExtras& E) {
+    Sink.Add(S, E);
     if (++pending == kSheetBlockSize) {
       CheckCancel(Run);
       ReportProgress(Run, pending);
@@ -256,6 +263,68 @@ void TStandardSheetList::Describe(TSheetJob& Job, bool Utf8Names) const {
       Job.NorthEast = LessOmitted(it->front(), Job.OmitX, Job.OmitY);
       break;
     }
+}
+
+TStandardGridList::TStandardGridList(const std::vector<std::optional<TStandardGrid>>& Grids,
+                                     std::function<TSheetExtras(std::size_t Source)> Extras)
+    : Grids_(Grids), Extras_(std::move(Extras)) {
+  std::uint64_t n = 0;
+  for (const auto& grid : Grids) {
+    Starts_.push_back(n);
+    if (grid) n += grid->Count();
+  }
+  Starts_.push_back(n);
+}
+
+void TStandardGridList::Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const {
+  class TVisit final : public TSheetSink {
+   public:
+    explicit TVisit(IStandardSheetVisitor& V) : V_(V) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override { V_.Sheet(S, Extras); }
+    TSheetExtras Extras;
+
+   private:
+    IStandardSheetVisitor& V_;
+  } visit(Visit);
+  if (First >= Last) return;
+  std::size_t source =
+      static_cast<std::size_t>(std::upper_bound(Starts_.begin(), Starts_.end(), First) - Starts_.begin()) - 1;
+  for (std::uint64_t at = First; at < Last && source < Grids_.size(); ++source) {
+    if (!Grids_[source] || Starts_[source + 1] == Starts_[source]) continue;
+    const std::uint64_t from = at - Starts_[source];
+    const std::uint64_t to = std::min(Grids_[source]->Count(), from + (Last - at));
+    visit.Extras = Extras_ ? Extras_(source) : TSheetExtras{};
+    Grids_[source]->Walk(from, to, visit);
+    at += to - from;
+  }
+}
+
+void TStandardGridList::Describe(TSheetJob& Job) const {
+  Job.Count = Count();
+  std::optional<TPlaneRange> extent;
+  const TStandardGrid* first = nullptr;
+  const TStandardGrid* last = nullptr;
+  for (const auto& grid : Grids_) {
+    if (!grid || grid->Count() == 0) continue;
+    if (!first) first = &*grid;
+    last = &*grid;
+    Job.LongestName = std::max(Job.LongestName, grid->LongestName());
+    Job.LongestGbkName = std::max(Job.LongestGbkName, grid->LongestName());
+    // The north-west sheet comes first and the south-east one last.
+    const TStandardMapUnion nw = grid->SheetAt(0), se = grid->SheetAt(grid->Count() - 1);
+    const TPlaneRange r{DMSToDegrees(nw.MinLon), DMSToDegrees(se.MinLat), DMSToDegrees(se.MaxLon),
+                        DMSToDegrees(nw.MaxLat)};
+    if (!extent) extent = r;
+    extent->MinX = std::min(extent->MinX, r.MinX);
+    extent->MinY = std::min(extent->MinY, r.MinY);
+    extent->MaxX = std::max(extent->MaxX, r.MaxX);
+    extent->MaxY = std::max(extent->MaxY, r.MaxY);
+  }
+  if (!Job.Bounds) Job.Bounds = extent;
+  if (!first) return;
+  Job.SouthWest = LessOmitted(first->SheetAt(first->Count() - 1), Job.OmitX, Job.OmitY);
+  Job.NorthEast = LessOmitted(last->SheetAt(0), Job.OmitX, Job.OmitY);
 }
 
 void TStandardGridSheets::Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -42,9 +43,13 @@ class IStandardSheets {
 // The sheets of an independent grid walked whole, in order: the walk checks
 // the grid before its first sheet and throws when it refuses it.
 using TCustomSheetWalk = std::function<void(const std::function<void(const TCustomMapUnion&)>& Sheet)>;
+// The same with each sheet's extras (the sheets of an area).
+using TCustomSheetVisit = std::function<void(const TCustomMapUnion& Sheet, const TSheetExtras& Extras)>;
+using TCustomExtrasWalk = std::function<void(const TCustomSheetVisit& Sheet)>;
 
 struct TSheetRun {
   unsigned Threads = 1;                                 // 1: on the calling thread alone
+  std::uint64_t ThreadedFrom = 0;                       // jobs of this many sheets or fewer: one thread
   std::function<void(std::uint64_t Count)> Start;       // the job's count, once, before the sink opens
   std::function<void(std::uint64_t Sheets)> Progress;  // sheets written since the last call
   const std::atomic<bool>* Cancel = nullptr;            // set from anywhere to stop the job
@@ -66,6 +71,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
 // without output to learn what the job must know before its first sheet
 // (count, outer sheets, longest name, bounds): a refused grid opens nothing.
 void WriteSheets(const TCustomSheetWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run);
+void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TSheetJob Job, const TSheetRun& Run);
 
 // The standard sheets of a gathered result, one inner array per source (a
 // converted number, a located point); the extras of sheet j of source i are
@@ -96,6 +102,24 @@ class TStandardGridSheets final : public IStandardSheets {
 
  private:
   const TStandardGrid& Grid_;
+};
+
+// Grids one after another, one per source (the sheets that tile converted
+// numbers), walked in place: memory does not grow with their sheets. A
+// source without a grid has none; the extras of source i are Extras(i).
+class TStandardGridList final : public IStandardSheets {
+ public:
+  TStandardGridList(const std::vector<std::optional<TStandardGrid>>& Grids,
+                    std::function<TSheetExtras(std::size_t Source)> Extras);
+  std::uint64_t Count() const override { return Starts_.back(); }
+  void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override;
+  // As TStandardSheetList::Describe (sheet numbers are ASCII).
+  void Describe(TSheetJob& Job) const;
+
+ private:
+  const std::vector<std::optional<TStandardGrid>>& Grids_;
+  std::function<TSheetExtras(std::size_t)> Extras_;
+  std::vector<std::uint64_t> Starts_;
 };
 
 // The corners of a sheet less the job's omitted amounts.

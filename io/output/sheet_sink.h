@@ -36,7 +36,11 @@ enum class TSheetColumns {
   SourcePoint,   // led by the point it was found for (经度, 纬度)
   Area,          // followed by 位置, 图幅理论面积, 范围内面积 of an area
   Custom,        // an independent or square grid's sheet (plane coordinates only)
+  CustomArea,    // a Custom sheet followed by 位置, 图幅理论面积, 范围内面积 of an area
 };
+
+// The rows of an independent or square grid's sheets.
+inline bool IsPlaneSheets(TSheetColumns C) { return C == TSheetColumns::Custom || C == TSheetColumns::CustomArea; }
 
 // What a sheet brings along besides itself, as its columns say.
 struct TSheetExtras {
@@ -114,6 +118,9 @@ class ISheetSink {
   virtual void Open(const TSheetJob& Job) = 0;
   virtual void Add(const TStandardMapUnion& Sheet, const TSheetExtras& Extras) = 0;
   virtual void Add(const TCustomMapUnion& Sheet) = 0;
+  // A plane sheet of an area (CustomArea); a sink without the columns
+  // writes the sheet alone.
+  virtual void Add(const TCustomMapUnion& Sheet, const TSheetExtras&) { Add(Sheet); }
   // Null when the sink formats sheet by sheet only.
   virtual std::unique_ptr<ISheetBlockFormatter> NewBlockFormatter() { return nullptr; }
   // The blocks of the formatters, in order.

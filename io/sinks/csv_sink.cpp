@@ -18,6 +18,8 @@ std::string Header(const TSheetJob& Job) {
   switch (Job.Columns) {
     case TSheetColumns::Custom:
       return std::string(kCustomColumns) + "\n";
+    case TSheetColumns::CustomArea:
+      return std::string(kCustomColumns) + std::string(kAreaColumns) + "\n";
     case TSheetColumns::Area:
       return std::string(kStandardColumns) + std::string(kAreaColumns) + "\n";
     case TSheetColumns::SourceNumber:
@@ -42,8 +44,9 @@ void Row(TCsvWriter& Csv, const TSheetJob& Job, const TStandardMapUnion& S, cons
   Csv.EndLine();
 }
 
-void Row(TCsvWriter& Csv, const TCustomMapUnion& S) {
+void Row(TCsvWriter& Csv, const TCustomMapUnion& S, const TSheetExtras* Area = nullptr) {
   Csv.Text(S.Name).Number(S.MinX).Number(S.MinY).Number(S.MaxX).Number(S.MaxY);
+  if (Area) Csv.Text(SheetPlaceText(Area->Place)).Number(Area->SheetArea).Number(Area->PartArea);
   Csv.EndLine();
 }
 
@@ -74,6 +77,9 @@ class TCsvSink final : public ISheetSink {
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras& E) override { Row(*Csv_, Job_, S, E); }
   void Add(const TCustomMapUnion& S) override { Row(*Csv_, S); }
+  void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
+    Row(*Csv_, S, Job_.Columns == TSheetColumns::CustomArea ? &E : nullptr);
+  }
   std::unique_ptr<ISheetBlockFormatter> NewBlockFormatter() override {
     return std::make_unique<TCsvBlocks>(Job_);
   }

@@ -29,8 +29,9 @@ class TGdalSink final : public ISheetSink {
     g.Format = Format_;
     g.ShapefileUtf8 = Job.Encoding == "utf-8";
     g.NumberBytes = Job.LongestName;
-    if (Job.Columns == TSheetColumns::Custom) {
+    if (IsPlaneSheets(Job.Columns)) {
       if (Format_ == TGdalFormat::Kml) throw std::logic_error("KML holds no independent-grid sheets");
+      g.AreaColumns = Job.Columns == TSheetColumns::CustomArea;
       // The grid's rectangle, and a sheet's size around it: where its sheets lie.
       if (Job.Area)
         g.Bounds = TPlaneRange{Job.Area->MinX - Job.SheetWidth, Job.Area->MinY - Job.SheetHeight,
@@ -47,6 +48,7 @@ class TGdalSink final : public ISheetSink {
     g.Scale = std::string(ScaleAt(Job.ScaleIndex).Ratio);
     g.Standard = Job.NewStandard ? "新" : "旧";
     g.AreaColumns = Job.Columns == TSheetColumns::Area;
+    if (Job.SheetArea && !g.AreaColumns) g.SheetAreaDatum = p.Datum;
     g.ClipGeometry = Job.Clip;
     if (Format_ == TGdalFormat::Kml) g.MoveVertex = Job.MoveVertex;
     g.Crs = !g.PlaneGeometry ? GeographicCrs(p.Datum)
@@ -62,6 +64,11 @@ class TGdalSink final : public ISheetSink {
     Writer_->Add(s);
   }
   void Add(const TCustomMapUnion& S) override { Writer_->Add(S); }
+  void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
+    if (Job_.Columns == TSheetColumns::CustomArea)
+      return Writer_->Add(S, SheetPlaceText(E.Place), E.SheetArea, E.PartArea);
+    Writer_->Add(S);
+  }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override { Writer_.reset(); }
 

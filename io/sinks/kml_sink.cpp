@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/angles.h"
+#include "core/area.h"
 #include "core/parse.h"
 #include "core/scales.h"
 #include "io/formats/kml.h"
@@ -17,6 +18,9 @@ namespace varnolix {
 
 namespace {
 
+// Outside an area a sheet may carry its area (--sheet-area).
+bool SheetAreaField(const TSheetJob& Job) { return Job.SheetArea && Job.Columns != TSheetColumns::Area; }
+
 TKmlLayout LayoutOf(const TSheetJob& Job) {
   TKmlLayout layout;
   layout.File = Job.Output;
@@ -24,6 +28,7 @@ TKmlLayout LayoutOf(const TSheetJob& Job) {
   // The sheet table's columns after the number, which names the Placemark.
   std::vector<std::string> fields = SplitString(kStandardFields, ',');
   layout.Fields.assign(fields.begin() + 1, fields.end());
+  if (SheetAreaField(Job)) layout.Fields.push_back("图幅理论面积");
   layout.TextFields = 2;
   layout.AreaColumns = Job.Columns == TSheetColumns::Area;
   layout.Multi = Job.Clip;
@@ -44,6 +49,7 @@ void Format(const TKmlFormatter& Kml, const TSheetJob& Job, const TStandardMapUn
                               s.UpperRight.X,         s.UpperRight.Y,         s.LowerRight.X,
                               s.LowerRight.Y,         s.LowerLeft.X,          s.LowerLeft.Y};
   std::copy(std::begin(numbers), std::end(numbers), std::begin(k.Numbers));
+  if (SheetAreaField(Job)) k.Numbers[k.NumberCount++] = SheetTheoreticalArea(Job.Projection.Datum, s);
   if (Job.Columns == TSheetColumns::Area) {
     k.Place = SheetPlaceText(E.Place);
     k.SheetArea = E.SheetArea;
@@ -71,7 +77,7 @@ class TKmlBlocks final : public ISheetBlockFormatter {
 class TKmlSink final : public ISheetSink {
  public:
   void Open(const TSheetJob& Job) override {
-    if (Job.Columns == TSheetColumns::Custom) NoPlaneSheets();
+    if (IsPlaneSheets(Job.Columns)) NoPlaneSheets();
     Job_ = Job;
     Kml_.emplace(LayoutOf(Job));
     File_.emplace(Job.Output);

@@ -18,7 +18,7 @@ constexpr std::size_t kLeastNameWidth = 30;
 // heights, the north-east one plus five of its (as PlaneMifBounds and
 // CustomMifBounds find them in a gathered result).
 std::optional<TPlaneRange> PlaneBounds(const TSheetJob& Job) {
-  if (Job.Columns == TSheetColumns::Custom) {
+  if (IsPlaneSheets(Job.Columns)) {
     if (!Job.FirstCustom || !Job.LastCustom) return std::nullopt;
     const TCustomMapUnion& first = *Job.FirstCustom;
     const TCustomMapUnion& last = *Job.LastCustom;
@@ -63,7 +63,7 @@ class TMifSink final : public ISheetSink {
   explicit TMifSink(bool Plane) : Plane_(Plane) {}
   void Open(const TSheetJob& Job) override {
     Job_ = Job;
-    const bool custom = Job.Columns == TSheetColumns::Custom;
+    const bool custom = IsPlaneSheets(Job.Columns);
     std::optional<TPlaneRange> bounds;
     if (Plane_) {
       bounds = PlaneBounds(Job);

@@ -22,7 +22,7 @@ class TSvgSink final : public ISheetSink {
     r.Area = Job.Area;
     r.Points = Job.Points;
     r.Outlines = Job.Outlines;
-    if (Job.Columns == TSheetColumns::Custom) {
+    if (IsPlaneSheets(Job.Columns)) {
       r.Units = TIndexMapRequest::TUnits::Metres;
       r.Subtitle = "独立坐标系";
       r.SheetWidth = Job.SheetWidth;

@@ -1,5 +1,6 @@
-// sheets --area from the command line: the rows, their places and areas, the
-// workbook and GIS columns read back by independent readers, the errors.
+// sheets --area and grid --area from the command line: the rows, their places
+// and areas, the workbook and GIS columns read back by independent readers,
+// the errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,14 +122,28 @@ TEST(AreaCli, WorkbookAndGisAttributesReadBack) {
   EXPECT_NEAR(std::stod(sql.substr(at + 11)), expected, 1e-9) << sql;
 }
 
-TEST(AreaCli, RefusalsSayWhatIsWrongAndWriteNothing) {
-  struct TCase {
-    std::vector<std::string> Args;
-    int Status;
-    const char* Says;
-  };
+// A refused command line: its exit status and a piece of its message.
+struct TRefusal {
+  std::vector<std::string> Args;
+  int Status;
+  const char* Says;
+};
+
+// Each case run with -o FILE: refused as it says, and no file written.
+void ExpectRefusals(const std::vector<TRefusal>& Cases) {
   const std::string target = Dir() + "never.csv";
-  const std::vector<TCase> cases = {
+  for (const auto& c : Cases) {
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"-o", target});
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Status, c.Status) << c.Says << ": " << r.Err;
+    EXPECT_TRUE(Has(r.Err, c.Says)) << r.Err;
+    EXPECT_FALSE(fs::exists(target)) << c.Says;
+  }
+}
+
+TEST(AreaCli, RefusalsSayWhatIsWrongAndWriteNothing) {
+  std::vector<TRefusal> cases = {
       {{"--area", Dir() + "none.shp"}, 1, "文件不存在"},
       {{"--area", AreaFile(), "--where", "name = = 'a'"}, 1, "筛选条件"},
       {{"--area", AreaFile(), "--layer", "nosuch"}, 1, "没有名为 nosuch 的图层"},
@@ -137,15 +152,8 @@ TEST(AreaCli, RefusalsSayWhatIsWrongAndWriteNothing) {
       {{"--area", AreaFile(), "--datum", "bj54"}, 1, "--params"},
       {{"--lower-left", "116,39", "--upper-right", "116.1,39.1", "--where", "x = 1"}, 2, "只用于 --area"},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> args = {"sheets", "--datum", "cgcs2000"};
-    args.insert(args.end(), c.Args.begin(), c.Args.end());
-    args.insert(args.end(), {"-o", target});
-    const TRun r = RunCli(args);
-    EXPECT_EQ(r.Status, c.Status) << c.Says << ": " << r.Err;
-    EXPECT_TRUE(Has(r.Err, c.Says)) << r.Err;
-    EXPECT_FALSE(fs::exists(target)) << c.Says;
-  }
+  for (auto& c : cases) c.Args.insert(c.Args.begin(), {"sheets", "--datum", "cgcs2000"});
+  ExpectRefusals(cases);
 }
 
 }  // namespace
@@ -175,10 +183,191 @@ TEST(SheetAreaCli, EveryCommandEndsItsRowsWithTheSameTheoreticalArea) {
   EXPECT_NEAR(std::stod(areas[0]), 24817435.65, 0.01);
   // A format without the column refuses the option.
   EXPECT_EQ(RunCli({"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64", "--sheet-area",
-                    "-o", Dir() + "never.xlsx"})
+                    "-o", Dir() + "never.geojson"})
                 .Status,
             2);
-  EXPECT_FALSE(fs::exists(Dir() + "never.xlsx"));
+  EXPECT_FALSE(fs::exists(Dir() + "never.geojson"));
+}
+
+TEST(SheetAreaCli, WorkbooksAndGisAttributesCarryTheTheoreticalArea) {
+  // The same sheet J50G009044 as above, 24,817,435.65 m² on CGCS2000.
+  const std::vector<std::string> sheet = {"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64",
+                                          "--datum", "cgcs2000", "--sheet-area", "-o"};
+  auto run = [&](const std::string& File) {
+    std::vector<std::string> args = sheet;
+    args.push_back(File);
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Status, 0) << File << ": " << r.Err;
+  };
+  for (const char* ext : {".xlsx", ".xls"}) {
+    const std::string book = Dir() + "sheet-area" + ext;
+    run(book);
+    const std::string reader = std::string(ext) == ".xlsx"
+                                   ? "import openpyxl; ws = openpyxl.load_workbook('" + book +
+                                         "').active; print(ws.cell(2, 14).value, '%.2f' % ws.cell(3, 14).value)"
+                                   : "import xlrd; s = xlrd.open_workbook('" + book +
+                                         "').sheet_by_index(0); print(s.cell_value(1, 13), '%.2f' % s.cell_value(2, 13))";
+    const std::string py = Shell("/usr/bin/python3 -c \"" + reader + "\"");
+    EXPECT_TRUE(Has(py, "图幅理论面积 24817435.65")) << ext << ": " << py;
+  }
+  for (const auto& [ext, field] : std::vector<std::pair<std::string, std::string>>{
+           {".shp", "SHEET_AREA"}, {".gpkg", "图幅理论面积"}, {".fgb", "图幅理论面积"}, {".kml", "图幅理论面积"}}) {
+    const std::string file = Dir() + "sheet-area" + ext;
+    run(file);
+    const std::string info = Shell("ogrinfo -ro -al -q " + ShellQuote(file));
+    const auto at = info.find(field + " (Real) = ");
+    ASSERT_NE(at, std::string::npos) << ext << ": " << info;
+    EXPECT_NEAR(std::stod(info.substr(at + field.size() + 10)), 24817435.65, 0.01) << ext << ": " << info;
+  }
+}
+
+}  // namespace
+
+// grid --area: the urban and independent sheets of an area file.
+namespace {
+
+// A file of one WKT polygon, converted by ogr2ogr with the options given.
+std::string AreaFile(const std::string& Name, const std::string& Wkt, const std::string& Ogr2ogr) {
+  const std::string csv = Dir() + Name + ".csv", out = Dir() + Name;
+  std::ofstream(csv) << "id,WKT\n1,\"" << Wkt << "\"\n";
+  if (Ogr2ogr.empty()) return csv;
+  Shell("ogr2ogr " + Ogr2ogr + " -oo KEEP_GEOM_COLUMNS=NO " + ShellQuote(out) + " " + ShellQuote(csv));
+  return out;
+}
+
+// A quadrilateral over 5 x 5 sheets of 1:1,000 (500 m) in CGCS2000 3° zone
+// 117°E (no prefix), with a hole that is exactly the sheet 3597.5-617.5.
+constexpr const char* kOutside = "616900 3596900,618600 3596950,618550 3598600,616950 3598550,616900 3596900";
+std::string PlaneFile() {
+  static const std::string f =
+      AreaFile("plane.gpkg",
+               std::string("POLYGON ((") + kOutside + "),(617500 3597500,618000 3597500,618000 3598000,617500 3598000,617500 3597500))",
+               "-f GPKG -a_srs EPSG:4548");
+  return f;
+}
+
+TEST(AreaGridCli, UrbanSheetsOfAPlaneFileWithAHoleAreNumberedOverTheKeptSheetsOnly) {
+  const TRun r = RunCli({"grid", "--area", PlaneFile(), "--sheet-size", "1:1000", "--datum", "cgcs2000",
+                         "--numbering", "serial", "--survey-code", "QX"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto rows = CsvRows(r.Out);
+  ASSERT_EQ(rows.size(), 1u + 24u) << r.Out;  // 5 x 5 less the hole
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), "图幅号,最小X,最小Y,最大X,最大Y,位置,图幅理论面积,范围内面积");
+  std::map<std::string, int> places;
+  std::map<int, std::string> serial;  // serial number -> south-west corner
+  double sum = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 8u);
+    EXPECT_FALSE(rows[i][1] == "617500" && rows[i][2] == "3597500") << "the hole's sheet is listed";
+    ++places[rows[i][5]];
+    const double sheet = std::stod(rows[i][6]), part = std::stod(rows[i][7]);
+    // 500 m x 500 m on the ground, a little less on the ellipsoid (the plane's
+    // scale 117 km off the meridian is 1 + 1.7e-4).
+    EXPECT_NEAR(sheet, 250'000 * (1 - 3.4e-4), 20);
+    if (rows[i][5] == "内图幅") {
+      EXPECT_EQ(part, sheet);
+    } else {
+      EXPECT_EQ(rows[i][5], "边界图幅");
+      EXPECT_LT(part, sheet);
+    }
+    sum += part;
+    ASSERT_EQ(rows[i][0].rfind("QX-", 0), 0u) << rows[i][0];
+    serial[std::stoi(rows[i][0].substr(3))] = rows[i][1] + "," + rows[i][2];
+  }
+  EXPECT_EQ(places["内图幅"], 8);
+  EXPECT_EQ(places["边界图幅"], 16);
+  // 1 to 24 without a gap, from the north-west sheet.
+  ASSERT_EQ(serial.size(), 24u);
+  EXPECT_EQ(serial.begin()->first, 1);
+  EXPECT_EQ(serial.rbegin()->first, 24);
+  EXPECT_EQ(serial[1], "616500,3598500");
+  EXPECT_EQ(serial[24], "618500,3596500");
+  // The parts add up to the polygon's plane area less the plane's scale.
+  const double x[] = {616900, 618600, 618550, 616950}, y[] = {3596900, 3596950, 3598600, 3598550};
+  double twice = 0;
+  for (int k = 0; k < 4; ++k) twice += (x[k] - x[0]) * (y[(k + 1) % 4] - y[0]) - (x[(k + 1) % 4] - x[0]) * (y[k] - y[0]);
+  const double plane = twice / 2 - 250'000;
+  EXPECT_NEAR(sum / plane, 1 - 3.4e-4, 2e-5);
+}
+
+TEST(AreaGridCli, APlaneFileAndTheSameAreaInDegreesGiveTheSameSheets) {
+  const std::string plane = AreaFile("outside.gpkg", std::string("POLYGON ((") + kOutside + "))", "-f GPKG -a_srs EPSG:4548");
+  const std::string degrees = Dir() + "outside-deg.geojson";
+  Shell("ogr2ogr -f GeoJSON -t_srs EPSG:4490 " + ShellQuote(degrees) + " " + ShellQuote(plane));
+  const TRun a = RunCli({"grid", "--area", plane, "--sheet-size", "1:1000", "--datum", "cgcs2000"});
+  ASSERT_EQ(a.Status, 0) << a.Err;
+  // Without the grid's meridian the degrees cannot be placed.
+  const TRun refused = RunCli({"grid", "--area", degrees, "--sheet-size", "1:1000", "--datum", "cgcs2000"});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_TRUE(Has(refused.Err, "--central-meridian")) << refused.Err;
+  const TRun b = RunCli({"grid", "--area", degrees, "--sheet-size", "1:1000", "--datum", "cgcs2000",
+                         "--central-meridian", "117"});
+  ASSERT_EQ(b.Status, 0) << b.Err;
+  const auto ra = CsvRows(a.Out), rb = CsvRows(b.Out);
+  ASSERT_EQ(ra.size(), 26u);
+  ASSERT_EQ(ra.size(), rb.size());
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(ra[i][k], rb[i][k]) << i << "," << k;
+    // An edge straight in degrees bows in the plane (a 1.7 km east-west edge
+    // at 32°N by L^2 tan(B) / 8N = 3.6 cm): the parts differ by up to 2/3 of
+    // that bow times the 500 m of edge in a sheet.
+    if (i > 0) {
+      EXPECT_NEAR(std::stod(ra[i][7]), std::stod(rb[i][7]), 25.0) << ra[i][0];
+    }
+  }
+  // With a zone prefix in the range the eastings carry it, the meridian comes
+  // from it, and the sheets are those of the range only.
+  const TRun c = RunCli({"grid", "--area", degrees, "--sheet-size", "1:1000", "--datum", "cgcs2000", "--range",
+                         "39617000,3597000,39618000,3598000", "--zone-prefix", "keep"});
+  ASSERT_EQ(c.Status, 0) << c.Err;
+  const auto rc = CsvRows(c.Out);
+  ASSERT_EQ(rc.size(), 5u) << c.Out;
+  EXPECT_EQ(rc[1][0], "3597.0-39617.0");
+  EXPECT_EQ(rc[1][5], "内图幅");
+}
+
+TEST(AreaGridCli, AnIndependentGridOfAFileWithoutSystemReadsBackInWorkbooksAndShapefiles) {
+  const std::string local = AreaFile(
+      "local", "POLYGON ((100 100,900 100,900 700,100 700,100 100),(300 300,500 300,500 500,300 500,300 300))", "");
+  // A file without a system needs to be told that its coordinates are the grid's.
+  const TRun refused = RunCli({"grid", "--area", local, "--step", "200,200"});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_TRUE(Has(refused.Err, "--area-crs")) << refused.Err;
+
+  const TRun r = RunCli({"grid", "--area", local, "--area-crs", "plane", "--step", "200,200"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(Has(r.Err, "平面面积")) << r.Err;
+  // Plane areas, exact: rows of 200 m from 0 to 800, the hole 300..500.
+  const std::map<std::string, std::string> want = {
+      {"1+1", "边界图幅,40000,10000"}, {"2+2", "边界图幅,40000,30000"}, {"2+4", "内图幅,40000,40000"},
+      {"4+5", "边界图幅,40000,10000"}, {"3+3", "边界图幅,40000,30000"}};
+  const auto rows = CsvRows(r.Out);
+  EXPECT_EQ(rows.size(), 1u + 20u);
+  std::map<std::string, std::string> got;
+  for (std::size_t i = 1; i < rows.size(); ++i) got[rows[i][0]] = rows[i][5] + "," + rows[i][6] + "," + rows[i][7];
+  for (const auto& [name, values] : want) EXPECT_EQ(got[name], values) << name;
+
+  const std::string xlsx = Dir() + "local.xlsx", shp = Dir() + "local.shp";
+  ASSERT_EQ(RunCli({"grid", "--area", local, "--area-crs", "plane", "--step", "200,200", "-o", xlsx}).Status, 0);
+  const std::string py = Shell("/usr/bin/python3 -c \"import openpyxl; ws = openpyxl.load_workbook('" + xlsx +
+                               "').active; print(ws.cell(2, 6).value, ws.cell(2, 8).value, ws.max_row, "
+                               "ws.cell(3, 6).value, ws.cell(3, 8).value)\"");
+  EXPECT_TRUE(Has(py, "位置 范围内面积 22 边界图幅 10000")) << py;
+  ASSERT_EQ(RunCli({"grid", "--area", local, "--area-crs", "plane", "--step", "200,200", "-o", shp}).Status, 0);
+  const std::string info = Shell("ogrinfo -ro -al -q " + ShellQuote(shp) + " -where \"NUMBER = '2+4'\"");
+  EXPECT_TRUE(Has(info, "POSITION (String) = 内图幅")) << info;
+  EXPECT_TRUE(Has(info, "PART_AREA (Real) = 40000")) << info;
+}
+
+TEST(AreaGridCli, RefusalsSayWhatIsWrongAndWriteNothing) {
+  ExpectRefusals({
+      {{"grid", "--area", Dir() + "none.gpkg", "--sheet-size", "1:500", "--datum", "cgcs2000"}, 1, "文件不存在"},
+      {{"grid", "--area", PlaneFile(), "--sheet-size", "1:500", "--range", "0,0,1000,1000", "--datum", "cgcs2000"},
+       1, "没有与范围文件"},
+      {{"grid", "--area", PlaneFile(), "--sheet-size", "1:500", "--step", "10,10", "--datum", "cgcs2000"}, 2, "--step"},
+      {{"grid", "--range", "0,0,10,10", "--step", "5,5", "--layer", "x"}, 2, "只用于 --area"},
+      {{"grid", "--area", PlaneFile(), "--step", "200,200"}, 1, "--params"},  // the default datum is Beijing 1954
+  });
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ struct TFileCrs {
   bool Plane = false;
   double CentralMeridian = 0;  // (degrees) plane only
   double FalseEasting = 0;     // (metres) plane only
+  // The coordinates of a grid's own plane, taken as they are (a plane without
+  // a known meridian when CentralMeridian is 0).
+  bool Own = false;
   std::string Name;
 };
 
@@ -186,6 +189,7 @@ struct TCoordinateCheck {
   bool Ok(double X, double Y) const {
     if (!std::isfinite(X) || !std::isfinite(Y)) return false;
     if (!Crs.Plane) return Y >= -90 && Y <= 90 && X >= -180 && X <= 360;
+    if (Crs.Own && Crs.CentralMeridian == 0) return std::abs(X) < 1e12 && std::abs(Y) < 1e12;
     return std::abs(X - Crs.FalseEasting) < 1'000'000 && Y > -10'002'000 && Y < 10'002'000;
   }
 };
@@ -294,6 +298,14 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
       if (s.importFromEPSG(O.AssumedCrs->Epsg) != OGRERR_NONE)
         throw TIoError(where.Text() + "EPSG:" + std::to_string(O.AssumedCrs->Epsg) + " 不是已知的坐标系" + gdalText());
       crs = CrsOf(s, where);
+    } else if (O.ToPlane && O.AssumedCrs->CentralMeridian == 0) {
+      // The grid's own coordinates, on its meridian when it has one.
+      crs.Datum = O.Datum;
+      crs.Plane = true;
+      crs.Own = true;
+      crs.CentralMeridian = O.ToPlane->CentralMeridian;
+      crs.FalseEasting = crs.CentralMeridian > 0 ? -1 : 0;
+      crs.Name = "本网格的平面坐标";
     } else {
       if (!(O.AssumedCrs->CentralMeridian > 0))
         throw TIoError(where.Text() + "平面坐标须给出中央经线（--central-meridian 或 --zone 与经度）");
@@ -305,7 +317,8 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
                  FormatShortest(crs.CentralMeridian) + "°）";
     }
   } else {
-    throw TIoError(where.Text() + "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）");
+    throw TIoError(where.Text() + (O.ToPlane ? "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane：坐标即网格的平面坐标）"
+                                             : "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）"));
   }
   out.CrsName = crs.Name;
   if (crs.Wgs84) out.Notes.push_back("WGS 84 坐标按 2000国家大地坐标系处理（两者相差厘米级）");
@@ -330,7 +343,7 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     if (!g || g->IsEmpty()) continue;
     ++out.Features;
     TGeometryPtr linear(g->hasCurveGeometry() ? g->getLinearGeometry() : g->clone());
-    if (crs.Plane && crs.FalseEasting < 0) {
+    if (crs.Plane && crs.FalseEasting < 0 && crs.CentralMeridian > 0) {
       // A plane given by --area-crs: with the zone prefix when the eastings
       // carry it.
       OGREnvelope e;
@@ -414,6 +427,37 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     Flatten(u.get(), geoms);
   }
 
+  // A grid in the file's own plane takes the coordinates as they are; only
+  // the zone prefix of the eastings may differ.
+  if (O.ToPlane && crs.Plane && !transform &&
+      (O.ToPlane->CentralMeridian == 0 || O.ToPlane->CentralMeridian == crs.CentralMeridian)) {
+    const double from = crs.FalseEasting, to = O.ToPlane->FalseEasting.value_or(from);
+    const double shift = crs.Own && crs.CentralMeridian == 0 ? 0 : to - from;
+    auto points = [&](const OGRSimpleCurve& C, bool Closed) {
+      std::vector<TPlanePoint> pts = PointsOf(C);
+      for (auto& p : pts) p.X += shift;
+      if (Closed && pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+      return pts;
+    };
+    for (const auto& p : geoms.Polygons) {
+      std::vector<std::vector<TPlanePoint>> poly;
+      for (const OGRLinearRing* r : *p->toPolygon()) {
+        auto ring = points(*r, true);
+        if (ring.size() >= 3) poly.push_back(std::move(ring));
+      }
+      if (!poly.empty()) out.Plane.Polygons.push_back(std::move(poly));
+    }
+    for (const auto& l : geoms.Lines) out.Plane.Lines.push_back(points(*l->toSimpleCurve(), false));
+    for (const auto& p : geoms.Points) out.Plane.Points.push_back({p.getX() + shift, p.getY()});
+    if (out.Plane.Empty()) throw TIoError(where.Text() + "选中的要素没有可用的几何");
+    out.PlaneCentralMeridian = crs.CentralMeridian;
+    out.PlaneFalseEasting = crs.Own && crs.CentralMeridian == 0 ? 0 : to;
+    return out;
+  }
+  if (O.ToPlane && !(O.ToPlane->CentralMeridian > 0))
+    throw TIoError(where.Text() + "坐标系 " + crs.Name +
+                   " 不是网格的平面：请用 --central-meridian 给出网格的中央经线，范围将投影到该平面");
+
   // To degrees on the job's datum.
   const TToDegrees toDegrees(crs.Datum, plane, cm, fe);
   const TEllipsoidArea ellipsoid(crs.Datum);
@@ -445,6 +489,26 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
   for (const auto& l : geoms.Lines) out.Shape.Lines.push_back(curve(*l->toSimpleCurve(), false));
   for (const auto& p : geoms.Points) out.Shape.Points.push_back(onDatum(toDegrees(p.getX(), p.getY())));
   if (out.Shape.Empty()) throw TIoError(where.Text() + "选中的要素没有可用的几何");
+  if (O.ToPlane) {
+    // Onto the grid's plane, edges straight in degrees densified there.
+    const double l0 = O.ToPlane->CentralMeridian;
+    const double to = O.ToPlane->FalseEasting.value_or(500'000);
+    const TPlaneForward forward = [&](const TLonLat& P) {
+      TPlanePoint q = GeodeticToPlane(O.Datum, P.Lon, P.Lat, true, l0);
+      q.X += to - varnolix::FalseEasting(l0, true);
+      return q;
+    };
+    for (const auto& poly : out.Shape.Polygons) {
+      std::vector<std::vector<TPlanePoint>> rings;
+      for (const auto& ring : poly) rings.push_back(ProjectLonLatRing(ring, forward));
+      out.Plane.Polygons.push_back(std::move(rings));
+    }
+    for (const auto& line : out.Shape.Lines) out.Plane.Lines.push_back(ProjectLonLatLine(line, forward));
+    for (const auto& p : out.Shape.Points) out.Plane.Points.push_back(forward(p));
+    out.PlaneCentralMeridian = l0;
+    out.PlaneFalseEasting = to;
+    out.Notes.push_back("范围已投影到网格的平面（中央经线 " + FormatShortest(l0) + "°）");
+  }
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include <ogrsf_frmts.h>
 
 #include "core/angles.h"
+#include "core/area.h"
 #include "core/parse.h"
 #include "io/output/temp_files.h"
 #include "io/text/number_format.h"
@@ -181,6 +182,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
   void Add(const TStandardMapUnion& S, std::string_view Place, double SheetArea, double PartArea,
            const std::vector<TLonLatPolygon>* Part) override;
   void Add(const TCustomMapUnion& S) override;
+  void Add(const TCustomMapUnion& S, std::string_view Place, double SheetArea, double PartArea) override;
 
   [[noreturn]] void Fail(const std::string& What) {
     std::string text = "无法写入文件 " + Target + "：" + What;
@@ -277,7 +279,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
                                           ShapefileTextBytes(Options.Standard, Options.ShapefileUtf8)};
     // (The position of an area's sheet is only known sheet by sheet.)
     ExactWidths = shp && textWidths[0] > 0 && (!standard || (textWidths[1] > 0 && textWidths[2] > 0)) &&
-                  !(standard && Options.AreaColumns);
+                  !Options.AreaColumns;
     if (shp) {
       layerOptions = CSLSetNameValue(layerOptions, "ENCODING", Options.ShapefileUtf8 ? "UTF-8" : "CP936");
       layerOptions = CSLSetNameValue(layerOptions, "RESIZE", ExactWidths ? "NO" : "YES");
@@ -323,7 +325,16 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
     std::vector<std::string> all = names;
-    if (standard && Options.AreaColumns) {
+    if (standard && Options.SheetAreaDatum && !Options.AreaColumns) {
+      OGRFieldDefn field(asciiNames ? "SHEET_AREA" : "图幅理论面积", OFTReal);
+      if (shp) {
+        field.SetWidth(24);
+        field.SetPrecision(6);  // square metres to the square millimetre
+      }
+      if (Layer->CreateField(&field) != OGRERR_NONE) Fail(std::string("GDAL 不能创建字段 ") + field.GetNameRef());
+      all.push_back(field.GetNameRef());
+    }
+    if (Options.AreaColumns) {
       const std::vector<std::string> extra =
           asciiNames ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
               : std::vector<std::string>{"位置", "图幅理论面积", "范围内面积"};
@@ -564,10 +575,11 @@ void TGdalDatasetWriter::WriteStandard(const TStandardMapUnion& S, const TAreaVa
       Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Write(S.Name, {Options.Scale, Options.Standard},
-        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
-         S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
+  std::vector<double> numbers = {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y,
+                                 S.LowerRight.X, S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y};
+  if (Options.SheetAreaDatum && !Options.AreaColumns) numbers.push_back(SheetTheoreticalArea(*Options.SheetAreaDatum, S));
+  Write(S.Name, {Options.Scale, Options.Standard}, numbers, ring,
+        !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
 }
 
 void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
@@ -575,6 +587,15 @@ void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {
   Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
         {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
          TPlanePoint{S.MinX, S.MinY}});
+}
+
+void TGdalDatasetWriter::Add(const TCustomMapUnion& S, std::string_view Place, double SheetArea, double PartArea) {
+  if (Records != TRecords::Custom || !Options.AreaColumns) Fail("这个数据集没有范围的字段");
+  const TAreaValues area{Place, SheetArea, PartArea, nullptr};
+  Write(S.Name, {}, {S.MinX, S.MinY, S.MaxX, S.MaxY},
+        {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+         TPlanePoint{S.MinX, S.MinY}},
+        false, &area);
 }
 
 std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName, TGdalSheetWriter::TRecords Records,
