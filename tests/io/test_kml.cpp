@@ -43,6 +43,7 @@ struct TJob {
   bool NewStandard = true;
   double OmitX = 0, OmitY = 0;
   bool Area = false, Clip = false;
+  bool SheetArea = false;  // 图幅理论面积 outside an area
   std::vector<TAreaSheet> Areas;  // one per sheet, in order, when Area
   std::function<TPlanePoint(const TPlanePoint&)> Move;
 };
@@ -68,6 +69,7 @@ std::string WithGdal(const std::string& Path, const TJob& J) {
   o.AreaColumns = J.Area;
   o.ClipGeometry = J.Clip;
   o.MoveVertex = J.Move;
+  if (J.SheetArea && !J.Area) o.SheetAreaDatum = TDatum::Cgcs2000;
   TGdalSheetWriter w(Path, TGdalSheetWriter::TRecords::Standard, o);
   std::size_t i = 0;
   for (const auto& column : J.Sheets)
@@ -95,6 +97,7 @@ std::string WithSink(const std::string& Path, const TJob& J, unsigned Threads = 
   job.OmitY = J.OmitY;
   job.Columns = J.Area ? TSheetColumns::Area : TSheetColumns::Sheet;
   job.Clip = J.Clip;
+  job.SheetArea = J.SheetArea;
   job.MoveVertex = J.Move;
   // One source a sheet, so that every sheet has its own extras.
   TStandardMapUnions one;
@@ -227,6 +230,11 @@ TEST(Kml, TheBytesOfGdalsDriver) {
     j.Move = [](const TPlanePoint& P) {
       return TPlanePoint{P.X == 180 ? 180 + 5e-9 : P.X + 1e-7, P.Y >= 88 ? 90 + 5e-9 : P.Y - 3e-6};
     };
+    jobs.push_back(std::move(j));
+  }
+  {
+    TJob j{"the sheets' areas", "area-of-sheets.kml", Sheets(116.45, 39.9, 116.5, 39.95, 6)};
+    j.SheetArea = true;
     jobs.push_back(std::move(j));
   }
   jobs.emplace_back("no sheets", "empty.kml");
