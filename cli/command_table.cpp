@@ -197,7 +197,10 @@ TEntries SheetEntries() {
 // The help of a standard-sheet command: its own options, the format, the
 // output and the sheet options.
 TOption SheetAreaColumn() {
-  return {"--sheet-area", "", "csv 的每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）", Flag, {}};
+  return {"--sheet-area", "",
+          "csv、xls、xlsx 的每行末尾、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
+          "（图幅在本坐标系椭球面上的面积，平方米）",
+          Flag, {}};
 }
 
 // A local Gauss-Krüger system in place of --zone and --central-meridian.
@@ -358,7 +361,8 @@ std::vector<TCommand> BuildCommands() {
   c.push_back({"parse", "图幅号的标准和经纬度范围",
                "用法：varnolix-cli parse [-o FILE] 图幅号 ...\n"
                "给出每个图幅号的标准（old 或 new）和经纬度范围。\n",
-               Join({{Entry(Output()), Entry(SheetAreaColumn()),
+               Join({{Entry(Output()),
+                      Entry(WithHelp(SheetAreaColumn(), "每行末尾加 图幅理论面积（图幅在本坐标系椭球面上的面积，平方米）")),
                       Entry(WithHelp(Datum(), "--sheet-area 的椭球：bj54（默认）、xa80 或 cgcs2000"))},
                      TableOutputEntries()}),
                {},

@@ -1,6 +1,8 @@
 #include "ui/IndependentGridPage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/customgrid.h"
 #include "core/errors.h"
@@ -40,7 +42,11 @@ IndependentGridPage::IndependentGridPage(const TPageContext& Context, QWidget* P
     if (On) nameByCoordinates();
   });
   connect(Ui_->SquareSheets, &QRadioButton::toggled, this, &IndependentGridPage::useSquareSheets);
-  connect(Ui_->SquareScale, &QComboBox::currentIndexChanged, this, [this] { useSquareSheets(Ui_->SquareSheets->isChecked()); });
+  const auto Resize = [this] { useSquareSheets(Ui_->SquareSheets->isChecked()); };
+  connect(Ui_->SquareScale, &QComboBox::currentIndexChanged, this, Resize);
+  connect(Ui_->SheetShape, &QComboBox::currentIndexChanged, this, Resize);
+  connect(Ui_->SheetNumbering, &QComboBox::currentIndexChanged, this, Resize);
+  useSquareSheets(Ui_->SquareSheets->isChecked());
 }
 
 IndependentGridPage::~IndependentGridPage() = default;
@@ -106,41 +112,74 @@ void IndependentGridPage::takeSheetExtent() {
   Ui_->MaxY->setValue(S.MaxY);
 }
 
+TUrbanScheme IndependentGridPage::urbanScheme() const {
+  TUrbanScheme Scheme;
+  Scheme.ScaleIndex = squareScaleIndex();
+  Scheme.Shape = Ui_->SheetShape->currentIndex() == 1 ? TSheetShape::Rectangle : TSheetShape::Square;
+  // The list holds 西南角坐标, 流水编号, 行列编号, 1:5000 图号 in this order.
+  constexpr TSheetNumbering kNumberings[] = {TSheetNumbering::SouthWestKm, TSheetNumbering::Serial,
+                                             TSheetNumbering::RowColumn, TSheetNumbering::Base5000};
+  Scheme.Numbering = kNumberings[std::clamp(Ui_->SheetNumbering->currentIndex(), 0, 3)];
+  // The code names the serial numbers only; its field takes no input otherwise.
+  if (Scheme.Numbering == TSheetNumbering::Serial) Scheme.SurveyCode = Ui_->SurveyCode->text().toStdString();
+  Scheme.KeepZonePrefix = Ui_->KeepZonePrefix->isChecked();
+  return Scheme;
+}
+
 void IndependentGridPage::generateSquareSheets(const TPlaneRange& Range) {
-  const int Scale = squareScaleIndex();
-  const bool KeepPrefix = Ui_->KeepZonePrefix->isChecked();
+  const TUrbanScheme Scheme = urbanScheme();
+  // The choices are checked before anything else: a refusal says what the
+  // command line says for the same choices, and nothing changes.
+  const TUrbanSheetSize Size = UrbanSheetSizeOf(Scheme);
   // As the grid above: a big count is refused by the walk before any sheet
   // is made, then asked about and made off the GUI thread.
   TCustomMapUnions Sheets;
   try {
-    Sheets = CreateSquareSheets(Range, Scale, KeepPrefix, kLongWorkSheets);
+    Sheets = CreateUrbanSheets(Range, Scheme, kLongWorkSheets);
   } catch (const TSheetLimitError& E) {
     if (!acceptResultSize(E.Count())) return;
     const bool Finished = RunLongWork(dialogs(), QStringLiteral("正在生成图幅号……"),
                                       static_cast<std::size_t>(E.Count()), [&](TProgress& P) {
-                                        Sheets = CreateSquareSheets(Range, Scale, KeepPrefix, kDefaultMaxSheets);
+                                        Sheets = CreateUrbanSheets(Range, Scheme, kDefaultMaxSheets);
                                         P.Finish();
                                       });
     if (!Finished) return;
   }
   TCustomResult Result = PrepareCustomResult(std::move(Sheets));
   Result.Context.Area = Range;
-  Result.Context.SheetWidth = Result.Context.SheetHeight = SquareSheetSizeOf(Scale).SideM;
+  Result.Context.SheetWidth = Size.WidthM;
+  Result.Context.SheetHeight = Size.HeightM;
   results().show(std::move(Result), *sheetPanel()->model());
 }
 
 void IndependentGridPage::useSquareSheets(bool On) {
   // The sheet size fixes the steps and the names: the fields that would set
-  // them are shown with the sheet's side and take no input.
+  // them are shown with the sheet's size and take no input. The pattern
+  // gives its place in "编号格式" to the shape, the numbering and the code.
   Ui_->SquareScale->setEnabled(On);
   Ui_->KeepZonePrefix->setEnabled(On);
   Ui_->Pattern->setEnabled(!On);
   Ui_->StepX->setEnabled(!On);
   Ui_->StepY->setEnabled(!On);
+  Ui_->PatternLabel->setVisible(!On);
+  Ui_->Pattern->setVisible(!On);
+  for (QWidget* W : std::initializer_list<QWidget*>{Ui_->SheetShapeLabel, Ui_->SheetShape, Ui_->NumberingLabel,
+                                                    Ui_->SheetNumbering, Ui_->SurveyCodeLabel, Ui_->SurveyCode})
+    W->setVisible(On);
+  Ui_->SurveyCode->setEnabled(On && Ui_->SheetNumbering->currentIndex() == 1);
   if (!On) return;
-  const double Side = SquareSheetSizeOf(squareScaleIndex()).SideM;
-  Ui_->StepX->setValue(Side);
-  Ui_->StepY->setValue(Side);
+  TUrbanScheme Scheme = urbanScheme();
+  Scheme.SurveyCode.clear();  // a code being typed does not change the size
+  double Width = SquareSheetSizeOf(Scheme.ScaleIndex).SideM, Height = Width;
+  try {
+    const TUrbanSheetSize Size = UrbanSheetSizeOf(Scheme);
+    Width = Size.WidthM, Height = Size.HeightM;
+  } catch (const TInputError&) {
+    // A choice that has no sheets (a rectangle at 1:5000) keeps the square
+    // sheet's size here; generating says why it is refused.
+  }
+  Ui_->StepX->setValue(Width);
+  Ui_->StepY->setValue(Height);
   Ui_->StartRow->setEnabled(false);
   Ui_->StartColumn->setEnabled(false);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/square_sheets.h"
 #include "ui/WindowPage.h"
 
 namespace varnolix {
@@ -37,12 +38,16 @@ class IndependentGridPage : public WindowPage {
   void nameByRowAndColumn();
   // "坐标": the coordinate pattern, start numbers disabled.
   void nameByCoordinates();
-  // "正方形分幅": sheets of the chosen scale's square size, named by the
-  // kilometres of their south-west corner; the steps follow the size.
+  // "正方形分幅": the sheets of the urban surveys at the chosen scale, of
+  // the chosen shape (square, or 40 x 50 cm), numbered by the chosen scheme
+  // (south-west kilometres, serial with the survey code, rows and columns,
+  // from the 1:5,000 sheet); the steps follow the size.
   void useSquareSheets(bool On);
 
  private:
   int squareScaleIndex() const;
+  // The urban sheet scheme the page's choices make ("正方形分幅").
+  TUrbanScheme urbanScheme() const;
   void generateSquareSheets(const TPlaneRange& Range);
   std::unique_ptr<Ui::IndependentGridPage> Ui_;
 };

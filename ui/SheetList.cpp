@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <iterator>
@@ -287,6 +288,8 @@ SheetListView::SheetListView(QWidget* Parent) : QListView(Parent), Model_(new Sh
   setModel(Model_);
   setItemDelegate(new SheetRowDelegate(this));
   setUniformItemSizes(true);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -318,6 +321,195 @@ void SheetListView::RemoveCheckedItems() {
   }
   executeDelayedItemsLayout();
   verticalScrollBar()->setValue(Scroll);
+}
+
+// ---- The layout by arithmetic ----
+
+void SheetListView::layOutPending() const {
+  // As the list view does in its own geometry queries: a layout that is
+  // pending runs first.
+  const_cast<SheetListView*>(this)->executeDelayedItemsLayout();
+}
+
+int SheetListView::rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+
+QSize SheetListView::itemSize() const {
+  QStyleOptionViewItem Option;
+  initViewItemOption(&Option);
+  const QModelIndex First = model() ? model()->index(0, 0, rootIndex()) : QModelIndex();
+  QSize S = itemDelegateForIndex(First) ? itemDelegateForIndex(First)->sizeHint(Option, First) : QSize(0, kItemHeight);
+  if (S.height() <= 0) S.setHeight(kItemHeight);
+  return S;
+}
+
+int SheetListView::rowsPerPage() const { return std::max(1, viewport()->height() / itemSize().height()); }
+
+void SheetListView::doItemsLayout() {
+  // Not the list view's layout, which keeps a position per row: the
+  // scroll bars and a repaint are all there is to lay out.
+  QAbstractItemView::doItemsLayout();
+}
+
+void SheetListView::updateGeometries() {
+  const QSize S = itemSize();
+  const int PerPage = std::max(1, viewport()->height() / S.height());
+  QScrollBar* V = verticalScrollBar();
+  V->setSingleStep(1);
+  V->setPageStep(PerPage);
+  V->setRange(0, std::max(0, rows() - PerPage));
+  QScrollBar* H = horizontalScrollBar();
+  H->setSingleStep(std::max(1, S.height()));
+  H->setPageStep(std::max(1, viewport()->width()));
+  H->setRange(0, std::max(0, S.width() - viewport()->width()));
+  QAbstractItemView::updateGeometries();
+}
+
+QSize SheetListView::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
+
+int SheetListView::horizontalOffset() const { return horizontalScrollBar()->value(); }
+
+int SheetListView::verticalOffset() const { return verticalScrollBar()->value() * itemSize().height(); }
+
+QRect SheetListView::visualRect(const QModelIndex& Index) const {
+  if (!Index.isValid() || Index.model() != model() || Index.parent() != rootIndex() || Index.column() != 0) return {};
+  layOutPending();
+  const QSize S = itemSize();
+  // Each row as wide as the viewport or the widest row, whichever is more.
+  return QRect(-horizontalOffset(), (Index.row() - verticalScrollBar()->value()) * S.height(),
+               std::max(S.width(), viewport()->width()), S.height());
+}
+
+QModelIndex SheetListView::indexAt(const QPoint& Point) const {
+  layOutPending();
+  const int H = itemSize().height();
+  const long long Y = static_cast<long long>(Point.y()) + static_cast<long long>(verticalScrollBar()->value()) * H;
+  if (Point.y() < 0 || Y < 0 || Point.x() < 0 || Point.x() >= std::max(itemSize().width(), viewport()->width()))
+    return {};
+  const long long Row = Y / H;
+  return Row < rows() ? model()->index(static_cast<int>(Row), 0, rootIndex()) : QModelIndex();
+}
+
+void SheetListView::scrollTo(const QModelIndex& Index, ScrollHint Hint) {
+  if (!Index.isValid() || Index.model() != model()) return;
+  layOutPending();
+  QScrollBar* V = verticalScrollBar();
+  const int Row = Index.row(), PerPage = rowsPerPage(), Top = V->value();
+  switch (Hint) {
+    case EnsureVisible:
+      if (Row < Top)
+        V->setValue(Row);
+      else if (Row >= Top + PerPage)
+        V->setValue(Row - PerPage + 1);
+      break;
+    case PositionAtTop:
+      V->setValue(Row);
+      break;
+    case PositionAtBottom:
+      V->setValue(Row - PerPage + 1);
+      break;
+    case PositionAtCenter:
+      V->setValue(Row - PerPage / 2);
+      break;
+  }
+}
+
+void SheetListView::scrollContentsBy(int Dx, int Dy) {
+  // The vertical bar counts rows: the viewport moves by whole rows.
+  viewport()->scroll(Dx, Dy * itemSize().height());
+}
+
+void SheetListView::paintEvent(QPaintEvent* Event) {
+  QStyleOptionViewItem Option;
+  initViewItemOption(&Option);
+  QPainter Painter(viewport());
+  const int N = rows();
+  if (N == 0) return;
+  const int H = itemSize().height();
+  const int Top = verticalScrollBar()->value();
+  const int First = std::max(0, Top + Event->rect().top() / H);
+  const int Last = std::min(N - 1, Top + Event->rect().bottom() / H);
+  const QModelIndex Current = currentIndex();
+  const bool Focus = (hasFocus() || viewport()->hasFocus()) && Current.isValid();
+  const QStyle::State State = Option.state;
+  const bool Enabled = (State & QStyle::State_Enabled) != 0;
+  // The states the list view gives its items.
+  for (int Row = First; Row <= Last; ++Row) {
+    const QModelIndex I = model()->index(Row, 0, rootIndex());
+    Option.rect = visualRect(I);
+    Option.state = State;
+    if (selectionModel() && selectionModel()->isSelected(I)) Option.state |= QStyle::State_Selected;
+    if (Enabled) {
+      const bool ItemEnabled = (model()->flags(I) & Qt::ItemIsEnabled) != 0;
+      if (!ItemEnabled) Option.state &= ~QStyle::State_Enabled;
+      Option.palette.setCurrentColorGroup(ItemEnabled ? QPalette::Normal : QPalette::Disabled);
+    }
+    if (Focus && Current == I) {
+      Option.state |= QStyle::State_HasFocus;
+      if (state() == EditingState) Option.state |= QStyle::State_Editing;
+    }
+    itemDelegateForIndex(I)->paint(&Painter, Option, I);
+  }
+}
+
+QModelIndex SheetListView::moveCursor(CursorAction Action, Qt::KeyboardModifiers) {
+  const int N = rows();
+  if (N == 0) return {};
+  const QModelIndex Current = currentIndex();
+  if (!Current.isValid()) return model()->index(0, 0, rootIndex());
+  int Row = Current.row();
+  switch (Action) {
+    case MoveUp:
+    case MovePrevious:
+      --Row;
+      break;
+    case MoveDown:
+    case MoveNext:
+      ++Row;
+      break;
+    case MovePageUp:
+      Row -= rowsPerPage();
+      break;
+    case MovePageDown:
+      Row += rowsPerPage();
+      break;
+    case MoveHome:
+      Row = 0;
+      break;
+    case MoveEnd:
+      Row = N - 1;
+      break;
+    case MoveLeft:
+    case MoveRight:
+      break;
+  }
+  return model()->index(std::clamp(Row, 0, N - 1), 0, rootIndex());
+}
+
+void SheetListView::setSelection(const QRect& Rect, QItemSelectionModel::SelectionFlags Flags) {
+  const int N = rows();
+  const int H = itemSize().height();
+  const int Top = verticalScrollBar()->value();
+  const QRect R = Rect.normalized();
+  const int First = std::max(0, Top + (R.top() >= 0 ? R.top() / H : -1));
+  const int Last = std::min(N - 1, Top + R.bottom() / H);
+  if (N == 0 || First > Last || R.bottom() < 0) {
+    selectionModel()->select(QItemSelection(), Flags);
+    return;
+  }
+  selectionModel()->select(
+      QItemSelection(model()->index(First, 0, rootIndex()), model()->index(Last, 0, rootIndex())), Flags);
+}
+
+QRegion SheetListView::visualRegionForSelection(const QItemSelection& Selection) const {
+  QRegion Region;
+  const QRect Viewport = viewport()->rect();
+  for (const QItemSelectionRange& Range : Selection) {
+    if (!Range.isValid() || Range.parent() != rootIndex() || Range.left() > 0) continue;
+    const QRect Top = visualRect(model()->index(Range.top(), 0, rootIndex()));
+    const QRect Bottom = visualRect(model()->index(Range.bottom(), 0, rootIndex()));
+    Region += QRect(Top.topLeft(), Bottom.bottomRight()).intersected(Viewport);
+  }
+  return Region;
 }
 
 void SheetListView::mouseDoubleClickEvent(QMouseEvent* Event) {

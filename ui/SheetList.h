@@ -126,7 +126,11 @@ class SheetRowDelegate : public QStyledItemDelegate {
 };
 
 // A check list: a list view over its own SheetListModel, rows 17 pixels high,
-// one current item at most ("the highlighted item"), single selection.
+// one current item at most ("the highlighted item"), single selection. Its
+// rows are laid out by arithmetic (row r starts r rows down, every row as
+// wide as the first), never item by item: the list view's own layout keeps
+// positions for every row, several bytes a sheet on lists of millions. The
+// vertical scroll bar counts rows.
 class SheetListView : public QListView {
   Q_OBJECT
 
@@ -143,6 +147,11 @@ class SheetListView : public QListView {
   // was ticked, and the view keeps its scroll position as far as it can.
   void RemoveCheckedItems();
 
+  QRect visualRect(const QModelIndex& Index) const override;
+  void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& Point) const override;
+  void doItemsLayout() override;
+
  signals:
   // A double-click anywhere on the list, on an item or not.
   void doubleClickedAnywhere();
@@ -152,7 +161,26 @@ class SheetListView : public QListView {
   // Taking the focus never highlights an item by itself.
   void focusInEvent(QFocusEvent* Event) override;
 
+  void scrollContentsBy(int Dx, int Dy) override;
+  void paintEvent(QPaintEvent* Event) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+  void setSelection(const QRect& Rect, QItemSelectionModel::SelectionFlags Flags) override;
+  QRegion visualRegionForSelection(const QItemSelection& Selection) const override;
+  void updateGeometries() override;
+  QSize viewportSizeHint() const override;
+
  private:
+  // Every row's size: the delegate's for the first row, as a list of
+  // uniform items takes it.
+  QSize itemSize() const;
+  int rows() const;
+  // Rows that fit in the viewport, at least one.
+  int rowsPerPage() const;
+  // Lays out what is pending (after a reset, an insertion, a removal).
+  void layOutPending() const;
+
   SheetListModel* Model_;
 };
 

@@ -146,6 +146,18 @@ void TSheetTable::Add(const TStandardMapUnion& U, std::string_view Place, double
   AddAreaCells(0, 0, Place, SheetArea, PartArea);
 }
 
+void TSheetTable::Add(const TStandardMapUnion& U, double SheetArea) {
+  if (Impl_->Cells) {
+    const std::uint32_t row = Impl_->Row;
+    WriteRow(*Impl_->Cells, Impl_->Row++, U);
+    std::uint32_t c = 14;
+    return WriteNumberCell(*Impl_->Cells, row, c, SheetArea);
+  }
+  StreamStandardCells(*Impl_->Rows, U);
+  Impl_->Rows->Number(SheetArea);
+  Impl_->Rows->EndRow();
+}
+
 void TSheetTable::Add(const TCustomMapUnion& U, std::string_view Place, double SheetArea, double PartArea) {
   if (Impl_->Cells) {
     const std::uint32_t row = Impl_->Row;

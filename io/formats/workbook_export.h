@@ -36,6 +36,8 @@ inline constexpr std::string_view kXlsStandardHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4";
 inline constexpr std::string_view kXlsAreaHeader =
     "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4,位置,图幅理论面积,范围内面积";
+inline constexpr std::string_view kXlsSheetAreaHeader =
+    "图幅号,最小经度,最小纬度,最大经度,最大纬度,X1,Y1,X2,Y2,X3,Y3,X4,Y4,图幅理论面积";
 inline constexpr std::string_view kXlsCustomHeader = "图幅号,最小X,最小Y,最大X,最大Y";
 inline constexpr std::string_view kXlsCustomAreaHeader = "图幅号,最小X,最小Y,最大X,最大Y,位置,图幅理论面积,范围内面积";
 
@@ -65,6 +67,8 @@ class TSheetTable {
   // theoretical area and the area's part in it (square metres) after the
   // standard columns.
   void Add(const TStandardMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);
+  // The row of a sheet followed by its theoretical area (square metres).
+  void Add(const TStandardMapUnion& Sheet, double SheetArea);
   void Add(const TCustomMapUnion& Sheet);
   // The same for a plane sheet of an area.
   void Add(const TCustomMapUnion& Sheet, std::string_view Place, double SheetArea, double PartArea);

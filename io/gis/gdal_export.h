@@ -76,6 +76,10 @@ struct TGdalExportOptions {
   // With AreaColumns: a boundary sheet's geometry is the area's part in it
   // (degrees), for cutting data by sheet; the layer holds multipolygons.
   bool ClipGeometry = false;
+  // Standard sheets outside an area: one more attribute, 图幅理论面积
+  // (SHEET_AREA in a Shapefile), the sheet's area on this datum's ellipsoid
+  // (square metres).
+  std::optional<TDatum> SheetAreaDatum;
   std::string Standard;  // the 标准 attribute, "新" or "旧"
   // Shapefile: bytes of the longest 图幅号 in the file's encoding (see
   // ShapefileTextBytes), when known before the first sheet. The dBASE table

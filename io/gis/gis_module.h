@@ -69,7 +69,7 @@ class TGisModule {
 
 // Raised with every change of TGisModule or TGisHost: a module of another
 // build refuses to start instead of calling through a different layout.
-inline constexpr int kGisModuleInterface = 3;
+inline constexpr int kGisModuleInterface = 4;
 
 // The module's one exported function, "VarnolixGisModule": the module for
 // Interface == kGisModuleInterface, null for any other.

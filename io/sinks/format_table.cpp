@@ -50,21 +50,21 @@ std::vector<TFormatInfo> MakeTable() {
                                      [] { return NewMifSink(false); }))));
   t.push_back(NoAreaColumns(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
                                               {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
-  t.push_back(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
-                       [] { return NewWorkbookSink(TWorkbookKind::Xls); })));
-  t.push_back(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
-                       [] { return NewWorkbookSink(TWorkbookKind::Xlsx); })));
-  t.push_back(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
+  t.push_back(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
+                       [] { return NewWorkbookSink(TWorkbookKind::Xls); }))));
+  t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
+                       [] { return NewWorkbookSink(TWorkbookKind::Xlsx); }))));
+  t.push_back(SheetArea(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
                                                     [] { return NewGdalSink(TGdalFormat::Shapefile); }))))),
-                        {"gbk", "utf-8"}));
-  t.push_back(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},
-                                          [] { return NewGdalSink(TGdalFormat::GeoPackage); }))))));
-  t.push_back(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
-                                          [] { return NewGdalSink(TGdalFormat::FlatGeobuf); }))))));
-  t.push_back(Clips(Params(Gis(File(Row("kml", "KML", {".kml"}, {StandardSheets},
-                                        [] { return NewGdalSink(TGdalFormat::Kml); }))))));
-  t.push_back(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
-                                    [] { return NewGdalSink(TGdalFormat::MapInfoTab); })))));
+                        {"gbk", "utf-8"})));
+  t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},
+                                          [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))));
+  t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
+                                          [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))));
+  t.push_back(SheetArea(Clips(Params(Gis(File(Row("kml", "KML", {".kml"}, {StandardSheets},
+                                        [] { return NewGdalSink(TGdalFormat::Kml); })))))));
+  t.push_back(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
+                                    [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))));
   t.push_back(File(Row("dxf", "AutoCAD DXF（经纬度）", {".dxf"}, {StandardSheets}, [] { return NewDxfSink(false); })));
   t.push_back(Meridian(File(Row("dxf-plane", "AutoCAD DXF（平面坐标）", {".dxf"}, {StandardSheets, PlaneGrid},
                                 [] { return NewDxfSink(true); }))));

@@ -48,6 +48,7 @@ class TGdalSink final : public ISheetSink {
     g.Scale = std::string(ScaleAt(Job.ScaleIndex).Ratio);
     g.Standard = Job.NewStandard ? "新" : "旧";
     g.AreaColumns = Job.Columns == TSheetColumns::Area;
+    if (Job.SheetArea && !g.AreaColumns) g.SheetAreaDatum = p.Datum;
     g.ClipGeometry = Job.Clip;
     if (Format_ == TGdalFormat::Kml) g.MoveVertex = Job.MoveVertex;
     g.Crs = !g.PlaneGeometry ? GeographicCrs(p.Datum)

@@ -1,6 +1,7 @@
 // The sheet table as an .xls or .xlsx workbook, row by row.
 #include <memory>
 
+#include "core/area.h"
 #include "io/formats/workbook_export.h"
 #include "io/output/sheet_driver.h"
 #include "io/sinks/sinks.h"
@@ -19,12 +20,14 @@ class TWorkbookSink final : public ISheetSink {
     const std::string_view header = Job.Columns == TSheetColumns::Custom       ? kXlsCustomHeader
                                     : Job.Columns == TSheetColumns::CustomArea ? kXlsCustomAreaHeader
                                     : Job.Columns == TSheetColumns::Area       ? kXlsAreaHeader
+                                    : Job.SheetArea                            ? kXlsSheetAreaHeader
                                                                                : kXlsStandardHeader;
     Table_ = std::make_unique<TSheetTable>(Job.Output, Kind_, title, header, Job.Count);
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras& E) override {
     const TStandardMapUnion s = LessOmitted(S, Job_.OmitX, Job_.OmitY);
     if (Job_.Columns == TSheetColumns::Area) return Table_->Add(s, SheetPlaceText(E.Place), E.SheetArea, E.PartArea);
+    if (Job_.SheetArea) return Table_->Add(s, SheetTheoreticalArea(Job_.Projection.Datum, S));
     Table_->Add(s);
   }
   void Add(const TCustomMapUnion& S) override { Table_->Add(S); }

@@ -183,10 +183,42 @@ TEST(SheetAreaCli, EveryCommandEndsItsRowsWithTheSameTheoreticalArea) {
   EXPECT_NEAR(std::stod(areas[0]), 24817435.65, 0.01);
   // A format without the column refuses the option.
   EXPECT_EQ(RunCli({"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64", "--sheet-area",
-                    "-o", Dir() + "never.xlsx"})
+                    "-o", Dir() + "never.geojson"})
                 .Status,
             2);
-  EXPECT_FALSE(fs::exists(Dir() + "never.xlsx"));
+  EXPECT_FALSE(fs::exists(Dir() + "never.geojson"));
+}
+
+TEST(SheetAreaCli, WorkbooksAndGisAttributesCarryTheTheoreticalArea) {
+  // The same sheet J50G009044 as above, 24,817,435.65 m² on CGCS2000.
+  const std::vector<std::string> sheet = {"sheets", "--lower-left", "116.7,39.63", "--upper-right", "116.72,39.64",
+                                          "--datum", "cgcs2000", "--sheet-area", "-o"};
+  auto run = [&](const std::string& File) {
+    std::vector<std::string> args = sheet;
+    args.push_back(File);
+    const TRun r = RunCli(args);
+    EXPECT_EQ(r.Status, 0) << File << ": " << r.Err;
+  };
+  for (const char* ext : {".xlsx", ".xls"}) {
+    const std::string book = Dir() + "sheet-area" + ext;
+    run(book);
+    const std::string reader = std::string(ext) == ".xlsx"
+                                   ? "import openpyxl; ws = openpyxl.load_workbook('" + book +
+                                         "').active; print(ws.cell(2, 14).value, '%.2f' % ws.cell(3, 14).value)"
+                                   : "import xlrd; s = xlrd.open_workbook('" + book +
+                                         "').sheet_by_index(0); print(s.cell_value(1, 13), '%.2f' % s.cell_value(2, 13))";
+    const std::string py = Shell("/usr/bin/python3 -c \"" + reader + "\"");
+    EXPECT_TRUE(Has(py, "图幅理论面积 24817435.65")) << ext << ": " << py;
+  }
+  for (const auto& [ext, field] : std::vector<std::pair<std::string, std::string>>{
+           {".shp", "SHEET_AREA"}, {".gpkg", "图幅理论面积"}, {".fgb", "图幅理论面积"}, {".kml", "图幅理论面积"}}) {
+    const std::string file = Dir() + "sheet-area" + ext;
+    run(file);
+    const std::string info = Shell("ogrinfo -ro -al -q " + ShellQuote(file));
+    const auto at = info.find(field + " (Real) = ");
+    ASSERT_NE(at, std::string::npos) << ext << ": " << info;
+    EXPECT_NEAR(std::stod(info.substr(at + field.size() + 10)), 24817435.65, 0.01) << ext << ": " << info;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <random>
 
@@ -252,6 +253,54 @@ class TestComputedLists : public QObject {
       }
       QCOMPARE(Kept.Count(), 0u);
     }
+  }
+
+  // The rows laid out by arithmetic: the keys, the scroll bar, clicks and
+  // what is drawn reach the row they should at any scroll position.
+  void TheViewReachesEveryRow() {
+    TWindow W;
+    W.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(W.Form.get()));
+    SheetListView* L = W.List(1);
+    QStringList Names;
+    for (int i = 0; i < 200; ++i) Names << QStringLiteral("R%1").arg(i);
+    TWindow::Fill(L, Names);
+    L->setFocus();
+    QTRY_VERIFY(L->hasFocus());
+    QScrollBar* Bar = L->verticalScrollBar();
+    const int PerPage = L->viewport()->height() / 17;
+    QCOMPARE(Bar->maximum(), 200 - PerPage);
+    QCOMPARE(Bar->pageStep(), PerPage);
+    const auto Shown = [L](int Row) { return L->viewport()->rect().contains(L->visualRect(L->Model()->index(Row))); };
+    struct TKey {
+      Qt::Key Key;
+      int Row;
+    };
+    for (const TKey& K : std::vector<TKey>{{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, 199},
+                                           {Qt::Key_Up, 198}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, PerPage},
+                                           {Qt::Key_PageDown, 2 * PerPage}, {Qt::Key_PageUp, PerPage}}) {
+      QTest::keyClick(L, K.Key);
+      QCOMPARE(L->CurrentRow(), K.Row);
+      QVERIFY(Shown(K.Row));
+    }
+    QTest::keyClick(L, Qt::Key_End);
+    QCOMPARE(Bar->value(), Bar->maximum());
+    QVERIFY(Shown(199) && !Shown(199 - PerPage));
+    // A click on the third row of the viewport, scrolled to row 50.
+    Bar->setValue(50);
+    const QRect Third = L->visualRect(L->Model()->index(52));
+    QCOMPARE(Third.top(), 2 * 17);
+    QCOMPARE(L->indexAt(Third.center()).row(), 52);
+    QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Third.center());
+    QCOMPARE(L->CurrentRow(), 52);
+    // Drawn: the focused row in its colour, at its place.
+    const QImage Image = L->viewport()->grab().toImage();
+    QCOMPARE(QColor(Image.pixel(L->viewport()->width() - 8, Third.center().y())), SheetRowDelegate::FocusFill());
+    // Below the last row there is no row.
+    TWindow::Fill(L, {"A", "B"});
+    QVERIFY(!L->indexAt(QPoint(10, 2 * 17 + 3)).isValid());
+    QCOMPARE(L->indexAt(QPoint(10, 17 + 3)).row(), 1);
+    QCOMPARE(Bar->maximum(), 0);
   }
 
   // Items added to a computed list: it keeps its rows and ticks as items

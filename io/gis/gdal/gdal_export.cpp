@@ -23,6 +23,7 @@
 #include <ogrsf_frmts.h>
 
 #include "core/angles.h"
+#include "core/area.h"
 #include "core/parse.h"
 #include "io/output/temp_files.h"
 #include "io/text/number_format.h"
@@ -324,6 +325,15 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       if (Layer->CreateField(&field) != OGRERR_NONE) Fail("GDAL 不能创建字段 " + names[i]);
     }
     std::vector<std::string> all = names;
+    if (standard && Options.SheetAreaDatum && !Options.AreaColumns) {
+      OGRFieldDefn field(asciiNames ? "SHEET_AREA" : "图幅理论面积", OFTReal);
+      if (shp) {
+        field.SetWidth(24);
+        field.SetPrecision(6);  // square metres to the square millimetre
+      }
+      if (Layer->CreateField(&field) != OGRERR_NONE) Fail(std::string("GDAL 不能创建字段 ") + field.GetNameRef());
+      all.push_back(field.GetNameRef());
+    }
     if (Options.AreaColumns) {
       const std::vector<std::string> extra =
           asciiNames ? std::vector<std::string>{"POSITION", "SHEET_AREA", "PART_AREA"}
@@ -565,10 +575,11 @@ void TGdalDatasetWriter::WriteStandard(const TStandardMapUnion& S, const TAreaVa
       Options.PlaneGeometry
           ? std::array<TPlanePoint, 4>{S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}
           : std::array<TPlanePoint, 4>{TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}};
-  Write(S.Name, {Options.Scale, Options.Standard},
-        {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y, S.LowerRight.X, S.LowerRight.Y,
-         S.LowerLeft.X, S.LowerLeft.Y},
-        ring, !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
+  std::vector<double> numbers = {w, s, e, n, S.UpperLeft.X, S.UpperLeft.Y, S.UpperRight.X, S.UpperRight.Y,
+                                 S.LowerRight.X, S.LowerRight.Y, S.LowerLeft.X, S.LowerLeft.Y};
+  if (Options.SheetAreaDatum && !Options.AreaColumns) numbers.push_back(SheetTheoreticalArea(*Options.SheetAreaDatum, S));
+  Write(S.Name, {Options.Scale, Options.Standard}, numbers, ring,
+        !Options.PlaneGeometry && Options.MoveVertex != nullptr, Area);
 }
 
 void TGdalDatasetWriter::Add(const TCustomMapUnion& S) {

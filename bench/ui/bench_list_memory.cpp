@@ -1,0 +1,158 @@
+// Memory and time of the window's sheet list for the China box (73°–135° E,
+// 18°–54° N) on the offscreen platform: the generate command fills the list,
+// the view is scrolled through and drawn, a sheet near the end is found and
+// every second one of a stretch is ticked and deleted. Prints the peak
+// resident set (getrusage) and the times; one job per run, so that the peak
+// is that job's:
+//
+//   varnolix-bench-ui-memory 1:5000          the generate command, as the user runs it
+//   varnolix-bench-ui-memory 1:2000          the grid shown without the window's
+//                                            5,000,000-sheet limit (30.9 million sheets)
+//   varnolix-bench-ui-memory 1:5000 --items  the same sheets kept as records and
+//                                            items, as the lists held them before
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+
+#include "core/sheets.h"
+#include "ui/Controls.h"
+#include "ui/DatumPage.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultStore.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
+
+using namespace varnolix;
+
+namespace {
+
+// Answers every question with Yes and every find with Text.
+struct TBenchDialogs : TDialogs {
+  QString Text;
+  void Error(const QString& T) override { qFatal("unexpected error: %s", qPrintable(T)); }
+  bool Question(const QString&) override { return true; }
+  std::optional<QString> InputString(const QString&, const QString&, const QString&) override { return Text; }
+  std::optional<std::array<double, 2>> InputPoint(const QString&, const QString&, const QString&,
+                                                  const std::array<double, 2>&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFile(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<TSaveAnswer> SaveFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  void ShowStandardInformation(const TStandardMapUnion&) override {}
+  void ShowCustomInformation(const TCustomMapUnion&) override {}
+};
+
+const TGeoRect kChina{{73, 0, 0}, {18, 0, 0}, {135, 0, 0}, {54, 0, 0}};
+
+double PeakMiB() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return static_cast<double>(U.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The resident set now (MiB), from /proc.
+double NowMiB() {
+  long Pages = 0, Resident = 0;
+  if (FILE* F = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(F, "%ld %ld", &Pages, &Resident) != 2) Resident = 0;
+    std::fclose(F);
+  }
+  return static_cast<double>(Resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+double Ms(const QElapsedTimer& T) { return static_cast<double>(T.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  const bool Scale2000 = argc > 1 && std::strcmp(argv[1], "1:2000") == 0;
+  const bool Items = argc > 2 && std::strcmp(argv[2], "--items") == 0;
+  const int Scale = Scale2000 ? 8 : 7;
+
+  auto* Dialogs = new TBenchDialogs;
+  MainWindow Window{std::unique_ptr<TDialogs>(Dialogs)};
+  auto* Page = Window.findChild<DatumPage*>(QStringLiteral("TabSheet2"));
+  SheetListPanel* Panel = Page->sheetPanel();
+  SheetListView* List = Panel->list();
+  Window.show();
+  QApplication::processEvents();
+  const double Baseline = PeakMiB();
+
+  // Filled: from the command to the first rows on the screen.
+  QElapsedTimer T;
+  T.start();
+  if (Scale2000 || Items) {
+    // The window's limit refuses 30.9 million sheets; the list is shown
+    // the grid directly, as the generate command shows its result.
+    const TStandardGrid Grid(kChina, Scale, true, TProjectionSettings{}, 40'000'000);
+    TStandardResult R = Items ? PrepareStandardResult(GenerateStandardSheets(kChina, Scale, true, {}, 40'000'000), 0, 0)
+                              : PrepareStandardResult(Grid, 0, 0);
+    Window.results().show(TDatum::Beijing1954, std::move(R), *List->Model());
+  } else {
+    const double Fields[12] = {73, 0, 0, 18, 0, 0, 135, 0, 0, 54, 0, 0};
+    for (int i = 0; i < 12; ++i)
+      Window.findChild<SpinField*>(QStringLiteral("RzSpinEdit%1").arg(i + 1))->setValue(Fields[i]);
+    Window.findChild<QComboBox*>(QStringLiteral("RzComboBox2"))->setCurrentIndex(Scale);
+    Window.findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->setCurrentIndex(0);
+    Window.generate();
+  }
+  (void)List->viewport()->grab();
+  const double FillMs = Ms(T);
+  const double FilledPeak = PeakMiB(), FilledNow = NowMiB();
+  const std::size_t Count = List->Model()->Count();
+
+  // Scrolled: 200 jumps across the whole list, each drawn.
+  QScrollBar* Bar = List->verticalScrollBar();
+  double WorstScrollMs = 0;
+  T.start();
+  for (int Step = 0; Step < 200; ++Step) {
+    QElapsedTimer One;
+    One.start();
+    Bar->setValue(static_cast<int>((static_cast<long long>(Step) * 7919 * 104729) % (Bar->maximum() + 1)));
+    (void)List->viewport()->grab();
+    WorstScrollMs = std::max(WorstScrollMs, Ms(One));
+  }
+  const double ScrollMs = Ms(T) / 200;
+  if (Bar->maximum() + Bar->pageStep() != static_cast<int>(Count)) qFatal("the scroll bar does not span the list");
+  if (argc > 3) {
+    QApplication::processEvents();
+    List->window()->grab().save(QString::fromLocal8Bit(argv[3]));
+  }
+
+  // Found: a sheet near the end, typed in small letters.
+  Dialogs->Text = QString::fromStdString(List->Model()->text(Count - 2)).toLower();
+  T.start();
+  Panel->findItem();
+  const double FindMs = Ms(T);
+  if (List->CurrentRow() != static_cast<int>(Count) - 2) qFatal("find missed the sheet");
+
+  // Deleted: every second sheet of the first 100,000 ticked, then removed.
+  T.start();
+  for (std::size_t Row = 0; Row < 100'000; Row += 2) List->Model()->SetChecked(Row, true);
+  const double TickMs = Ms(T);
+  T.start();
+  Panel->deleteChecked();
+  (void)List->viewport()->grab();
+  const double DeleteMs = Ms(T);
+
+  std::printf("scale %s%s: %zu sheets, %zu after the deletion\n", Scale2000 ? "1:2000" : "1:5000",
+              Items ? " (kept items)" : "", Count, static_cast<std::size_t>(List->Model()->Count()));
+  std::printf("peak RSS %.1f MiB (window alone %.1f MiB; filled: peak %.1f, now %.1f MiB; at the end now %.1f MiB)\n",
+              PeakMiB(), Baseline, FilledPeak, FilledNow, NowMiB());
+  std::printf("fill %.1f ms; scroll %.2f ms a jump (worst %.2f ms); find %.1f ms; tick 50,000 %.1f ms; delete %.1f ms\n",
+              FillMs, ScrollMs, WorstScrollMs, FindMs, TickMs, DeleteMs);
+  return 0;
+}
