@@ -17,7 +17,17 @@ constexpr double kRadiansPerDegree = kPiD / 180;
 // that 30°, 45°, 90° ... come out as exactly as a double allows.
 void SinCosDegrees(double X, double& S, double& C) {
   int q = 0;
-  const double r = std::remquo(X, 90.0, &q) * kRadiansPerDegree;
+  // remquo's result where it is plain (within ±45° nothing to take away; up
+  // to 135° one quarter, exactly), without its cost.
+  double r = 0;
+  if (X >= -45 && X <= 45) {
+    r = X * kRadiansPerDegree;
+  } else if (X > 45 && X < 135) {
+    r = (X - 90) * kRadiansPerDegree;
+    q = 1;
+  } else {
+    r = std::remquo(X, 90.0, &q) * kRadiansPerDegree;
+  }
   const double s = std::sin(r), c = std::cos(r);
   switch (static_cast<unsigned>(q) & 3U) {
     case 0: S = s; C = c; break;
@@ -45,6 +55,68 @@ double ConformalTan(double Tau, double Es) {
   const double tau1 = std::hypot(1.0, Tau);
   const double sig = std::sinh(EAtanhE(Tau / tau1, Es));
   return std::hypot(1.0, sig) * Tau - sig * tau1;
+}
+
+// atan(k / 64), k = 0 .. 64, as sums of two doubles; made once from the long
+// double atan, which is exact enough for a table (64 or 113 bits) however
+// slow it is.
+struct TDoubleDouble {
+  double Hi, Lo;
+};
+struct TAtanTable {
+  TDoubleDouble At[65];
+  TAtanTable() {
+    for (int k = 0; k <= 64; ++k) {
+      const long double a = std::atan(static_cast<long double>(k) / 64);
+      At[k].Hi = static_cast<double>(a);
+      At[k].Lo = static_cast<double>(a - static_cast<long double>(At[k].Hi));
+    }
+  }
+};
+const TAtanTable kAtan;
+
+// atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit),
+// as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
+// b = k / 64 from the table, plus atan(u) of the small u = (y - b) / (1 + y b),
+// |u| <= 1/128, whose series needs double precision only beyond its first term.
+TDoubleDouble AtanSmall(double Y, double YLo) {
+  const int k = static_cast<int>(Y * 64 + 0.5);
+  const double b = k / 64.0;
+  const double num = Y - b;  // exact: y and b are within a factor of two, or b = 0
+  // 1 + y b as a sum of two doubles, then u = num / (1 + y b) likewise.
+  const double prod = Y * b;
+  const double prodLo = std::fma(Y, b, -prod);
+  const double den = 1 + prod;
+  const double denLo = (1 - den) + prod + prodLo;
+  const double u = num / den;
+  const double uLo = (std::fma(-u, den, num) - u * denLo) / den + YLo / (1 + Y * Y);
+  const double u2 = u * u;
+  const double tail = u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9))));
+  const TDoubleDouble& t = kAtan.At[k];
+  const double sum = t.Hi + u;
+  const double err = (t.Hi - sum) + u;  // exact: |u| <= |t.Hi| or t.Hi = 0
+  const double lo = err + (t.Lo + (uLo + tail));
+  const double hi = sum + lo;
+  return {hi, lo - (hi - sum)};
+}
+
+// atan(X) for X >= 0 as ChiHi + ChiLo without a type wider than double: above
+// 1 through pi/2 - atan(1/X), with 1/X itself as a sum of two doubles.
+void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
+  if (X <= 1) {
+    const TDoubleDouble a = AtanSmall(X, 0);
+    Hi = a.Hi;
+    Lo = a.Lo;
+    return;
+  }
+  const double y = 1 / X;
+  const double yLo = std::fma(-y, X, 1) / X;
+  const TDoubleDouble a = AtanSmall(y, yLo);
+  constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-17;
+  const double diff = kHalfPiHi - a.Hi;
+  const double lo = ((kHalfPiHi - diff) - a.Hi) + (kHalfPiLo - a.Lo);  // the first part: the rounding of diff
+  Hi = diff + lo;
+  Lo = lo - (Hi - diff);
 }
 
 // The inverse of ConformalTan by Newton's method (Karney 2011, eqs. 19-21):
@@ -150,7 +222,7 @@ TGaussKruger::TGaussKruger(double A, double F) {
   PowersOf(c, -1, Bet_);
 }
 
-TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg) const {
+TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg, TChiForm Form) const {
   TRow r{};
   r.Sign = std::signbit(LatDeg) ? -1 : 1;
   const double lat = std::fabs(LatDeg);
@@ -172,9 +244,13 @@ TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg) const {
   r.Sec = Hypot1(r.Taup);
   // The conformal latitude to more than a double's precision: added to the
   // small angle of each vertex, its sum is rounded once, as atan2 rounds.
-  const long double chi = std::atan(static_cast<long double>(r.Taup));
-  r.ChiHi = static_cast<double>(chi);
-  r.ChiLo = static_cast<double>(chi - static_cast<long double>(r.ChiHi));
+  if (Form == TChiForm::LongDouble) {
+    const long double chi = std::atan(static_cast<long double>(r.Taup));
+    r.ChiHi = static_cast<double>(chi);
+    r.ChiLo = static_cast<double>(chi - static_cast<long double>(r.ChiHi));
+  } else {
+    AtanAsDoubleDouble(r.Taup, r.ChiHi, r.ChiLo);
+  }
   return r;
 }
 

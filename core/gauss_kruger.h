@@ -41,7 +41,20 @@ class TGaussKruger {
     bool Backside;    // more than 90° away
     bool Near;        // within 6°: short series replace atan2 and atanh
   };
-  TRow RowOf(double LatDeg) const;
+  // How a row gets its conformal latitude's bits beyond a double: from the
+  // 64-bit atan of the x87 unit, or, where long double is a software type
+  // (WebAssembly's binary128, thirty times as slow), from the latitude as a
+  // double-double plus chi - phi in double (within some 1e-18 rad of the
+  // first: the northings agree but for one unit in the last place of a few
+  // in a hundred). Each build uses its own form throughout, so its grid
+  // corners stay its one-point projections bit for bit.
+  enum class TChiForm { LongDouble, DoubleDouble };
+#ifdef __EMSCRIPTEN__
+  static constexpr TChiForm kChiForm = TChiForm::DoubleDouble;
+#else
+  static constexpr TChiForm kChiForm = TChiForm::LongDouble;
+#endif
+  TRow RowOf(double LatDeg, TChiForm Form = kChiForm) const;
   static TColumn ColumnOf(double DeltaLonDeg);
 
   // Easting (plus FalseEastingM) and northing (metres).

@@ -232,6 +232,32 @@ std::string FormatPlainShortest(double Value) {
 bool ReadPlainDecimal(std::string_view Text, double& V) {
   const bool negative = !Text.empty() && Text[0] == '-';
   std::size_t i = negative ? 1 : 0;
+  // The usual text, at most 18 digits in all, in one pass without counting.
+  {
+    const char* p = Text.data() + i;
+    const char* const end = Text.data() + Text.size();
+    const char* const start = p;
+    std::uint64_t m = 0;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    const auto whole = static_cast<std::size_t>(p - start);
+    std::size_t fraction = 0;
+    if (p < end && *p == '.') {
+      const char* const first = ++p;
+      for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+      fraction = static_cast<std::size_t>(p - first);
+      if (fraction == 0) return false;
+    }
+    if (whole == 0 || p != end) return false;
+    if (whole + fraction <= 15) {
+      // Both the mantissa (below 10^15 < 2^53) and the power of ten (up to
+      // 10^15) are exact doubles, so one division rounds correctly.
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const double v = static_cast<double>(m) / kPowers[fraction];
+      V = negative ? -v : v;
+      return true;
+    }
+  }
   std::uint64_t mantissa = 0;
   int digits = 0;  // of the mantissa, leading zeros left out
   std::size_t whole = 0, fraction = 0;

@@ -162,6 +162,31 @@ TEST(GaussKruger, AgreesWithGeographicLibOverTheZones) {
   for (int i = 0; i < 20000; ++i) ExpectAsReference(ours, lat(random), dl(random));
 }
 
+// The form of the conformal latitude without long double (the WebAssembly
+// build's) holds to the reference as the native one does, and the two give
+// the same northing or one a unit in the last place apart.
+TEST(GaussKruger, ChiWithoutLongDoubleAgreesWithGeographicLib) {
+  const TGaussKruger ours(kA, kF);
+  std::mt19937_64 random(20261222);
+  std::uniform_real_distribution<double> lat(0, 89.9), dl(-4, 4);
+  int apart = 0;
+  constexpr int kPoints = 20000;
+  for (int i = 0; i < kPoints; ++i) {
+    const double b = lat(random), l = i % 4 == 0 ? dl(random) * 10 : dl(random);
+    const TGaussKruger::TColumn column = TGaussKruger::ColumnOf(l);
+    const TPlanePoint wide = ours.Forward(ours.RowOf(b, TGaussKruger::TChiForm::LongDouble), column, 0);
+    const TPlanePoint p = ours.Forward(ours.RowOf(b, TGaussKruger::TChiForm::DoubleDouble), column, 0);
+    double x = 0, y = 0;
+    Reference().Forward(0, b, l, x, y);
+    EXPECT_NEAR(p.X, x, std::fabs(l) <= 4 ? 1e-9 : 1e-6) << b << "," << l;
+    EXPECT_NEAR(p.Y, y, std::fabs(l) <= 4 ? Tolerance(y) : 1e-6) << b << "," << l;
+    EXPECT_EQ(p.X, wide.X) << b << "," << l;
+    EXPECT_LE(std::fabs(p.Y - wide.Y), std::nextafter(std::fabs(wide.Y), INFINITY) - std::fabs(wide.Y)) << b << "," << l;
+    apart += p.Y != wide.Y;
+  }
+  EXPECT_LT(apart, kPoints / 20);
+}
+
 // Another ellipsoid gets its own coefficients: Krassovsky's, which differs
 // from CGCS2000's by about 100 m in northing here.
 TEST(GaussKruger, TakesAnyEllipsoid) {

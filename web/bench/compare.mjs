@@ -6,7 +6,7 @@ import { join } from 'node:path';
 const root = process.argv[2];
 const nativeBinary = join(root, 'build-wasm/bench-native');
 execFileSync('c++', ['-O2', '-std=c++20', '-ffp-contract=off', '-I', root, join(root, 'web/bench/bench_core.cpp'),
-  ...['angles', 'projection', 'sheets', 'gauss_kruger', 'datum', 'errors', 'numtext', 'scales', 'snap', 'float_charconv']
+  ...['angles', 'projection', 'sheets', 'gauss_kruger', 'datum', 'errors', 'numtext', 'scales', 'snap', 'float_charconv', 'shortest_digits', 'plane_system', 'datum_transform', 'transform']
     .map((f) => join(root, 'core', `${f}.cpp`)).filter((f) => true), '-lGeographicLib', '-o', nativeBinary], { stdio: 'inherit' });
 const parse = (text) => Object.fromEntries(text.trim().split('\n').map((l) => { const [k, v] = l.split('\t'); return [k, parseFloat(v)]; }));
 const native = parse(execFileSync(nativeBinary).toString());
