@@ -21,8 +21,9 @@ PACKAGES=(
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   fonts-arphic-uming qt6-translations-l10n
-  # the README's screenshot command: xvfb-run and the X authority it sets up
-  xvfb xauth
+  # the README's screenshot command: xvfb-run and the X authority it sets up;
+  # real keystrokes into the window under it
+  xvfb xauth xdotool
   # core: CGCS2000 projection and geocentric coordinates, least squares
   libgeographiclib-dev libeigen3-dev
   # io: GIS datasets through GDAL/OGR, checking finished .xlsx packages

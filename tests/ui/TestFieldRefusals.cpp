@@ -11,6 +11,7 @@
 
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "core/customgrid.h"
 
 using namespace varnolix;
 
@@ -87,6 +88,41 @@ class TestFieldRefusals : public QObject {
       QCOMPARE(W.Numeric(2)->value(), -0.5);
       QCOMPARE(W.Dialogs->Errors, QStringList());
     }
+  }
+
+  // The grid's numbers as typed: from row 1, column 1 when 起始编号 is left
+  // as the page opens (the command-line tool's default), from what is typed
+  // otherwise.
+  void TypedGridNumbersStartWhereTheToolStarts() {
+    struct Case {
+      QString Row, Column;  // typed into 起始编号; empty: as the page opens
+      QStringList Names;
+    };
+    const std::vector<Case> Cases = {
+        {QString(), QString(), {"1+1", "1+2", "2+1", "2+2"}},
+        {QStringLiteral("0"), QStringLiteral("10"), {"0+10", "0+11", "1+10", "1+11"}},
+    };
+    for (const bool Paste : {false, true})
+      for (const Case& C : Cases) {
+        TWindow W;
+        W.Form->show();
+        W.SetPage(2);
+        Enter(W.Numeric(5), QStringLiteral("0"), Paste);
+        Enter(W.Numeric(6), QStringLiteral("0"), Paste);
+        Enter(W.Numeric(7), QStringLiteral("1000"), Paste);
+        Enter(W.Numeric(8), QStringLiteral("500"), Paste);
+        Enter(W.Spin(28), QStringLiteral("500"), Paste);
+        Enter(W.Spin(29), QStringLiteral("250"), Paste);
+        if (!C.Row.isEmpty()) Enter(W.Spin(30), C.Row, Paste);
+        if (!C.Column.isEmpty()) Enter(W.Spin(31), C.Column, Paste);
+        W.Generate();
+        QCOMPARE(W.Dialogs->Errors, QStringList());
+        QCOMPARE(W.Texts(3), C.Names);
+      }
+    // The tool's default numbering of the same grid.
+    const TCustomGridResult Tool = CreateCustomMapUnions({0, 0, 1000, 500}, kFirstGridRow, kFirstGridColumn, true,
+                                                         "[ROW]+[COL]", 500, 250);
+    QCOMPARE(QString::fromStdString(Tool.Sheets.front().front().Name), QStringLiteral("1+1"));
   }
 
   // The fields as the window opens (0,0 to 0,0) ask for no sheets: said,

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QTabWidget>
 
@@ -113,11 +114,35 @@ class TestScreenshots : public QObject {
     });
     Real.Question(ReplaceQuestion({QStringLiteral("/home/surveyor/maps/beijing.mif"),
                                    QStringLiteral("/home/surveyor/maps/beijing.mid")}));
+    // The window's own save dialog, every text Chinese.
+    QTemporaryDir Files;
+    for (const char* Name : {"beijing.mif", "beijing.mid", "sheets.xls"}) {
+      QFile F(Files.filePath(QString::fromLatin1(Name)));
+      QVERIFY(F.open(QIODevice::WriteOnly) && F.write(QByteArray(2500, 'x')) == 2500);
+    }
+    WhenModal([&Dir](QWidget* Dialog) {
+      QTest::qWait(300);  // the folder's rows
+      Dialog->grab().save(Dir + QStringLiteral("/file-dialog.png"));
+      Dialog->close();
+    });
+    Real.SaveFile(QStringLiteral("MapInfo 交换格式（*.mif）|*.mif"), QStringLiteral("mif"),
+                  Files.filePath(QStringLiteral("beijing.mif")));
     if (Chinese) {
       QCoreApplication::removeTranslator(Chinese);
       delete Chinese;
     }
     QVERIFY(QFile::exists(Dir + QStringLiteral("/overwrite-question.png")));
+    QVERIFY(QFile::exists(Dir + QStringLiteral("/file-dialog.png")));
+
+    // The status line under a list, broken between words: one sheet deleted,
+    // so that an export writes what the list no longer shows.
+    W.SetPage(0);
+    W.List(1)->Model()->SetChecked(0, true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(1)->click();
+    QTest::qWait(50);
+    QVERIFY(W.Get<QWidget>(QStringLiteral("RzCheckList1"))->parentWidget()->grab().save(
+        Dir + QStringLiteral("/status-line.png")));
   }
 };
 
