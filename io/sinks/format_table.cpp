@@ -46,10 +46,10 @@ std::vector<TFormatInfo> MakeTable() {
                                   {"utf-8", "utf-8-bom", "gbk"})));
   t.push_back(NoAreaColumns(Row("geojson", "GeoJSON", {".geojson", ".json"}, {StandardSheets},
                                 [] { return NewGeoJsonSink(); })));
-  t.push_back(NoAreaColumns(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
-                                     [] { return NewMifSink(false); }))));
-  t.push_back(NoAreaColumns(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
-                                              {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
+  t.push_back(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
+                                 [] { return NewMifSink(false); }))));
+  t.push_back(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
+                                          {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
   t.push_back(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xls); }))));
   t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
