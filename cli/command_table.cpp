@@ -345,7 +345,9 @@ std::vector<TCommand> BuildCommands() {
                    {Entry({"--input", "FILE",
                            "点文件；.csv、.xlsx、.xls、.ods 为点表：首行为表头，每行一个点，结果为原表各行\n"
                            "加上每个比例尺一列 图幅号(比例尺)；csv 写成 csv（原编码），.xlsx 写回 .xlsx\n"
-                           "（-o 必须给出，其他工作表原样保留），.xls、.ods 写成 -o 的 .csv",
+                           "（-o 必须给出，其他工作表原样保留），.xls 写回 .xls、.ods 写回 .ods（-o 必须给出，\n"
+                           "各工作表的值重新写出，格式和公式不保留；数与文字混在一列时按文字写出），\n"
+                           "或都写成 -o 的 .csv；-o 不能是输入文件本身",
                            File, {}}),
                     Entry({"--sheet", "NAME", "点表所在的工作表（默认第一个）", Text, {}}),
                     Entry({"--columns", "NAME,LON,LAT",

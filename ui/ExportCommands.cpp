@@ -40,6 +40,15 @@ std::size_t MifNameWidthOf(const TStandardSheets& Sheets, const std::string& Pat
   return MifNameWidth(Sheets.Rows(), Path);
 }
 
+// The same for an independent grid, whose names come from the user's
+// pattern: each row's names looked at in turn.
+std::size_t MifNameWidthOf(const TCustomSheets& Sheets, const std::string& Path) {
+  if (!Sheets.Grid()) return MifNameWidth(Sheets.Rows(), Path);
+  std::size_t Width = 30;
+  for (const auto& Row : Sheets) Width = std::max(Width, MifNameWidth(TCustomMapUnions{Row}, Path));
+  return Width;
+}
+
 }  // namespace
 
 ExportCommands::ExportCommands(TDialogs& Dialogs, ResultStore& Results, FileChooser& Files, QObject* Parent)
@@ -63,27 +72,23 @@ void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
   try {
     const std::string Path = LocalPath(Choice->FileName);
     const std::size_t Count = Results_.count(Source);
-    bool Written = true;
-    if (Source.Kind == K::Custom && Count <= kLongWorkSheets) {
-      WriteCustomMif(Path, Results_.custom());
-    } else {
-      // Sheet by sheet, off the GUI thread for a big result; a cancel before
-      // the pair is put in place leaves any earlier files of the name whole.
-      // A grid's sheets are made as they are written.
-      Written = RunLongWork(Dialogs_, QStringLiteral("正在导出 MIF 文件……"), Count, [&](TProgress& P) {
-        if (Source.Kind == K::Custom) {
-          const TCustomMapUnions& Sheets = Results_.custom();
-          TMifWriter Writer(Path, TMifWriter::TForm::Custom, *CustomMifBounds(Sheets), MifNameWidth(Sheets, Path));
-          WriteSheets(Writer, Sheets, P);
-        } else {
-          const TStandardSheets& Sheets = Results_.standardSheets(Source.Datum);
-          const bool Plane = Form == TMifForm::Plane;
-          TMifWriter Writer(Path, Plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
-                            Plane ? *PlaneMifBounds(Sheets.Outline()) : TPlaneRange{}, MifNameWidthOf(Sheets, Path));
-          WriteSheets(Writer, Sheets, P);
-        }
-      });
-    }
+    // Sheet by sheet, off the GUI thread for a big result; a cancel before
+    // the pair is put in place leaves any earlier files of the name whole.
+    // A grid's sheets are made as they are written.
+    const bool Written = RunLongWork(Dialogs_, QStringLiteral("正在导出 MIF 文件……"), Count, [&](TProgress& P) {
+      if (Source.Kind == K::Custom) {
+        const TCustomSheets& Sheets = Results_.customSheets();
+        TMifWriter Writer(Path, TMifWriter::TForm::Custom, *CustomMifBounds(Sheets.Outline()),
+                          MifNameWidthOf(Sheets, Path));
+        WriteSheets(Writer, Sheets, P);
+      } else {
+        const TStandardSheets& Sheets = Results_.standardSheets(Source.Datum);
+        const bool Plane = Form == TMifForm::Plane;
+        TMifWriter Writer(Path, Plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
+                          Plane ? *PlaneMifBounds(Sheets.Outline()) : TPlaneRange{}, MifNameWidthOf(Sheets, Path));
+        WriteSheets(Writer, Sheets, P);
+      }
+    });
     if (Written) Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
@@ -107,22 +112,17 @@ void ExportCommands::exportWorkbook(TResultSource Source) {
   try {
     const std::string Path = LocalPath(Choice->FileName);
     const std::size_t Count = Results_.count(Source);
-    bool Written = true;
-    if (Source.Kind == K::Custom && Count <= kLongWorkSheets) {
-      WriteCustomXls(Path, kXlsTitleCustom, kXlsCustomHeader, Results_.custom(), Kind);
-    } else {
-      // Row by row, off the GUI thread for a big result; a cancel before the
-      // workbook is put in place leaves any earlier file of the name whole.
-      Written = RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Count, [&](TProgress& P) {
-        if (Source.Kind == K::Custom) {
-          TSheetTable Table(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, Count);
-          WriteSheets(Table, Results_.custom(), P);
-        } else {
-          TSheetTable Table(Path, Kind, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Count);
-          WriteSheets(Table, Results_.standardSheets(Source.Datum), P);
-        }
-      });
-    }
+    // Row by row, off the GUI thread for a big result; a cancel before the
+    // workbook is put in place leaves any earlier file of the name whole.
+    const bool Written = RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Count, [&](TProgress& P) {
+      if (Source.Kind == K::Custom) {
+        TSheetTable Table(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, Count);
+        WriteSheets(Table, Results_.customSheets(), P);
+      } else {
+        TSheetTable Table(Path, Kind, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Count);
+        WriteSheets(Table, Results_.standardSheets(Source.Datum), P);
+      }
+    });
     if (Written) Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));

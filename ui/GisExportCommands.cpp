@@ -110,7 +110,7 @@ void ExportCommands::exportGis(TResultSource Source, TGisFormat Format) {
     const auto Write = [&](TProgress& P) {
       const auto Feed = [&](auto& Writer) {
         if (Custom)
-          Stream(Writer, Results_.custom(), P);
+          Stream(Writer, Results_.customSheets(), P);
         else
           Stream(Writer, Results_.standardSheets(Source.Datum), P);
       };
