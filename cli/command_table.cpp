@@ -198,7 +198,7 @@ TEntries SheetEntries() {
 // output and the sheet options.
 TOption SheetAreaColumn() {
   return {"--sheet-area", "",
-          "csv、xls、xlsx 的每行末尾、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
+          "csv、xls、xlsx 的每行末尾、mif、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
           "（图幅在本坐标系椭球面上的面积，平方米）",
           Flag, {}};
 }
