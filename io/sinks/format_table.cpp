@@ -46,10 +46,10 @@ std::vector<TFormatInfo> MakeTable() {
                                   {"utf-8", "utf-8-bom", "gbk"})));
   t.push_back(NoAreaColumns(Row("geojson", "GeoJSON", {".geojson", ".json"}, {StandardSheets},
                                 [] { return NewGeoJsonSink(); })));
-  t.push_back(NoAreaColumns(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
-                                     [] { return NewMifSink(false); }))));
-  t.push_back(NoAreaColumns(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
-                                              {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
+  t.push_back(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
+                                 [] { return NewMifSink(false); }))));
+  t.push_back(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
+                                          {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
   t.push_back(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xls); }))));
   t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
@@ -61,8 +61,7 @@ std::vector<TFormatInfo> MakeTable() {
                                           [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))));
   t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
                                           [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))));
-  t.push_back(SheetArea(Clips(Params(Gis(File(Row("kml", "KML", {".kml"}, {StandardSheets},
-                                        [] { return NewGdalSink(TGdalFormat::Kml); })))))));
+  t.push_back(SheetArea(Clips(Params(File(Row("kml", "KML", {".kml"}, {StandardSheets}, [] { return NewKmlSink(); }))))));
   t.push_back(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
                                     [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))));
   t.push_back(File(Row("dxf", "AutoCAD DXF（经纬度）", {".dxf"}, {StandardSheets}, [] { return NewDxfSink(false); })));
