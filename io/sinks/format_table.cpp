@@ -61,8 +61,7 @@ std::vector<TFormatInfo> MakeTable() {
                                           [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))));
   t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
                                           [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))));
-  t.push_back(SheetArea(Clips(Params(Gis(File(Row("kml", "KML", {".kml"}, {StandardSheets},
-                                        [] { return NewGdalSink(TGdalFormat::Kml); })))))));
+  t.push_back(SheetArea(Clips(Params(File(Row("kml", "KML", {".kml"}, {StandardSheets}, [] { return NewKmlSink(); }))))));
   t.push_back(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
                                     [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))));
   t.push_back(File(Row("dxf", "AutoCAD DXF（经纬度）", {".dxf"}, {StandardSheets}, [] { return NewDxfSink(false); })));
