@@ -132,6 +132,8 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
         });
   }
   CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
+  CheckCancel(Run);
   Sink.Commit();
   abort.Done();
 }
@@ -175,6 +177,8 @@ void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TShe
     }
   });
   ReportProgress(Run, pending);
+  CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
   CheckCancel(Run);
   Sink.Commit();
   abort.Done();
