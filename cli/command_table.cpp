@@ -198,7 +198,7 @@ TEntries SheetEntries() {
 // output and the sheet options.
 TOption SheetAreaColumn() {
   return {"--sheet-area", "",
-          "csv、xls、xlsx 的每行末尾、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
+          "csv、xls、xlsx 的每行末尾、mif、shp、gpkg、fgb、kml、tab 的属性加 图幅理论面积\n"
           "（图幅在本坐标系椭球面上的面积，平方米）",
           Flag, {}};
 }
@@ -225,6 +225,11 @@ TEntries StandardSheetEntries(TEntries Own) {
                LocalEntries()});
 }
 
+const char* const kAxisRangeHelp =
+    "--range（和 --step）的坐标顺序：en 东坐标在前（默认，MINX,MINY,MAXX,MAXY，X 东），\n"
+    "ne 北坐标在前（测量习惯，最小北坐标,最小东坐标,最大北坐标,最大东坐标）；\n"
+    "不给时总是东坐标在前，不按数值判定";
+
 TEntries ProjectionEntries(TOption AxisOption) {
   return Join({{Entry(Datum()), Entry(Zone()), Entry(WithHelp(CentralMeridian(), "中央经度")), Entry(Output()),
                 Entry(Threads()), Entry(std::move(AxisOption))},
@@ -243,6 +248,7 @@ TEntries SheetSourceEntries() {
           Entry({"--input", "FILE", "图幅号文件", File, {}}),
           Entry({"--from-grid", "", "图幅为 --range 上 grid --sheet-size 的各幅（一次最多 10000 幅）", Flag, {}}),
           Entry({"--range", "MINX,MINY,MAXX,MAXY", "--from-grid 的坐标范围", Text, {}}),
+          Entry(Axis(kAxisRangeHelp)),
           Entry(WithHelp(SheetSize(), "城市图幅的比例尺：1:5000、1:2000、1:1000、1:500（同 grid --sheet-size）")),
           Entry(SheetShape()), Entry(Numbering()), Entry(SurveyCode()), Entry(ZonePrefix()),
           Entry(Datum()), Entry(Zone()),
@@ -306,6 +312,7 @@ std::vector<TCommand> BuildCommands() {
                "--area-crs plane 表示其坐标就是网格的坐标。知道中央经线时面积为椭球面积，否则为平面面积。\n",
                Join({{Entry({"--range", "MINX,MINY,MAXX,MAXY", "坐标范围", Text, {}}),
                       Entry({"--step", "X,Y", "图幅在 X、Y 方向的大小", Text, {}}),
+                      Entry(Axis(kAxisRangeHelp)),
                       Entry({"--start", "ROW,COL", "起始行号、列号（默认 1,1，只用于 rowcol）", Text, {}}),
                       Entry({"--naming", "rowcol|coords", "按行列号或按坐标命名（默认 rowcol）", Choices,
                              {"rowcol", "coords"}}),
@@ -345,7 +352,9 @@ std::vector<TCommand> BuildCommands() {
                    {Entry({"--input", "FILE",
                            "点文件；.csv、.xlsx、.xls、.ods 为点表：首行为表头，每行一个点，结果为原表各行\n"
                            "加上每个比例尺一列 图幅号(比例尺)；csv 写成 csv（原编码），.xlsx 写回 .xlsx\n"
-                           "（-o 必须给出，其他工作表原样保留），.xls、.ods 写成 -o 的 .csv",
+                           "（-o 必须给出，其他工作表原样保留），.xls 写回 .xls、.ods 写回 .ods（-o 必须给出，\n"
+                           "各工作表的值重新写出，格式和公式不保留；数与文字混在一列时按文字写出），\n"
+                           "或都写成 -o 的 .csv；-o 不能是输入文件本身",
                            File, {}}),
                     Entry({"--sheet", "NAME", "点表所在的工作表（默认第一个）", Text, {}}),
                     Entry({"--columns", "NAME,LON,LAT",

@@ -362,9 +362,15 @@ int RunGrid(const TArgs& Args) {
   // them inside the range.
   std::vector<double> range;
   std::optional<TPlaneRange> areaRange;
+  const bool square = Args.Has("--sheet-size");
+  std::vector<double> step;
   if (!area || Args.Has("--range")) {
-    range = ParseNumbers(Args.Require("--range"), 4, "--range");
+    TGridInput in = ReadGridRange(Args, !square && Args.Has("--step"));
+    range = std::move(in.Range);
+    step = std::move(in.Step);
     areaRange = TPlaneRange{range[0], range[1], range[2], range[3]};
+  } else if (Args.Has("--axis")) {
+    throw TUsageError("--axis 是 --range（和 --step）的坐标顺序");
   }
   if (Args.Has("--sheet-size")) {
     if (!area) {
@@ -378,7 +384,7 @@ int RunGrid(const TArgs& Args) {
   }
   for (const char* squareOnly : {"--zone-prefix", "--sheet-shape", "--numbering", "--survey-code"})
     if (Args.Has(squareOnly)) throw TUsageError(std::string(squareOnly) + " 只用于 --sheet-size");
-  const auto step = ParseNumbers(Args.Require("--step"), 2, "--step");
+  if (step.empty()) step = ParseNumbers(Args.Require("--step"), 2, "--step");
   long long startRow = kFirstGridRow, startCol = kFirstGridColumn;
   if (auto v = Args.Get("--start")) {
     const std::vector<long long> rc = ParseWholes(*v, 2, "--start", "行,列");

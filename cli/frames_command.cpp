@@ -14,6 +14,7 @@
 
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/plane_options.h"
 #include "io/sinks/text_tables.h"
 #include "cli/square_grid.h"
 #include "core/angles.h"
@@ -95,7 +96,7 @@ TSheetSet ReadSheets(const TArgs& Args, const TProjectionSettings& P) {
     if (!set.Scheme) throw TUsageError("--from-grid 要与 --sheet-size 和 --range 同用");
     if (!Args.Positionals().empty() || Args.Has("--input"))
       throw TUsageError("--from-grid 不能再给图幅号或 --input");
-    const auto range = ParseNumbers(Args.Require("--range"), 4, "--range");
+    const auto range = ReadGridRange(Args, false).Range;
     TCustomMapUnions rows;
     try {
       rows = CreateUrbanSheets({range[0], range[1], range[2], range[3]}, *set.Scheme, kMaxFrames);

@@ -9,6 +9,7 @@
 #include "cli/plane_options.h"
 #include "cli/ranges.h"
 #include "core/varnolix.h"
+#include "io/formats/xls_writer.h"
 #include "io/gis/spreadsheet.h"
 #include "io/inputs/point_table.h"
 #include "io/output/output_file.h"
@@ -73,6 +74,54 @@ TColumns ColumnsOf(const TArgs& Args, const TPointTable& T, const std::string& F
   return c;
 }
 
+// Writes the workbook File anew in its own format (.xls through our own
+// writer, .ods through GDAL's) to Output: every sheet's values, and the sheet
+// of T with Added right of its last column. What the format keeps beyond the
+// values (styles, formulas, widths) is not carried over.
+void WriteWorkbookWithColumns(const std::string& File, const TPointTable& T, const TAppendedColumns& Added,
+                              const std::string& Output, bool Xls) {
+  TWorkbookValues w = ReadWorkbookValues(File);
+  TWorkbookValues::TSheet* target = nullptr;
+  for (TWorkbookValues::TSheet& s : w.Sheets)
+    if (s.Table.Sheet == T.Sheet) target = &s;
+  // The sheet was read once already; the second read must see it as then.
+  if (!target || target->Table.Rows.size() != T.Rows.size() || target->Table.RowNumbers != T.RowNumbers)
+    throw TIoError("工作簿 " + File + " 在读取期间改变了（工作表 " + T.Sheet + "）");
+  TPointTable& t = target->Table;
+  const std::size_t width = t.Header.size();
+  for (const std::string& h : Added.Headers) t.Header.push_back(h);
+  for (std::size_t i = 0; i < t.Rows.size(); ++i) {
+    t.Rows[i].resize(width);
+    target->Numbers[i].resize(width);
+    for (const auto& column : Added.Cells) {
+      t.Rows[i].push_back(column[i]);
+      target->Numbers[i].emplace_back();
+    }
+  }
+  if (!Xls) return WriteOdsWorkbook(w, Output);
+  std::vector<TXlsWriter> books(w.Sheets.size());
+  std::vector<TXlsSheet> sheets;
+  for (std::size_t k = 0; k < w.Sheets.size(); ++k) {
+    const TWorkbookValues::TSheet& s = w.Sheets[k];
+    TXlsWriter& b = books[k];
+    try {
+      for (std::size_t c = 0; c < s.Table.Header.size(); ++c)
+        if (!s.Table.Header[c].empty()) b.SetText(1, static_cast<std::uint32_t>(c + 1), s.Table.Header[c]);
+      for (std::size_t i = 0; i < s.Table.Rows.size(); ++i)
+        for (std::size_t c = 0; c < s.Table.Rows[i].size(); ++c) {
+          const auto row = static_cast<std::uint32_t>(s.Table.RowNumbers[i]);
+          const auto column = static_cast<std::uint32_t>(c + 1);
+          if (c < s.Numbers[i].size() && s.Numbers[i][c]) b.SetNumber(row, column, *s.Numbers[i][c]);
+          else if (!s.Table.Rows[i][c].empty()) b.SetText(row, column, s.Table.Rows[i][c]);
+        }
+    } catch (const TIoError& e) {
+      throw TIoError("无法写出文件 " + Output + "：工作表 " + s.Table.Sheet + " " + e.what());
+    }
+    sheets.push_back({s.Table.Sheet, &b});
+  }
+  SaveXlsSheets(sheets, Output);
+}
+
 }  // namespace
 
 bool IsPointTableFile(const std::string& Path) {
@@ -86,12 +135,13 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
   const bool csvIn = in == ".csv";
   const std::string output = Args.Get("-o").value_or("-");
   const std::string out = output == "-" ? ".csv" : Extension(output);
-  if (out != ".csv" && out != ".xlsx")
-    throw TUsageError("点表的结果写成 .csv 或 .xlsx（-o " + output + "）");
-  if (out == ".xlsx" && in != ".xlsx")
-    throw TUsageError("只有 .xlsx 点表能写回 .xlsx（保留其他工作表）；" + in + " 点表的结果请用 -o 写成 .csv");
+  if (out != ".csv" && out != ".xlsx" && out != ".xls" && out != ".ods")
+    throw TUsageError("点表的结果写成 .csv，或写回工作簿本身的格式 .xlsx、.xls、.ods（-o " + output + "）");
+  if (out != ".csv" && out != in)
+    throw TUsageError("工作簿只写回它本身的格式（保留其他工作表）；" + in + " 点表的结果请用 -o 写成 .csv" +
+                      (csvIn ? "" : " 或 " + in));
   if (!csvIn && output == "-")
-    throw TUsageError("工作簿点表需要 -o 输出文件（.xlsx 保留原工作簿的其他工作表，或 .csv）");
+    throw TUsageError("工作簿点表需要 -o 输出文件（" + in + " 保留原工作簿的其他工作表，或 .csv）");
   if (output != "-" && std::filesystem::exists(output) && std::filesystem::exists(File) &&
       std::filesystem::equivalent(output, File))
     throw TUsageError("-o 不能是输入文件本身：" + output);
@@ -190,6 +240,10 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
   }
   if (out == ".xlsx") {
     WriteXlsxWithColumns(File, t.Sheet, added, output);
+    return 0;
+  }
+  if (out == ".xls" || out == ".ods") {
+    WriteWorkbookWithColumns(File, t, added, output, out == ".xls");
     return 0;
   }
   TOutputFile file(output);

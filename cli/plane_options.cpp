@@ -102,6 +102,19 @@ TAxisOrder ResolveAxisOrder(std::optional<TAxisOrder> Given, const std::vector<s
   return d.Order;
 }
 
+TGridInput ReadGridRange(const TArgs& Args, bool Step) {
+  TGridInput g;
+  g.Range = ParseNumbers(Args.Require("--range"), 4, "--range");
+  if (Step) g.Step = ParseNumbers(Args.Require("--step"), 2, "--step");
+  const std::optional<TAxisOrder> order = AxisOption(Args);
+  if (order == TAxisOrder::NorthEast) {
+    std::swap(g.Range[0], g.Range[1]);
+    std::swap(g.Range[2], g.Range[3]);
+    if (Step) std::swap(g.Step[0], g.Step[1]);
+  }
+  return g;
+}
+
 std::optional<std::pair<double, double>> LeadingPair(std::string_view Text) {
   const std::size_t c1 = Text.find(',');
   if (c1 == std::string_view::npos) return std::nullopt;

@@ -59,6 +59,17 @@ class TStreamAxis {
   TAxisOrder Order_ = TAxisOrder::EastNorth;
 };
 
+// --range MINX,MINY,MAXX,MAXY of a grid (and --step X,Y when Step), easting
+// first as the grid takes them. --axis ne reads both northing first. Without
+// --axis the range keeps the grid's own order, easting first, whatever its
+// magnitudes: scripts rely on that order, and an independent grid's
+// coordinates need not look like any zone's.
+struct TGridInput {
+  std::vector<double> Range;  // easting, northing, easting, northing
+  std::vector<double> Step;   // easting, northing; empty unless asked for
+};
+TGridInput ReadGridRange(const TArgs& Args, bool Step);
+
 // The first two comma-separated numbers of Text, if they read.
 std::optional<std::pair<double, double>> LeadingPair(std::string_view Text);
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -162,10 +164,20 @@ double KilometresIn100Km(double V) {
   return (Truncate(V) - Truncate(V / 100'000) * 100'000) / 1'000;
 }
 
-TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
-                                         std::string_view Pattern, double StepX, double StepY,
-                                         TCustomSheetSink& Sink, std::uint64_t MaxSheets) {
+namespace {
 
+// What every reader of an independent grid knows before its first sheet.
+struct TCustomPlan {
+  TPlaneRange R;  // snapped
+  TAxisCount RowCount, ColumnCount;
+  double Count = 0;
+  TNamePattern Pattern;
+};
+
+// The checks of the grid, in the order the user is told of them, and its
+// plan; a refusal (None when there is none) or an exception.
+TCustomGridRefusal PlanCustomGrid(const TPlaneRange& Range, bool ByRowCol, std::string_view Pattern, double StepX,
+                                  double StepY, std::uint64_t MaxSheets, TCustomPlan& Plan) {
   // The pattern first, then the steps, as the user is told.
   const std::string lower = LowerAscii(Pattern);
   const bool hasPlaceholder = ByRowCol ? lower.find("[row]") != std::string::npos || lower.find("[col]") != std::string::npos
@@ -208,12 +220,33 @@ TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow,
     const double columns = columnCount.Exact ? static_cast<double>(columnCount.Count) : columnCount.Estimate;
     throw TSheetLimitError(std::max(rows * std::max(columns, 1.0), static_cast<double>(MaxSheets) + 1), MaxSheets);
   }
-  const double count = static_cast<double>(rowCount.Count * std::max<std::uint64_t>(columnCount.Count, 1));
+  Plan.R = r;
+  Plan.RowCount = rowCount;
+  Plan.ColumnCount = columnCount;
+  Plan.Count = static_cast<double>(rowCount.Count * std::max<std::uint64_t>(columnCount.Count, 1));
+  Plan.Pattern = ByRowCol ? CutPattern(Pattern, "[row]", "[col]", "row", "col")
+                          : CutPattern(Pattern, "[x]", "[y]", "x", "y");
+  return TCustomGridRefusal::None;
+}
 
-  const TNamePattern pattern = ByRowCol ? CutPattern(Pattern, "[row]", "[col]", "row", "col")
-                                        : CutPattern(Pattern, "[x]", "[y]", "x", "y");
+// The text of a row's or column's number in a sheet name.
+std::string AxisText(bool ByRowCol, int Start, std::int64_t Index, double Edge) {
+  return ByRowCol ? IntegerText(Start + Index) : FormatFixed(KilometresIn100Km(Edge), 2, 4);
+}
 
-  Sink.BeginGrid(rowCount.Count, columnCount.Count);
+}  // namespace
+
+TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                         std::string_view Pattern, double StepX, double StepY,
+                                         TCustomSheetSink& Sink, std::uint64_t MaxSheets) {
+  TCustomPlan plan;
+  const TCustomGridRefusal refusal = PlanCustomGrid(Range, ByRowCol, Pattern, StepX, StepY, MaxSheets, plan);
+  if (refusal != TCustomGridRefusal::None) return refusal;
+  const TPlaneRange& r = plan.R;
+  const double count = plan.Count;
+  const TNamePattern& pattern = plan.Pattern;
+
+  Sink.BeginGrid(plan.RowCount.Count, plan.ColumnCount.Count);
   TCustomMapUnion sheet;
   // The counts above are those of this walk; it still stops at the limit
   // itself, so no change to one can make it outgrow the check.
@@ -222,12 +255,12 @@ TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow,
   for (double y = r.MinY; y < r.MaxY; y = y + StepY, ++i) {
     if (++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
     Sink.BeginRow();
-    const std::string yText = ByRowCol ? IntegerText(StartRow + i) : FormatFixed(KilometresIn100Km(y), 2, 4);
+    const std::string yText = AxisText(ByRowCol, StartRow, i, y);
     std::int64_t j = 0;
     for (double x = r.MinX; x < r.MaxX; x = x + StepX, ++j) {
       if (j > 0 && ++made > MaxSheets) throw TSheetLimitError(count, MaxSheets);
-      sheet.Name = ByRowCol ? NameOf(pattern, yText, IntegerText(StartCol + j))
-                            : NameOf(pattern, FormatFixed(KilometresIn100Km(x), 2, 4), yText);
+      sheet.Name = ByRowCol ? NameOf(pattern, yText, AxisText(true, StartCol, j, x))
+                            : NameOf(pattern, AxisText(false, 0, j, x), yText);
       // Near the largest doubles a corner can overflow although the snapped
       // range did not: never a sheet with an infinite edge.
       if (!std::isfinite(x + StepX) || !std::isfinite(y + StepY))
@@ -240,6 +273,72 @@ TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow,
     }
   }
   return TCustomGridRefusal::None;
+}
+
+TCustomGridLayout LayCustomGrid(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                std::string_view Pattern, double StepX, double StepY, std::uint64_t MaxSheets) {
+  TCustomPlan plan;
+  TCustomGridLayout out;
+  out.Refusal = PlanCustomGrid(Range, ByRowCol, Pattern, StepX, StepY, MaxSheets, plan);
+  if (out.Refusal != TCustomGridRefusal::None) return out;
+  TCustomGrid g;
+  g.StartRow_ = StartRow;
+  g.StartCol_ = StartCol;
+  g.ByRowCol_ = ByRowCol;
+  g.StepX_ = StepX;
+  g.StepY_ = StepY;
+  g.Pattern_ = std::make_shared<const TCustomGridPattern>(TCustomGridPattern{plan.Pattern.Head, plan.Pattern.Middle,
+                                                                             plan.Pattern.Tail, plan.Pattern.Slots,
+                                                                             plan.Pattern.FirstNumberA});
+  // The edges by the walk's own additions, so that each sheet is the one the
+  // walk makes; the walk's limit and overflow checks, before any sheet.
+  std::vector<double> ys, xs;
+  for (double y = plan.R.MinY; y < plan.R.MaxY; y = y + StepY) {
+    if (ys.size() >= MaxSheets) throw TSheetLimitError(plan.Count, MaxSheets);
+    ys.push_back(y);
+  }
+  if (!ys.empty())
+    for (double x = plan.R.MinX; x < plan.R.MaxX; x = x + StepX) {
+      if (ys.size() * (xs.size() + 1) > MaxSheets) throw TSheetLimitError(plan.Count, MaxSheets);
+      xs.push_back(x);
+    }
+  if (!xs.empty()) {
+    for (const double y : ys)
+      if (!std::isfinite(y + StepY)) throw TInputError("坐标范围过大，无法按此偏移值分幅");
+    for (const double x : xs)
+      if (!std::isfinite(x + StepX)) throw TInputError("坐标范围过大，无法按此偏移值分幅");
+  }
+  g.Edges_ = std::make_shared<const std::pair<std::vector<double>, std::vector<double>>>(std::move(ys), std::move(xs));
+  out.Grid = std::move(g);
+  return out;
+}
+
+std::uint64_t TCustomGrid::Rows() const { return Edges_ ? Edges_->first.size() : 0; }
+
+std::uint64_t TCustomGrid::Columns() const { return Edges_ ? Edges_->second.size() : 0; }
+
+std::string TCustomGrid::NameAt(std::uint64_t Index) const {
+  if (Index >= Count()) throw std::out_of_range("TCustomGrid::NameAt: no sheet " + std::to_string(Index));
+  const auto i = static_cast<std::int64_t>(Index / Columns());
+  const auto j = static_cast<std::int64_t>(Index % Columns());
+  const TCustomGridPattern& c = *Pattern_;
+  const TNamePattern p{c.Head, c.Middle, c.Tail, c.Slots, c.FirstNumberA};
+  const double y = Edges_->first[static_cast<std::size_t>(i)];
+  const double x = Edges_->second[static_cast<std::size_t>(j)];
+  return ByRowCol_ ? NameOf(p, AxisText(true, StartRow_, i, y), AxisText(true, StartCol_, j, x))
+                   : NameOf(p, AxisText(false, 0, j, x), AxisText(false, 0, i, y));
+}
+
+TCustomMapUnion TCustomGrid::SheetAt(std::uint64_t Index) const {
+  TCustomMapUnion sheet;
+  sheet.Name = NameAt(Index);
+  const double y = Edges_->first[static_cast<std::size_t>(Index / Columns())];
+  const double x = Edges_->second[static_cast<std::size_t>(Index % Columns())];
+  sheet.MinX = x;
+  sheet.MinY = y;
+  sheet.MaxX = x + StepX_;
+  sheet.MaxY = y + StepY_;
+  return sheet;
 }
 
 TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -63,6 +67,56 @@ class TCustomSheetSink {
 TCustomGridRefusal StreamCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
                                          std::string_view Pattern, double StepX, double StepY,
                                          TCustomSheetSink& Sink, std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// The pattern of an independent grid's names, cut at its placeholders.
+struct TCustomGridPattern {
+  std::string Head, Middle, Tail;
+  int Slots = 0;
+  bool FirstNumberA = true;
+};
+
+struct TCustomGridLayout;
+TCustomGridLayout LayCustomGrid(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                std::string_view Pattern, double StepX, double StepY,
+                                std::uint64_t MaxSheets = kDefaultMaxSheets);
+
+// An independent grid laid out for reading: checked as StreamCustomMapUnions
+// checks it, with the edges of its rows and columns made by the walk's own
+// additions, so that any sheet, made on demand, is bit for bit the one the
+// walk makes. Sheets are numbered row by row (rows by increasing Y, each by
+// increasing X) from 0 to Count() - 1. Memory in proportion to Rows() +
+// Columns(); copies share it. May be read from any thread.
+class TCustomGrid {
+ public:
+  // Rows of the walk, also those without a sheet when Columns() is 0.
+  std::uint64_t Rows() const;
+  std::uint64_t Columns() const;
+  std::uint64_t Count() const { return Rows() * Columns(); }
+  TCustomMapUnion SheetAt(std::uint64_t Index) const;
+  // The name of sheet Index alone. Throws std::out_of_range past the end.
+  std::string NameAt(std::uint64_t Index) const;
+
+ private:
+  friend TCustomGridLayout LayCustomGrid(const TPlaneRange&, int, int, bool, std::string_view, double, double,
+                                         std::uint64_t);
+  int StartRow_ = 0, StartCol_ = 0;
+  bool ByRowCol_ = true;
+  double StepX_ = 0, StepY_ = 0;
+  std::shared_ptr<const TCustomGridPattern> Pattern_;
+  // Row edges (Y, from the south) and column edges (X, from the west).
+  std::shared_ptr<const std::pair<std::vector<double>, std::vector<double>>> Edges_;
+};
+
+struct TCustomGridLayout {
+  TCustomGridRefusal Refusal = TCustomGridRefusal::None;
+  std::optional<TCustomGrid> Grid;  // empty when refused
+};
+
+// The grid of StreamCustomMapUnions laid out without making its sheets: the
+// same refusals and exceptions (TSheetLimitError, TInputError), all before
+// anything is returned.
+TCustomGridLayout LayCustomGrid(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
+                                std::string_view Pattern, double StepX, double StepY, std::uint64_t MaxSheets);
 
 TCustomGridResult CreateCustomMapUnions(const TPlaneRange& Range, int StartRow, int StartCol, bool ByRowCol,
                                         std::string_view Pattern, double StepX, double StepY,

@@ -19,9 +19,9 @@ namespace varnolix {
 namespace {
 
 // A stored standard result as the driver walks it, in any range.
-class TStoredSheets final : public IStandardSheets {
+class TStandardSheetWalk final : public IStandardSheets {
  public:
-  explicit TStoredSheets(const TStandardSheets& Sheets) : Sheets_(Sheets) {}
+  explicit TStandardSheetWalk(const TStandardSheets& Sheets) : Sheets_(Sheets) {}
   std::uint64_t Count() const override { return Sheets_.Count(); }
   void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override {
     static const TSheetExtras kNone;
@@ -134,15 +134,13 @@ void ExportCommands::exportAs(TResultSource Source, const TFormatInfo& Format) {
       Run.BeforeCommit = [&P] { P.Finish(); };
       try {
         if (Custom) {
-          const TCustomMapUnions& Rows = Results_.custom();
-          WriteSheets(
-              [&Rows](const std::function<void(const TCustomMapUnion&)>& Sheet) {
-                for (const auto& Row : Rows)
-                  for (const TCustomMapUnion& S : Row) Sheet(S);
-              },
-              *Sink, Job, Run);
+          // A grid's sheets are made as they are written.
+          const TCustomSheets& Sheets = Results_.customSheets();
+          WriteSheets([&Sheets](const std::function<void(const TCustomMapUnion&)>& Sheet) {
+            Sheets.WalkSheets(0, Sheets.Count(), Sheet);
+          }, *Sink, Job, Run);
         } else {
-          WriteSheets(TStoredSheets(Standard), *Sink, Job, Run);
+          WriteSheets(TStandardSheetWalk(Standard), *Sink, Job, Run);
         }
       } catch (const TSheetJobCancelled&) {
         throw TCancelled{};

@@ -54,7 +54,7 @@ void ExportCommands::exportFrames(TResultSource Source) {
       for (const auto& column : Results_.standardSheets(Source.Datum))
         for (const TStandardMapUnion& s : column) requests.push_back(StandardFrameRequest(s.Name, context.Projection));
     } else {
-      const TCustomMapUnions& rows = Results_.custom();
+      const TCustomMapUnions rows = Results_.custom();
       if (rows.empty() || rows.front().empty()) return;
       const TCustomMapUnion& first = rows.front().front();
       const std::optional<int> scale = UrbanScaleOf(first.MaxX - first.MinX, first.MaxY - first.MinY);

@@ -72,13 +72,13 @@ void IndependentGridPage::generate() {
   const double StepX = SpinValue(Ui_->StepX);
   const double StepY = SpinValue(Ui_->StepY);
   const auto Make = [&](std::uint64_t MaxSheets) {
-    return CreateCustomMapUnions(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, MaxSheets);
+    return LayCustomGrid(Range, StartRow, StartCol, ByRowCol, Pattern, StepX, StepY, MaxSheets);
   };
-  // A small grid is made at once; a bigger one is counted by the grid itself
-  // (its limit error names the count, before anything is made), then asked
-  // about and made off the GUI thread. It cannot stop halfway: a cancel drops
-  // the grid once it is made.
-  TCustomGridResult Grid;
+  // The grid is laid out, not made: the list and the exports make its
+  // sheets as they read them. A big one is counted by the grid itself (its
+  // limit error names the count), asked about and laid out behind the
+  // progress dialog, whose 取消 keeps the list and the stored grid.
+  TCustomGridLayout Grid;
   try {
     Grid = Make(kLongWorkSheets);
   } catch (const TSheetLimitError& E) {
@@ -90,12 +90,14 @@ void IndependentGridPage::generate() {
                                       });
     if (!Finished) return;
   }
+  TCustomResult Result;
   if (Grid.Refusal != TCustomGridRefusal::None) {
     // The grid's own input checks: the message, then an empty list.
     dialogs().Error(Utf8(CustomGridRefusalText(Grid.Refusal)));
-    Grid.Sheets.clear();
+    Result = PrepareCustomResult(TCustomMapUnions{});
+  } else {
+    Result = PrepareCustomResult(std::move(*Grid.Grid));
   }
-  TCustomResult Result = PrepareCustomResult(std::move(Grid.Sheets));
   Result.Context.Area = Range;
   Result.Context.SheetWidth = StepX;
   Result.Context.SheetHeight = StepY;

@@ -7,9 +7,11 @@ namespace varnolix {
 
 TIndexMapFrame IndexMapFrameOf(const ResultStore& Results, TResultSource Source) {
   const bool Custom = Source.Kind == TResultSource::TKind::Custom;
-  // A grid's extent is that of its corner sheets; kept sheets are each looked at.
+  // A grid's extent is that of its corner sheets; kept sheets are each
+  // looked at.
   const TStandardSheets& Standard = Results.standardSheets(Source.Datum);
-  const std::optional<TPlaneRange> Bounds = Custom           ? IndexMapBounds(Results.custom())
+  const TCustomSheets& Grid = Results.customSheets();
+  const std::optional<TPlaneRange> Bounds = Custom ? (Grid.Grid() ? IndexMapBounds(Grid.Outline()) : IndexMapBounds(Grid.Rows()))
                                             : Standard.Grid() ? IndexMapBounds(Standard.Outline())
                                                               : IndexMapBounds(Standard.Rows());
   if (Source.Kind == TResultSource::TKind::None || !Bounds) throw TInputError("结果中没有图幅，无法绘制索引图");
@@ -36,7 +38,7 @@ TIndexMapFrame IndexMapFrameOf(const ResultStore& Results, TResultSource Source)
 void PlaceIndexMapSheets(const ResultStore& Results, TResultSource Source, const TIndexMapFrame& Frame,
                          const std::function<void(const TIndexMapSheet&)>& Sheet) {
   if (Source.Kind == TResultSource::TKind::Custom) {
-    for (const auto& Row : Results.custom())
+    for (const auto& Row : Results.customSheets())
       for (const TCustomMapUnion& S : Row) Sheet(Frame.Place(S));
   } else if (Source.Kind == TResultSource::TKind::Standard) {
     for (const auto& Row : Results.standardSheets(Source.Datum))

@@ -70,19 +70,19 @@ bool RunLongWork(TDialogs& Dialogs, const QString& Label, std::size_t Total,
   Poll.setInterval(30);
   QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
     if (View->Cancelled()) Progress.Cancel();
+    // Read once: a task that ends between two reads would quit the loop
+    // without the bar ever being shown full.
+    const bool Finished = Done;
     // The bar stays short of the end until the task is over: the sheets may
     // all be made while the file is still being finished and put in place.
-    // Done is read once: the task may end between two reads, and the bar
-    // must show the end before the loop stops.
-    const bool Over = Done;
-    if (Over)
+    if (Finished)
       View->SetValue(Total);
     else
       View->SetValue(std::min(Progress.Done(), Total - 1));
     // The cancel button has been looked at: a task waiting to put its file
     // in place may go on (or stop, if cancelled).
     if (Progress.WaitsToFinish()) Progress.Decide();
-    if (Over) Loop.quit();
+    if (Finished) Loop.quit();
   });
   Poll.start();
   // The progress dialog is modal: the window repaints, but takes no command.

@@ -17,18 +17,7 @@ std::size_t SheetCount(const TCustomMapUnions& Rows) {
   return N;
 }
 
-// ---- TStandardSheets ----------------------------------------------------
-
-TStandardSheets::TStandardSheets(TStandardMapUnions Rows) : Rows_(std::move(Rows)) {
-  Starts_.reserve(Rows_.size());
-  for (const auto& Row : Rows_) {
-    Starts_.push_back(Count_);
-    Count_ += Row.size();
-  }
-}
-
-TStandardSheets::TStandardSheets(TStandardGrid Grid, double OmitX, double OmitY)
-    : Grid_(std::move(Grid)), OmitX_(OmitX), OmitY_(OmitY), Count_(Grid_->Count()) {}
+// ---- TStandardSheets, TCustomSheets ---------------------------------------
 
 void TStandardSheets::Omit(TStandardMapUnion& Sheet) const {
   for (TPlanePoint* Corner : {&Sheet.UpperLeft, &Sheet.UpperRight, &Sheet.LowerRight, &Sheet.LowerLeft}) {
@@ -37,81 +26,35 @@ void TStandardSheets::Omit(TStandardMapUnion& Sheet) const {
   }
 }
 
-TStandardMapUnion TStandardSheets::At(std::uint64_t Index) const {
-  if (Index >= Count_) throw std::out_of_range("TStandardSheets: no sheet " + std::to_string(Index));
-  if (Grid_) {
-    TStandardMapUnion Sheet = Grid_->SheetAt(Index);
-    Omit(Sheet);
-    return Sheet;
-  }
-  // The last inner array that starts at or before Index and holds it.
-  const auto It = std::upper_bound(Starts_.begin(), Starts_.end(), Index) - 1;
-  const auto Column = static_cast<std::size_t>(It - Starts_.begin());
-  return Rows_[Column][static_cast<std::size_t>(Index - *It)];
+TStandardMapUnion TStandardSheets::Made(std::uint64_t Index) const {
+  TStandardMapUnion Sheet = Grid_->SheetAt(Index);
+  Omit(Sheet);
+  return Sheet;
 }
-
-std::string TStandardSheets::Text(std::uint64_t Index) const {
-  if (Grid_ && Index < Count_) return Grid_->NameAt(Index);
-  return At(Index).Name;
-}
-
-TMapUnionObject TStandardSheets::Object(std::uint64_t Index) const { return TMapUnionObject::CreateStandard(At(Index)); }
 
 void TStandardSheets::WalkSheets(std::uint64_t First, std::uint64_t Last,
                                  const std::function<void(const TStandardMapUnion&)>& Sheet) const {
+  if (!Grid_) return TStoredSheets::WalkSheets(First, Last, Sheet);
   Last = std::min(Last, Count_);
   if (First >= Last) return;
-  if (Grid_) {
-    class TOmitting final : public TSheetSink {
-     public:
-      TOmitting(const TStandardSheets& Sheets, const std::function<void(const TStandardMapUnion&)>& Out)
-          : Sheets_(Sheets), Out_(Out) {}
-      void BeginGrid(std::size_t, std::size_t) override {}
-      void Sheet(const TStandardMapUnion& S) override {
-        Sheet_ = S;
-        Sheets_.Omit(Sheet_);
-        Out_(Sheet_);
-      }
+  // One walk of the range: each vertex projected once.
+  class TOmitting final : public TSheetSink {
+   public:
+    TOmitting(const TStandardSheets& Sheets, const std::function<void(const TStandardMapUnion&)>& Out)
+        : Sheets_(Sheets), Out_(Out) {}
+    void BeginGrid(std::size_t, std::size_t) override {}
+    void Sheet(const TStandardMapUnion& S) override {
+      Sheet_ = S;
+      Sheets_.Omit(Sheet_);
+      Out_(Sheet_);
+    }
 
-     private:
-      const TStandardSheets& Sheets_;
-      const std::function<void(const TStandardMapUnion&)>& Out_;
-      TStandardMapUnion Sheet_;
-    } Sink(*this, Sheet);
-    Grid_->Walk(First, Last, Sink);
-    return;
-  }
-  for (std::uint64_t I = First; I < Last; ++I) Sheet(At(I));
-}
-
-void TStandardSheets::Walk(std::uint64_t First, std::uint64_t Last,
-                           const std::function<void(const TMapUnionObject&)>& Item) const {
-  WalkSheets(First, Last, [&Item](const TStandardMapUnion& S) { Item(TMapUnionObject::CreateStandard(S)); });
-}
-
-std::size_t TStandardSheets::Columns() const {
-  if (!Grid_) return Rows_.size();
-  return Grid_->Rows() == 0 ? 0 : Grid_->Columns();
-}
-
-const std::vector<TStandardMapUnion>& TStandardSheets::TColumns::operator*() const {
-  if (!Sheets_->Grid_) return Sheets_->Rows_.at(Column_);
-  if (MadeColumn_ != Column_) {
-    const std::uint64_t Rows = Sheets_->Grid_->Rows();
-    Made_.clear();
-    Made_.reserve(static_cast<std::size_t>(Rows));
-    Sheets_->WalkSheets(Column_ * Rows, (Column_ + 1) * Rows, [this](const TStandardMapUnion& S) { Made_.push_back(S); });
-    MadeColumn_ = Column_;
-  }
-  return Made_;
-}
-
-TStandardMapUnions TStandardSheets::Gather() const {
-  if (!Grid_) return Rows_;
-  TStandardMapUnions Out;
-  Out.reserve(Columns());
-  for (const auto& Column : *this) Out.push_back(Column);
-  return Out;
+   private:
+    const TStandardSheets& Sheets_;
+    const std::function<void(const TStandardMapUnion&)>& Out_;
+    TStandardMapUnion Sheet_;
+  } Sink(*this, Sheet);
+  Grid_->Walk(First, Last, Sink);
 }
 
 TStandardMapUnions TStandardSheets::Outline() const {
@@ -125,6 +68,13 @@ TStandardMapUnions TStandardSheets::Outline() const {
   const auto First = std::find_if(Rows_.begin(), Rows_.end(), [](const auto& R) { return !R.empty(); });
   const auto Last = std::find_if(Rows_.rbegin(), Rows_.rend(), [](const auto& R) { return !R.empty(); });
   Out = {{First->back()}, {Last->front()}};
+  return Out;
+}
+
+TCustomMapUnions TCustomSheets::Outline() const {
+  TCustomMapUnions Out;
+  if (Count_ == 0) return Out;
+  Out = {{At(0)}, {At(Count_ - 1)}};
   return Out;
 }
 
@@ -158,7 +108,13 @@ TCustomResult PrepareCustomResult(TCustomMapUnions Rows) {
   for (const auto& Row : Rows)
     for (const TCustomMapUnion& Sheet : Row)
       R.Items.push_back(TSheetListItem{Sheet.Name, TMapUnionObject::CreateCustom(Sheet), false});
-  R.Rows = std::move(Rows);
+  R.Sheets = std::make_shared<TCustomSheets>(std::move(Rows));
+  return R;
+}
+
+TCustomResult PrepareCustomResult(TCustomGrid Grid) {
+  TCustomResult R;
+  R.Sheets = std::make_shared<TCustomSheets>(std::move(Grid));
   return R;
 }
 
@@ -180,7 +136,7 @@ std::size_t ResultStore::count(TResultSource Source) const {
     case TResultSource::TKind::Standard:
       return static_cast<std::size_t>(standardSheets(Source.Datum).Count());
     case TResultSource::TKind::Custom:
-      return SheetCount(Custom_);
+      return static_cast<std::size_t>(Custom_->Count());
     case TResultSource::TKind::None:
       break;
   }
@@ -231,10 +187,13 @@ void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& Lis
 }
 
 void ResultStore::show(TCustomResult Result, SheetListModel& List) {
-  Custom_.swap(Result.Rows);
+  if (Result.Sheets->Grid())
+    List.Assign(std::shared_ptr<const TListSource>(Result.Sheets));
+  else
+    List.Assign(std::move(Result.Items));
+  Custom_.swap(Result.Sheets);
   CustomContext_ = std::move(Result.Context);
   CustomShownIn_ = &List;
-  List.Assign(std::move(Result.Items));
   emit changed();
 }
 

@@ -18,8 +18,10 @@
 
 #include "core/datum.h"
 #include "core/records.h"
+#include "core/customgrid.h"
 #include "core/sheets.h"
 #include "ui/SheetList.h"
+#include "ui/StoredSheets.h"
 
 namespace varnolix {
 
@@ -51,58 +53,19 @@ struct TResultContext {
   double SheetWidth = 0, SheetHeight = 0;
 };
 
-// A stored standard result: the sheets of a grid computed when they are read
-// (a rectangle's result), or the sheets themselves (conversion, look-up, an
-// area's coverage), "省略坐标大数" subtracted either way. Read column by column
-// (the inner arrays of TStandardMapUnions): a grid's column is made when the
-// reader reaches it, so reading a grid of millions of sheets takes the memory
-// of one column. May be read from any thread.
-class TStandardSheets final : public TListSource {
+// A stored standard result (see TStoredSheets); a grid's corners less the
+// omitted amounts. The inner arrays are the grid's columns.
+class TStandardSheets final : public TStoredSheets<TStandardMapUnion, TStandardGrid> {
  public:
   TStandardSheets() = default;
   // The sheets as they are, corners already less the omitted amounts.
-  explicit TStandardSheets(TStandardMapUnions Rows);
+  explicit TStandardSheets(TStandardMapUnions Rows) : TStoredSheets(std::move(Rows)) {}
   // The grid's sheets, each corner less OmitX and OmitY (metres).
-  TStandardSheets(TStandardGrid Grid, double OmitX, double OmitY);
+  TStandardSheets(TStandardGrid Grid, double OmitX, double OmitY)
+      : TStoredSheets(std::move(Grid)), OmitX_(OmitX), OmitY_(OmitY) {}
 
-  std::uint64_t Count() const override { return Count_; }
-  std::string Text(std::uint64_t Index) const override;
-  TMapUnionObject Object(std::uint64_t Index) const override;
-  void Walk(std::uint64_t First, std::uint64_t Last,
-            const std::function<void(const TMapUnionObject&)>& Item) const override;
-
-  TStandardMapUnion At(std::uint64_t Index) const;
-  // Sheets First to Last - 1 to Sheet, in order.
   void WalkSheets(std::uint64_t First, std::uint64_t Last,
-                  const std::function<void(const TStandardMapUnion&)>& Sheet) const;
-  // The grid behind a computed result; null for kept sheets.
-  const TStandardGrid* Grid() const { return Grid_ ? &*Grid_ : nullptr; }
-  // Every sheet in the two-level array.
-  TStandardMapUnions Gather() const;
-
-  // The inner arrays in order, each as a vector of sheets.
-  class TColumns {
-   public:
-    TColumns(const TStandardSheets& Sheets, std::size_t Column) : Sheets_(&Sheets), Column_(Column) {}
-    const std::vector<TStandardMapUnion>& operator*() const;
-    TColumns& operator++() {
-      ++Column_;
-      return *this;
-    }
-    bool operator!=(const TColumns& Other) const { return Column_ != Other.Column_; }
-
-   private:
-    const TStandardSheets* Sheets_;
-    std::size_t Column_;
-    mutable std::vector<TStandardMapUnion> Made_;  // a grid's column
-    mutable std::size_t MadeColumn_ = static_cast<std::size_t>(-1);
-  };
-  std::size_t Columns() const;
-  TColumns begin() const { return TColumns(*this, 0); }
-  TColumns end() const { return TColumns(*this, Columns()); }
-
-  // The kept sheets; empty for a grid.
-  const TStandardMapUnions& Rows() const { return Rows_; }
+                  const std::function<void(const TStandardMapUnion&)>& Sheet) const override;
   // The two sheets the plane MIF bounds are taken from (PlaneMifBounds): the
   // last of the first inner array that holds a sheet and the first of the
   // last one, each in an array of its own; none for an empty result. Of a
@@ -111,13 +74,30 @@ class TStandardSheets final : public TListSource {
   TStandardMapUnions Outline() const;
 
  private:
+  std::uint64_t Inner() const override { return Grid_->Rows(); }
+  std::uint64_t Outer() const override { return Grid_->Rows() == 0 ? 0 : Grid_->Columns(); }
+  TStandardMapUnion Made(std::uint64_t Index) const override;
   void Omit(TStandardMapUnion& Sheet) const;
 
-  TStandardMapUnions Rows_;
-  std::vector<std::uint64_t> Starts_;  // index of each inner array's first sheet
-  std::optional<TStandardGrid> Grid_;
   double OmitX_ = 0, OmitY_ = 0;
-  std::uint64_t Count_ = 0;
+};
+
+// A stored independent grid (see TStoredSheets); the inner arrays are its
+// rows, also those that hold no sheet.
+class TCustomSheets final : public TStoredSheets<TCustomMapUnion, TCustomGrid> {
+ public:
+  TCustomSheets() = default;
+  explicit TCustomSheets(TCustomMapUnions Rows) : TStoredSheets(std::move(Rows)) {}
+  explicit TCustomSheets(TCustomGrid Grid) : TStoredSheets(std::move(Grid)) {}
+
+  // The first and the last sheet, each in an array of its own (none for an
+  // empty result): those the MIF bounds are taken from (CustomMifBounds),
+  // and of a grid those that hold its extent.
+  TCustomMapUnions Outline() const;
+
+ private:
+  std::uint64_t Inner() const override { return Grid_->Columns(); }
+  std::uint64_t Outer() const override { return Grid_->Rows(); }
 };
 
 // A result ready to be shown: the sheets to store and, for kept sheets, the
@@ -129,7 +109,7 @@ struct TStandardResult {
   TResultContext Context;
 };
 struct TCustomResult {
-  TCustomMapUnions Rows;
+  std::shared_ptr<const TCustomSheets> Sheets = std::make_shared<TCustomSheets>();
   std::vector<TSheetListItem> Items;
   TResultContext Context;
 };
@@ -142,6 +122,8 @@ TStandardResult PrepareStandardResult(TStandardMapUnions Rows, double OmitX, dou
 TStandardResult PrepareStandardResult(TStandardGrid Grid, double OmitX, double OmitY);
 // One unchecked item per independent-grid sheet, outer-major.
 TCustomResult PrepareCustomResult(TCustomMapUnions Rows);
+// An independent grid's sheets, computed as they are read and shown.
+TCustomResult PrepareCustomResult(TCustomGrid Grid);
 
 std::size_t SheetCount(const TStandardMapUnions& Rows);
 std::size_t SheetCount(const TCustomMapUnions& Rows);
@@ -157,7 +139,9 @@ class ResultStore : public QObject {
   // The same sheets gathered into the two-level array: for results of a
   // size that fits in memory as records.
   TStandardMapUnions standard(TDatum Datum) const { return standardSheets(Datum).Gather(); }
-  const TCustomMapUnions& custom() const { return Custom_; }
+  const TCustomSheets& customSheets() const { return *Custom_; }
+  // Gathered, as standard().
+  TCustomMapUnions custom() const { return Custom_->Gather(); }
   // What the stored result of Source was made from.
   const TResultContext& context(TResultSource Source) const;
   // The number of sheets an export from Source writes.
@@ -181,7 +165,7 @@ class ResultStore : public QObject {
   std::map<TDatum, std::shared_ptr<const TStandardSheets>> Standard_;
   std::map<TDatum, const SheetListModel*> StandardShownIn_;
   std::map<TDatum, TResultContext> StandardContext_;
-  TCustomMapUnions Custom_;
+  std::shared_ptr<const TCustomSheets> Custom_ = std::make_shared<TCustomSheets>();
   const SheetListModel* CustomShownIn_ = nullptr;
   TResultContext CustomContext_;
 };

@@ -118,8 +118,8 @@ constexpr int kNumberSlotBits = 12;  // 4,096 slots, 160 KiB
 }  // namespace
 
 TMifBlockFormatter::TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath,
-                                       std::string MidPath)
-    : Form_(Form), NameWidth_(NameWidth), MifPath_(std::move(MifPath)), MidPath_(std::move(MidPath)),
+                                       std::string MidPath, TMifColumns Columns)
+    : Form_(Form), Columns_(Columns), NameWidth_(NameWidth), MifPath_(std::move(MifPath)), MidPath_(std::move(MidPath)),
       Converter_(std::make_unique<TGbkConverter>()),
       Numbers_(std::make_unique<TNumberText[]>(std::size_t{1} << kNumberSlotBits)) {}
 
@@ -168,10 +168,10 @@ char* TMifBlockFormatter::PutCached(char* Out, double Value, std::string_view Na
 
 void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY,
                                 std::string_view Name, bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid,
-                                std::uint64_t Index) {
+                                std::uint64_t Index, const TMifValues* Values) {
   // The .mid line is made before anything of this sheet is written, so a
   // name that cannot be written stops the export between two sheets.
-  MidLine(Name, Mid, Index);
+  MidLine(Name, Mid, Index, Values);
   constexpr std::size_t kRoom = 200 + 12 * kMaxGeneralChars;
   char* const start = Mif.Reserve(kRoom);
   const auto vertex = [&](char* Out, double Vx, double Vy) {
@@ -192,7 +192,10 @@ void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], doub
   Mif.SetEnd(p);
 }
 
-void TMifBlockFormatter::MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index) {
+void TMifBlockFormatter::MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index,
+                                 const TMifValues* Values) {
+  if (Columns_ != TMifColumns::Number && !Values)
+    throw TIoError("无法写入文件 " + MidPath_ + "：图幅 " + std::string(Name) + " 缺少面积");
   if (Name.find_first_of("\r\n") != std::string_view::npos)
     throw TIoError("无法写入文件 " + MidPath_ + "：图幅号 " + std::string(Name) + " 含有换行符");
   std::string_view gbk = Name;  // ASCII is the same in GBK
@@ -213,12 +216,36 @@ void TMifBlockFormatter::MidLine(std::string_view Name, TByteBuffer& Mid, std::u
     if (c == '"') *p++ = '"';
   }
   *p++ = '"';
+  Mid.SetEnd(p);
+  if (Columns_ == TMifColumns::Area) {
+    // 内图幅 or 边界图幅: no quote, no comma.
+    if (!Converter_->ToGbk(Values->Place, Gbk_) || Gbk_.size() > 8 || Gbk_.find_first_of("\",\r\n") != std::string::npos)
+      throw TIoError(FileLinePrefix(MidPath_, Index + 1) + "位置 " + VisibleText(Values->Place) + " 无法写入");
+    p = Mid.Reserve(Gbk_.size() + 3);
+    *p++ = ',';
+    *p++ = '"';
+    p = PutText(p, Gbk_);
+    *p++ = '"';
+    Mid.SetEnd(p);
+  }
+  if (Columns_ != TMifColumns::Number) {
+    p = Mid.Reserve(2 * kMaxGeneralChars + 2);
+    *p++ = ',';
+    p = PutCoordinate(p, Values->SheetArea, MidPath_, Name);
+    if (Columns_ == TMifColumns::Area) {
+      *p++ = ',';
+      p = PutCoordinate(p, Values->PartArea, MidPath_, Name);
+    }
+    Mid.SetEnd(p);
+  }
+  p = Mid.Reserve(2);
   *p++ = '\r';
   *p++ = '\n';
   Mid.SetEnd(p);
 }
 
-void TMifBlockFormatter::Add(const TStandardMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index) {
+void TMifBlockFormatter::Add(const TStandardMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index,
+                             const TMifValues* Values) {
   if (Form_ == TMifWriter::TForm::Custom) throw TIoError("无法写入文件 " + MifPath_ + "：图幅种类不符");
   if (Form_ == TMifWriter::TForm::Geodetic) {
     const double minLon = DMSToDegrees(S.MinLon);
@@ -227,28 +254,30 @@ void TMifBlockFormatter::Add(const TStandardMapUnion& S, TByteBuffer& Mif, TByte
     const double maxLat = DMSToDegrees(S.MaxLat);
     const double x[4] = {minLon, maxLon, maxLon, minLon};
     const double y[4] = {maxLat, maxLat, minLat, minLat};
-    Region(x, y, (minLon + maxLon) / 2, (minLat + maxLat) / 2, S.Name, true, Mif, Mid, Index);
+    Region(x, y, (minLon + maxLon) / 2, (minLat + maxLat) / 2, S.Name, true, Mif, Mid, Index, Values);
     return;
   }
   const double x[4] = {S.UpperLeft.X, S.UpperRight.X, S.LowerRight.X, S.LowerLeft.X};
   const double y[4] = {S.UpperLeft.Y, S.UpperRight.Y, S.LowerRight.Y, S.LowerLeft.Y};
   const auto [minX, maxX] = std::minmax_element(x, x + 4);
   const auto [minY, maxY] = std::minmax_element(y, y + 4);
-  Region(x, y, (*minX + *maxX) / 2, (*minY + *maxY) / 2, S.Name, false, Mif, Mid, Index);
+  Region(x, y, (*minX + *maxX) / 2, (*minY + *maxY) / 2, S.Name, false, Mif, Mid, Index, Values);
 }
 
-void TMifBlockFormatter::Add(const TCustomMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index) {
+void TMifBlockFormatter::Add(const TCustomMapUnion& S, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index,
+                             const TMifValues* Values) {
   if (Form_ != TMifWriter::TForm::Custom) throw TIoError("无法写入文件 " + MifPath_ + "：图幅种类不符");
   const double x[4] = {S.MinX, S.MaxX, S.MaxX, S.MinX};
   const double y[4] = {S.MaxY, S.MaxY, S.MinY, S.MinY};
-  Region(x, y, (S.MinX + S.MaxX) / 2, (S.MinY + S.MaxY) / 2, S.Name, false, Mif, Mid, Index);
+  Region(x, y, (S.MinX + S.MaxX) / 2, (S.MinY + S.MaxY) / 2, S.Name, false, Mif, Mid, Index, Values);
 }
 
 // ---------------------------------------------------------------------------
 
 struct TMifWriter::TImpl {
-  TImpl(const std::string& MifName, const std::string& MidName, TForm Form, std::size_t NameWidth)
-      : Mif(MifName), Mid(MidName), Formatter(Form, NameWidth, MifName, MidName) {}
+  TImpl(const std::string& MifName, const std::string& MidName, TForm Form, std::size_t NameWidth,
+        TMifColumns Columns)
+      : Mif(MifName), Mid(MidName), Formatter(Form, NameWidth, MifName, MidName, Columns) {}
 
   TOutputFile Mif;
   TOutputFile Mid;
@@ -256,8 +285,8 @@ struct TMifWriter::TImpl {
   std::uint64_t Count = 0;  // sheets written so far
 
   template <typename TSheet>
-  void Add(const TSheet& S) {
-    Formatter.Add(S, Mif.Buffer(), Mid.Buffer(), Count);
+  void Add(const TSheet& S, const TMifValues* Values) {
+    Formatter.Add(S, Mif.Buffer(), Mid.Buffer(), Count, Values);
     ++Count;
     Mif.Drain();
     Mid.Drain();
@@ -265,7 +294,7 @@ struct TMifWriter::TImpl {
 };
 
 TMifWriter::TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneRange& Bounds,
-                       std::size_t NameWidth) {
+                       std::size_t NameWidth, TMifColumns Columns) {
   const std::string midName = MidFileName(MifFileName);
   if (MifFileName == "-") throw TIoError("MIF 文件需要一个文件名，不能写到标准输出");
   if (midName == MifFileName)
@@ -290,7 +319,7 @@ TMifWriter::TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneR
     p = PutText(p, ")");
     bounds.assign(buf, p);
   }
-  Impl_ = std::make_unique<TImpl>(MifFileName, midName, Form, NameWidth);
+  Impl_ = std::make_unique<TImpl>(MifFileName, midName, Form, NameWidth, Columns);
 
   std::string header = "Version 450\r\nCharset \"WindowsSimpChinese\"\r\nDelimiter \",\"\r\n";
   if (Form == TForm::Geodetic) {
@@ -298,23 +327,37 @@ TMifWriter::TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneR
   } else {
     header += "CoordSys NonEarth Units \"m\" Bounds " + bounds + "\r\n";
   }
-  header += "Columns 1\r\n";
+  std::string columns = "  图幅号 Char(" + std::to_string(NameWidth) + ")\r\n";
+  int n = 1;
+  if (Columns == TMifColumns::Area) {
+    columns += "  位置 Char(8)\r\n";
+    ++n;
+  }
+  if (Columns != TMifColumns::Number) {
+    columns += "  图幅理论面积 Float\r\n";
+    ++n;
+  }
+  if (Columns == TMifColumns::Area) {
+    columns += "  范围内面积 Float\r\n";
+    ++n;
+  }
+  header += "Columns " + std::to_string(n) + "\r\n";
   std::string column;
   TGbkConverter converter;
-  converter.ToGbk("  图幅号 Char(" + std::to_string(NameWidth) + ")", column);
-  header += column + "\r\nData\r\n";
+  converter.ToGbk(columns, column);
+  header += column + "Data\r\n";
   Impl_->Mif.Write(header);
 }
 
 TMifWriter::~TMifWriter() = default;
 
-void TMifWriter::Add(const TStandardMapUnion& S) { Impl_->Add(S); }
+void TMifWriter::Add(const TStandardMapUnion& S, const TMifValues* Values) { Impl_->Add(S, Values); }
 
-void TMifWriter::Add(const TCustomMapUnion& S) { Impl_->Add(S); }
+void TMifWriter::Add(const TCustomMapUnion& S, const TMifValues* Values) { Impl_->Add(S, Values); }
 
 TMifBlockFormatter TMifWriter::BlockFormatter() const {
   return TMifBlockFormatter(Impl_->Formatter.Form(), Impl_->Formatter.NameWidth(), Impl_->Mif.Path(),
-                            Impl_->Mid.Path());
+                            Impl_->Mid.Path(), Impl_->Formatter.Columns());
 }
 
 std::uint64_t TMifWriter::Count() const { return Impl_->Count; }

@@ -57,6 +57,16 @@ void WriteCustomMif(const std::string& MifFileName, const TCustomMapUnions& Shee
 
 class TMifBlockFormatter;
 
+// The attribute columns: 图幅号 alone, then 图幅理论面积 (Float), or then 位置
+// (Char(8)), 图幅理论面积 and 范围内面积 (Float, square metres) of an area.
+enum class TMifColumns { Number, SheetArea, Area };
+
+// The values of the columns after 图幅号 (Place in UTF-8).
+struct TMifValues {
+  std::string_view Place;
+  double SheetArea = 0, PartArea = 0;
+};
+
 // The writer underneath, for callers that stream sheets one at a time. The
 // attribute column is "图幅号 Char(NameWidth)"; a name longer than NameWidth
 // GBK bytes is refused (TIoError), since readers would cut it.
@@ -67,13 +77,14 @@ class TMifWriter {
   // Bounds is required for the plane forms and ignored for the geodetic one.
   // NameWidth is at least 30 and at most 254.
   TMifWriter(const std::string& MifFileName, TForm Form, const TPlaneRange& Bounds = {},
-             std::size_t NameWidth = 30);
+             std::size_t NameWidth = 30, TMifColumns Columns = TMifColumns::Number);
   ~TMifWriter();
   TMifWriter(const TMifWriter&) = delete;
   TMifWriter& operator=(const TMifWriter&) = delete;
 
-  void Add(const TStandardMapUnion& Sheet);  // geodetic and plane forms
-  void Add(const TCustomMapUnion& Sheet);    // custom form
+  // Values: those of the columns after 图幅号, required when there are any.
+  void Add(const TStandardMapUnion& Sheet, const TMifValues* Values = nullptr);  // geodetic and plane forms
+  void Add(const TCustomMapUnion& Sheet, const TMifValues* Values = nullptr);    // custom form
 
   // For sheets formatted apart (on other threads): a formatter of this
   // writer's form, width and file names, and the blocks it made, added in
@@ -96,21 +107,26 @@ class TMifWriter {
 // in messages.
 class TMifBlockFormatter {
  public:
-  TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath, std::string MidPath);
+  TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath, std::string MidPath,
+                     TMifColumns Columns = TMifColumns::Number);
   ~TMifBlockFormatter();
   TMifBlockFormatter(TMifBlockFormatter&&) noexcept;
 
-  void Add(const TStandardMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
-  void Add(const TCustomMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
+  void Add(const TStandardMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index,
+           const TMifValues* Values = nullptr);
+  void Add(const TCustomMapUnion& Sheet, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index,
+           const TMifValues* Values = nullptr);
   TMifWriter::TForm Form() const { return Form_; }
+  TMifColumns Columns() const { return Columns_; }
   std::size_t NameWidth() const { return NameWidth_; }
 
  private:
   void Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY, std::string_view Name,
-              bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index);
-  void MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index);
+              bool Geodetic, TByteBuffer& Mif, TByteBuffer& Mid, std::uint64_t Index, const TMifValues* Values);
+  void MidLine(std::string_view Name, TByteBuffer& Mid, std::uint64_t Index, const TMifValues* Values);
 
   TMifWriter::TForm Form_;
+  TMifColumns Columns_;
   std::size_t NameWidth_;
   std::string MifPath_;
   std::string MidPath_;

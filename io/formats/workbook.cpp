@@ -163,6 +163,20 @@ void TCellWorkbook::CheckRange(std::uint32_t FirstRow, std::uint32_t FirstColumn
                    std::to_string(maxColumns) + " 列");
 }
 
+std::u16string Utf16Of(std::string_view Utf8) {
+  std::u16string units;
+  const bool valid = DecodeUtf8(Utf8, [&](char32_t C) {
+    if (C < 0x10000) {
+      units.push_back(static_cast<char16_t>(C));
+    } else {
+      units.push_back(static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)));
+    }
+  });
+  if (!valid) throw TIoError("文字不是有效的 UTF-8 文本");
+  return units;
+}
+
 void CheckCellText(std::string_view Text, std::uint32_t Row, std::uint32_t Column) {
   std::size_t units = 0;
   const bool valid = DecodeUtf8(Text, [&](char32_t C) { units += C < 0x10000 ? 1 : 2; });

@@ -78,6 +78,9 @@ double TextDisplayWidth(std::string_view Utf8);
 // ("38476543.123", "0.5", "1.2345678901E+15").
 std::string GeneralNumberText(double Value);
 
+// Utf8 as UTF-16 code units. Throws TIoError for text that is not UTF-8.
+std::u16string Utf16Of(std::string_view Utf8);
+
 // Throws the TIoError that SetText throws for Text in the cell (row and column
 // from 1): text that is not UTF-8 or longer than 32,767 characters.
 void CheckCellText(std::string_view Text, std::uint32_t Row, std::uint32_t Column);

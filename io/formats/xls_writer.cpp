@@ -204,8 +204,10 @@ void SharedStrings(std::string& Stream, const std::vector<std::u16string>& Strin
   Record(Stream, kExtSst, ext);
 }
 
-std::string Globals(const std::vector<std::u16string>& Strings, std::uint64_t TextCells,
-                    std::size_t& SheetOffsetAt) {
+// The workbook globals of sheets named Names (UTF-8); SheetOffsetsAt gets
+// where each sheet's stream offset is to be patched.
+std::string Globals(const std::vector<std::string>& Names, const std::vector<std::u16string>& Strings,
+                    std::uint64_t TextCells, std::vector<std::size_t>& SheetOffsetsAt) {
   std::string s;
   Bof(s, 0x0005);
   {
@@ -280,13 +282,13 @@ std::string Globals(const std::vector<std::u16string>& Strings, std::uint64_t Te
     Put8(d, 0xFF);
     Record(s, kStyle, d);
   }
-  {
+  for (const std::string& name : Names) {
     std::string d;
     Put32(d, 0);  // stream offset of the sheet's BOF, patched by the caller
     Put8(d, 0);   // visible
     Put8(d, 0);   // a worksheet
-    PutShortString(d, u"Sheet1");
-    SheetOffsetAt = s.size() + 4;
+    PutShortString(d, Utf16Of(name));
+    SheetOffsetsAt.push_back(s.size() + 4);
     Record(s, kBoundSheet, d);
   }
   SharedStrings(s, Strings, TextCells);
@@ -294,7 +296,9 @@ std::string Globals(const std::vector<std::u16string>& Strings, std::uint64_t Te
   return s;
 }
 
-void Sheet(std::string& s, const TCellWorkbook& Book) {
+// One worksheet; its texts are Book's strings from FirstString on in the
+// shared string table. Only the first sheet of a workbook is Selected.
+void Sheet(std::string& s, const TCellWorkbook& Book, std::uint32_t FirstString, bool Selected) {
   Bof(s, 0x0010);
   const auto& widths = Book.ColumnWidths();
   for (std::size_t c = 0; c < widths.size(); ++c) {
@@ -344,7 +348,7 @@ void Sheet(std::string& s, const TCellWorkbook& Book) {
           Record(s, kBlank, d);
           break;
         case TCell::Text:
-          Put32(d, cell.StringIndex);
+          Put32(d, FirstString + cell.StringIndex);
           Record(s, kLabelSst, d);
           break;
         case TCell::Number:
@@ -356,7 +360,9 @@ void Sheet(std::string& s, const TCellWorkbook& Book) {
   }
   {
     std::string w;
-    Put16(w, 0x06B6);  // grid lines, headings, zeros, outline symbols; the sheet is selected and shown
+    // Grid lines, headings, zeros, outline symbols; the first sheet is also
+    // selected and shown.
+    Put16(w, Selected ? 0x06B6 : 0x00B6);
     Put16(w, 0);       // top row shown
     Put16(w, 0);       // left column shown
     Put16(w, 0x40);    // grid line colour: automatic
@@ -493,19 +499,39 @@ std::string CompoundFile(std::string_view WorkbookStream) {
   return out;
 }
 
-std::string TXlsWriter::WorkbookStream() const {
-  std::size_t offsetAt = 0;
-  std::string stream = Globals(Strings(), TextCellCount(), offsetAt);
-  Patch32(stream, offsetAt, static_cast<std::uint32_t>(stream.size()));
-  Sheet(stream, *this);
+std::string XlsWorkbookStream(const std::vector<TXlsSheet>& Sheets) {
+  if (Sheets.empty()) throw TIoError("工作簿中没有工作表，无法写成 .xls 文件");
+  std::vector<std::string> names;
+  std::vector<std::u16string> strings;  // every sheet's strings, one after the other
+  std::vector<std::uint32_t> first;
+  std::uint64_t textCells = 0;
+  for (const TXlsSheet& sheet : Sheets) {
+    const std::u16string name = Utf16Of(sheet.Name);
+    if (name.empty() || name.size() > 31 || name.find_first_of(u"[]:*?/\\") != std::u16string::npos)
+      throw TIoError("工作表名 '" + sheet.Name + "' 不能用于 .xls 文件（1 到 31 个字符，不含 [ ] : * ? / \\）");
+    names.push_back(sheet.Name);
+    first.push_back(static_cast<std::uint32_t>(strings.size()));
+    strings.insert(strings.end(), sheet.Cells->Strings().begin(), sheet.Cells->Strings().end());
+    textCells += sheet.Cells->TextCellCount();
+  }
+  std::vector<std::size_t> offsetsAt;
+  std::string stream = Globals(names, strings, textCells, offsetsAt);
+  for (std::size_t i = 0; i < Sheets.size(); ++i) {
+    Patch32(stream, offsetsAt[i], static_cast<std::uint32_t>(stream.size()));
+    Sheet(stream, *Sheets[i].Cells, first[i], i == 0);
+  }
   return stream;
 }
 
-void TXlsWriter::SaveAs(const std::string& FileName) {
-  const std::string file = CompoundFile(WorkbookStream());
+void SaveXlsSheets(const std::vector<TXlsSheet>& Sheets, const std::string& FileName) {
+  const std::string file = CompoundFile(XlsWorkbookStream(Sheets));
   TOutputFile out(FileName);
   out.Write(file);
   out.Commit();
 }
+
+std::string TXlsWriter::WorkbookStream() const { return XlsWorkbookStream({{"Sheet1", this}}); }
+
+void TXlsWriter::SaveAs(const std::string& FileName) { SaveXlsSheets({{"Sheet1", this}}, FileName); }
 
 }  // namespace varnolix

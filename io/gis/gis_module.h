@@ -65,6 +65,10 @@ class TGisModule {
   virtual std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape& Shape) = 0;
   // One sheet of a workbook as a point table (spreadsheet.h).
   virtual TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet) = 0;
+  // Every sheet of a workbook, and an .ods workbook of such sheets as bytes
+  // (spreadsheet.h).
+  virtual TWorkbookValues ReadWorkbookValues(const std::string& Path) = 0;
+  virtual std::string OdsWorkbookBytes(const TWorkbookValues& Workbook) = 0;
 };
 
 // Raised with every change of TGisModule or TGisHost: a module of another

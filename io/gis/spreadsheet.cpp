@@ -116,6 +116,20 @@ TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet)
   return GisModule().ReadWorkbookSheet(Path, Sheet);
 }
 
+TWorkbookValues ReadWorkbookValues(const std::string& Path) { return GisModule().ReadWorkbookValues(Path); }
+
+void WriteOdsWorkbook(const TWorkbookValues& Workbook, const std::string& Target) {
+  std::string bytes;
+  try {
+    bytes = GisModule().OdsWorkbookBytes(Workbook);
+  } catch (const TIoError& e) {
+    throw TIoError("无法写出文件 " + Target + "：" + e.what());
+  }
+  TOutputFile file(Target);
+  file.Write(bytes);
+  file.Commit();
+}
+
 void WriteXlsxWithColumns(const std::string& Source, const std::string& SheetName, const TAppendedColumns& Columns,
                           const std::string& Target) {
   int error = 0;

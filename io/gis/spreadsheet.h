@@ -16,6 +16,14 @@ namespace varnolix {
 // sheet that does not exist.
 TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet);
 
+// Every sheet of the workbook at Path, as values (GDAL's drivers in the GIS
+// module). Throws TIoError naming the file for one that cannot be opened.
+TWorkbookValues ReadWorkbookValues(const std::string& Path);
+
+// Writes Workbook as an .ods file to Target, whole or not at all (the GIS
+// module builds it in memory). Throws TIoError naming the file.
+void WriteOdsWorkbook(const TWorkbookValues& Workbook, const std::string& Target);
+
 // Writes to Target the .xlsx package Source with Columns appended to its sheet
 // SheetName, right of the last used column: Headers on row 1 and, for each
 // row of Rows, Cells[k][i] on row Rows[i] (1-based). Cells are text; every

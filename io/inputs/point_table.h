@@ -21,6 +21,19 @@ struct TPointTable {
   TTextEncoding Encoding = TTextEncoding::Utf8;  // of a CSV file: written back in the same
 };
 
+// Every sheet of a workbook as values, which is what a workbook written anew
+// in its own format (.xls, .ods) keeps of it: each sheet's first row (the
+// header; an empty cell is an empty text) and its rows of text below, and
+// which cells hold numbers (the columns of numbers that the reader found).
+struct TWorkbookValues {
+  struct TSheet {
+    TPointTable Table;  // Table.Sheet is the sheet's name
+    // Per row of Table.Rows, per column: the cell's number when it holds one.
+    std::vector<std::vector<std::optional<double>>> Numbers;
+  };
+  std::vector<TSheet> Sheets;
+};
+
 // A CSV file: GBK, UTF-8 or UTF-8 with a byte-order mark (UTF-8 when its
 // bytes are valid UTF-8). Fields in double quotes may hold commas and quotes
 // (""). Blank lines are skipped. Throws TIoError / TFileFormatError naming the

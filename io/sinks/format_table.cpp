@@ -55,11 +55,11 @@ std::vector<TFormatInfo> MakeTable() {
                                   {"utf-8", "utf-8-bom", "gbk"})));
   t.push_back(NoAreaColumns(Row("geojson", "GeoJSON", {".geojson", ".json"}, {StandardSheets},
                                 [] { return NewGeoJsonSink(); })));
-  t.push_back(Menu(NoAreaColumns(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
-                                     [] { return NewMifSink(false); }))),
+  t.push_back(Menu(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
+                                      [] { return NewMifSink(false); }))),
                    TMenuEntry{"大地坐标", 'D', "N1", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
-  t.push_back(Menu(NoAreaColumns(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
-                                              {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))),
+  t.push_back(Menu(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
+                                               {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))),
                    TMenuEntry{"平面坐标", 'P', "N2", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
   t.push_back(Menu(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xls); }))),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/area.h"
 #include "io/formats/mif.h"
 #include "io/output/sheet_driver.h"
 #include "io/sinks/sinks.h"
@@ -34,11 +35,27 @@ std::optional<TPlaneRange> PlaneBounds(const TSheetJob& Job) {
                      ne.UpperRight.Y + 5 * (ne.UpperRight.Y - ne.LowerRight.Y)};
 }
 
+TMifColumns ColumnsOf(const TSheetJob& Job) {
+  if (Job.Columns == TSheetColumns::Area || Job.Columns == TSheetColumns::CustomArea) return TMifColumns::Area;
+  return Job.SheetArea && !IsPlaneSheets(Job.Columns) ? TMifColumns::SheetArea : TMifColumns::Number;
+}
+
+// The values after 图幅号 of a sheet of Job; S as the job gave it.
+std::optional<TMifValues> ValuesOf(const TSheetJob& Job, const TStandardMapUnion* S, const TSheetExtras& E) {
+  switch (ColumnsOf(Job)) {
+    case TMifColumns::Area: return TMifValues{SheetPlaceText(E.Place), E.SheetArea, E.PartArea};
+    case TMifColumns::SheetArea: return TMifValues{{}, SheetTheoreticalArea(Job.Projection.Datum, *S), 0};
+    case TMifColumns::Number: break;
+  }
+  return std::nullopt;
+}
+
 class TMifBlocks final : public ISheetBlockFormatter {
  public:
   TMifBlocks(TMifBlockFormatter Formatter, const TSheetJob& Job) : Formatter_(std::move(Formatter)), Job_(Job) {}
-  void Add(const TStandardMapUnion& S, const TSheetExtras&, TSheetBlock& B) override {
-    Formatter_.Add(LessOmitted(S, Job_.OmitX, Job_.OmitY), B.Main, B.Side, Index(B));
+  void Add(const TStandardMapUnion& S, const TSheetExtras& E, TSheetBlock& B) override {
+    const std::optional<TMifValues> v = ValuesOf(Job_, &S, E);
+    Formatter_.Add(LessOmitted(S, Job_.OmitX, Job_.OmitY), B.Main, B.Side, Index(B), v ? &*v : nullptr);
   }
   void Add(const TCustomMapUnion& S, TSheetBlock& B) override { Formatter_.Add(S, B.Main, B.Side, Index(B)); }
 
@@ -80,13 +97,18 @@ class TMifSink final : public ISheetSink {
                                    : Plane_ ? TMifWriter::TForm::Plane
                                             : TMifWriter::TForm::Geodetic;
     Writer_.emplace(Job.Output, form, bounds.value_or(TPlaneRange{}),
-                    std::max(kLeastNameWidth, Job.LongestGbkName));
+                    std::max(kLeastNameWidth, Job.LongestGbkName), ColumnsOf(Job));
   }
-  void Add(const TStandardMapUnion& S, const TSheetExtras&) override {
-    if (Job_.OmitX == 0 && Job_.OmitY == 0) return Writer_->Add(S);
-    Writer_->Add(LessOmitted(S, Job_.OmitX, Job_.OmitY));
+  void Add(const TStandardMapUnion& S, const TSheetExtras& E) override {
+    const std::optional<TMifValues> v = ValuesOf(Job_, &S, E);
+    if (Job_.OmitX == 0 && Job_.OmitY == 0) return Writer_->Add(S, v ? &*v : nullptr);
+    Writer_->Add(LessOmitted(S, Job_.OmitX, Job_.OmitY), v ? &*v : nullptr);
   }
   void Add(const TCustomMapUnion& S) override { Writer_->Add(S); }
+  void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
+    const std::optional<TMifValues> v = ValuesOf(Job_, nullptr, E);
+    Writer_->Add(S, v ? &*v : nullptr);
+  }
   std::unique_ptr<ISheetBlockFormatter> NewBlockFormatter() override {
     return std::make_unique<TMifBlocks>(Writer_->BlockFormatter(), Job_);
   }

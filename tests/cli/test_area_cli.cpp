@@ -109,6 +109,13 @@ TEST(AreaCli, WorkbookAndGisAttributesReadBack) {
   EXPECT_TRUE(Has(info, "PART_AREA: Real")) << info;
   EXPECT_TRUE(Has(info, "Feature Count: 16")) << info;
 
+  // MapInfo's MID carries the three columns (GBK), as ogrinfo reads them.
+  const std::string mif = Dir() + "out.mif";
+  ASSERT_EQ(RunCli({"sheets", "--area", AreaFile(), "--datum", "cgcs2000", "-o", mif}).Status, 0);
+  const std::string mifInfo = Shell("ogrinfo -ro -al -so " + ShellQuote(mif));
+  for (const char* field : {"位置: String (8.0)", "图幅理论面积: Real", "范围内面积: Real", "Feature Count: 16"})
+    EXPECT_TRUE(Has(mifInfo, field)) << field << "\n" << mifInfo;
+
   // --clip: the boundary sheets' geometries are the parts; their areas in
   // degrees squared add up to the area's own.
   const std::string gpkg = Dir() + "clip.gpkg";
@@ -211,7 +218,8 @@ TEST(SheetAreaCli, WorkbooksAndGisAttributesCarryTheTheoreticalArea) {
     EXPECT_TRUE(Has(py, "图幅理论面积 24817435.65")) << ext << ": " << py;
   }
   for (const auto& [ext, field] : std::vector<std::pair<std::string, std::string>>{
-           {".shp", "SHEET_AREA"}, {".gpkg", "图幅理论面积"}, {".fgb", "图幅理论面积"}, {".kml", "图幅理论面积"}}) {
+           {".shp", "SHEET_AREA"}, {".gpkg", "图幅理论面积"}, {".fgb", "图幅理论面积"}, {".kml", "图幅理论面积"},
+           {".mif", "图幅理论面积"}, {".tab", "SHEET_AREA"}}) {
     const std::string file = Dir() + "sheet-area" + ext;
     run(file);
     const std::string info = Shell("ogrinfo -ro -al -q " + ShellQuote(file));
@@ -357,6 +365,13 @@ TEST(AreaGridCli, AnIndependentGridOfAFileWithoutSystemReadsBackInWorkbooksAndSh
   const std::string info = Shell("ogrinfo -ro -al -q " + ShellQuote(shp) + " -where \"NUMBER = '2+4'\"");
   EXPECT_TRUE(Has(info, "POSITION (String) = 内图幅")) << info;
   EXPECT_TRUE(Has(info, "PART_AREA (Real) = 40000")) << info;
+  const std::string mif = Dir() + "local.mif";
+  ASSERT_EQ(RunCli({"grid", "--area", local, "--area-crs", "plane", "--step", "200,200", "-o", mif}).Status, 0);
+  // The seventh sheet from the south-west (MIF features count from 1).
+  const std::string mifInfo = Shell("ogrinfo -ro -al -q -fid 7 " + ShellQuote(mif));
+  EXPECT_TRUE(Has(mifInfo, "图幅号 (String) = 2+2")) << mifInfo;
+  EXPECT_TRUE(Has(mifInfo, "位置 (String) = 边界图幅")) << mifInfo;
+  EXPECT_TRUE(Has(mifInfo, "范围内面积 (Real) = 30000")) << mifInfo;
 }
 
 TEST(AreaGridCli, RefusalsSayWhatIsWrongAndWriteNothing) {

@@ -150,3 +150,98 @@ TEST(CliPointTables, AnOdsListIsReadAndItsResultWrittenAsCsv) {
   EXPECT_EQ(refused.Status, 2);
   EXPECT_NE(refused.Err.find("请用 -o 写成 .csv"), std::string::npos) << refused.Err;
 }
+
+namespace {
+
+// Every sheet of an .xls file as xlrd reads it: "# name", then one line per
+// row of cells "t:value" (t = 1 text, 2 number, 0 empty) joined by '|'.
+const char* const kReadXls = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+for sheet in book.sheets():
+    print('#', sheet.name)
+    for r in range(sheet.nrows):
+        print('|'.join('%d:%s' % (c.ctype, c.value if c.ctype != 2 else repr(c.value)) for c in sheet.row(r)))
+)";
+
+// The same of an .ods file, from its content.xml (t = s text, n number).
+const char* const kReadOds = R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))
+for t in root.iter(T + 'table'):
+    print('#', t.get(T + 'name'))
+    for row in t.iter(T + 'table-row'):
+        cells = []
+        for c in row.iter(T + 'table-cell'):
+            kind = c.get(O + 'value-type')
+            cells.append('n:%r' % float(c.get(O + 'value')) if kind == 'float'
+                         else 's:' + ''.join(c.itertext()).strip() if kind == 'string' else '')
+        print('|'.join(cells).rstrip('|'))
+)";
+
+}  // namespace
+
+TEST(CliPointTables, AnXlsListIsReadAndWrittenBackAsXls) {
+  // The fixture: two sheets written by the project's .xls writer; xlrd, which
+  // we did not write, says what it holds.
+  const std::string in = std::string(VARNOLIX_SOURCE_DIR) + "/tests/cli/data/points.xls";
+  const std::string sheet1 =
+      "# 点表\n1:点名|1:经度|1:纬度|1:高程|1:备注\n1:K1|2:116.5|2:39.9|2:43.25|1:十进制度\n0:|0:|0:|0:|0:\n"
+      "1:K2|1:112°18′37.6″|1:28°12′00″|2:120.0|1:度分秒文字\n1:K3|1:117:10:30|1:31:52:12|0:|1:度:分:秒\n";
+  const std::string sheet2 = "# 说明\n1:这一页不应改动|0:\n1:0012|2:3.25\n";
+  ASSERT_EQ(Python(kReadXls, {in}), sheet1 + sheet2);
+  const std::string before = ReadWhole(in);
+
+  const std::string csv = testing::TempDir() + "points-xls.csv";
+  const TRun r = RunCli({"locate", "--datum", "cgcs2000", "--input", in, "--scale", "1:10000,1:2000", "-o", csv});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadWhole(csv),
+            "点名,经度,纬度,高程,备注,图幅号(1:10000),图幅号(1:2000)\n"
+            "K1,116.5,39.9,43.25,十进制度,J50G003041,J50I015241\n"
+            "K2,112°18′37.6″,28°12′00″,120,度分秒文字,H49G092069,H49I548414\n"
+            "K3,117:10:30,31:52:12,,度:分:秒,H50G004051,H50I019305\n");
+
+  // Back into .xls: the rows on their rows, the columns of numbers still
+  // numbers, the sheet numbers right of the last column, the other sheet as
+  // it was (its text "0012" still text). A column that mixes numbers and
+  // text is read as text and written as text.
+  const std::string xls = testing::TempDir() + "points-out.xls";
+  std::remove(xls.c_str());
+  const TRun x = RunCli({"locate", "--datum", "cgcs2000", "--input", in, "--scale", "1:10000,1:2000", "-o", xls});
+  ASSERT_EQ(x.Status, 0) << x.Err;
+  EXPECT_EQ(Python(kReadXls, {xls}),
+            "# 点表\n1:点名|1:经度|1:纬度|1:高程|1:备注|1:图幅号(1:10000)|1:图幅号(1:2000)\n"
+            "1:K1|1:116.5|1:39.9|2:43.25|1:十进制度|1:J50G003041|1:J50I015241\n0:|0:|0:|0:|0:|0:|0:\n"
+            "1:K2|1:112°18′37.6″|1:28°12′00″|2:120.0|1:度分秒文字|1:H49G092069|1:H49I548414\n"
+            "1:K3|1:117:10:30|1:31:52:12|0:|1:度:分:秒|1:H50G004051|1:H50I019305\n" +
+                sheet2);
+  EXPECT_EQ(ReadWhole(in), before);  // the input is only read
+
+  const TRun refused = RunCli({"locate", "--input", in, "-o", testing::TempDir() + "points-out.ods"});
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_NE(refused.Err.find("请用 -o 写成 .csv 或 .xls"), std::string::npos) << refused.Err;
+}
+
+TEST(CliPointTables, AnOdsListIsWrittenBackAsOdsWithItsOtherSheet) {
+  // Two sheets made by GDAL's own ODS writer from CSV lists.
+  const std::string a = testing::TempDir() + "ods-a.csv", b = testing::TempDir() + "ods-b.csv";
+  const std::string ods = testing::TempDir() + "two-sheets.ods", out = testing::TempDir() + "two-sheets-out.ods";
+  std::ofstream(a, std::ios::binary) << "点名,经度,纬度,高程\nP1,116.5,39.9,43.25\nP2,112°18′37.6″,28:12:00,120\n";
+  std::ofstream(b, std::ios::binary) << "说明,值\n这一页不应改动,3.25\n";
+  std::remove(ods.c_str());
+  std::remove(out.c_str());
+  ASSERT_EQ(std::system(("ogr2ogr -f ODS " + ShellQuote(ods) + " " + ShellQuote(a) +
+                         " -nln 点表 -oo AUTODETECT_TYPE=YES > /dev/null 2>&1 && ogr2ogr -update -f ODS " +
+                         ShellQuote(ods) + " " + ShellQuote(b) + " -nln 说明 -oo AUTODETECT_TYPE=YES > /dev/null 2>&1")
+                            .c_str()),
+            0);
+  const TRun r = RunCli({"locate", "--datum", "cgcs2000", "--input", ods, "--scale", "1:10000,1:2000", "-o", out});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Python(kReadOds, {out}),
+            "# 点表\ns:点名|s:经度|s:纬度|s:高程|s:图幅号(1:10000)|s:图幅号(1:2000)\n"
+            "s:P1|s:116.5|s:39.9|n:43.25|s:J50G003041|s:J50I015241\n"
+            "s:P2|s:112°18′37.6″|s:28:12:00|n:120.0|s:H49G092069|s:H49I548414\n"
+            "# 说明\ns:说明|s:值\ns:这一页不应改动|n:3.25\n");
+}

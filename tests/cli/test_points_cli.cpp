@@ -454,3 +454,35 @@ TEST(CliLocal, TransformAndSolveTakeALocalSystemOnEitherSide) {
     EXPECT_EQ(x.Out, "");
   }
 }
+
+TEST(CliAxis, GridRangesReadNorthingFirstOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::string> NorthFirst, EastFirst;  // the same grid both ways
+  };
+  const std::vector<Case> cases = {
+      {{"grid", "--axis", "ne", "--range", "0,0,100,200", "--step", "50,100"},
+       {"grid", "--range", "0,0,200,100", "--step", "100,50"}},
+      {{"grid", "--axis", "ne", "--sheet-size", "1:5000", "--range", "3597000,617000,3599000,619000"},
+       {"grid", "--sheet-size", "1:5000", "--range", "617000,3597000,619000,3599000"}},
+      {{"control-points", "--from-grid", "--central-meridian", "117", "--axis", "ne", "--sheet-size", "1:2000",
+        "--range", "3597100,617100,3597900,617900"},
+       {"control-points", "--from-grid", "--central-meridian", "117", "--sheet-size", "1:2000", "--range",
+        "617100,3597100,617900,3597900"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.EastFirst.front());
+    const TRun ne = RunCli(c.NorthFirst), en = RunCli(c.EastFirst);
+    ASSERT_EQ(ne.Status, 0) << ne.Err;
+    ASSERT_EQ(en.Status, 0) << en.Err;
+    EXPECT_GT(Lines(en.Out).size(), 2u);
+    EXPECT_EQ(ne.Out, en.Out);
+    EXPECT_EQ(ne.Err, "");
+  }
+  // Without --axis the grid's own order holds, whatever the magnitudes look like.
+  const TRun kept = RunCli({"grid", "--sheet-size", "1:5000", "--range", "3597000,617000,3599000,619000"});
+  ASSERT_EQ(kept.Status, 0) << kept.Err;
+  EXPECT_EQ(Fields(Lines(kept.Out).at(1)).at(1), "3596000");  // 最小X: the easting as given
+  const TRun bad = RunCli({"grid", "--axis", "up", "--range", "0,0,100,200", "--step", "50,100"});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_NE(bad.Err.find("--axis"), std::string::npos) << bad.Err;
+}

@@ -277,3 +277,63 @@ TEST(CustomGrid, KilometresIn100Km) {
   };
   for (const Case& c : cases) EXPECT_EQ(KilometresIn100Km(c.V), c.Km) << c.V;
 }
+
+// The laid-out grid, read sheet by sheet in any order, is the walk's grid:
+// names, edges to the last bit, the rows without sheets, and the same
+// refusals and errors.
+TEST(CustomGrid, LaidOutGridIsTheWalksGrid) {
+  struct Case {
+    TPlaneRange Range;
+    int StartRow, StartCol;
+    bool ByRowCol;
+    std::string Pattern;
+    double StepX, StepY;
+    std::uint64_t MaxSheets;
+  };
+  const std::vector<Case> cases = {
+      {kSmall, 1, 1, true, "[ROW]+[COL]", 500, 250, kDefaultMaxSheets},
+      {{-1200, 300, 2500, 1700}, -3, 7, true, "图[col]幅[Row]", 500, 250, kDefaultMaxSheets},
+      {{3456789, 2345678, 3461000, 2350000}, 1, 1, false, "[Y]-[X]", 1000, 750, kDefaultMaxSheets},
+      {{0, 0, 1, 1}, 1, 1, true, "[COL]", 0.1, 0.3, kDefaultMaxSheets},  // steps that round
+      {{1e15, 0, 1e15 + 13, 1}, 1, 1, false, "x[x]", 0.65, 1, kDefaultMaxSheets},
+      {{0, 0, 0, 1000}, 1, 1, true, "[ROW]", 100, 100, kDefaultMaxSheets},  // rows without sheets
+      {kSmall, 1, 1, true, "[ROW]", 500, 250, 3},                          // over the limit
+      {kSmall, 1, 1, true, "no placeholder", 500, 250, kDefaultMaxSheets},
+      {kSmall, 1, 1, true, "[ROW]", 0, 250, kDefaultMaxSheets},
+      {{std::nan(""), 0, 1, 1}, 1, 1, true, "[ROW]", 1, 1, kDefaultMaxSheets},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Pattern + " " + std::to_string(c.StepX));
+    std::string walkError, layError;
+    TCustomGridResult walk;
+    TCustomGridLayout lay;
+    try {
+      walk = CreateCustomMapUnions(c.Range, c.StartRow, c.StartCol, c.ByRowCol, c.Pattern, c.StepX, c.StepY, c.MaxSheets);
+    } catch (const std::exception& e) {
+      walkError = e.what();
+    }
+    try {
+      lay = LayCustomGrid(c.Range, c.StartRow, c.StartCol, c.ByRowCol, c.Pattern, c.StepX, c.StepY, c.MaxSheets);
+    } catch (const std::exception& e) {
+      layError = e.what();
+    }
+    EXPECT_EQ(layError, walkError);
+    if (!walkError.empty()) continue;
+    EXPECT_EQ(lay.Refusal, walk.Refusal);
+    ASSERT_EQ(lay.Grid.has_value(), walk.Refusal == TCustomGridRefusal::None);
+    if (!lay.Grid) continue;
+    const TCustomGrid& g = *lay.Grid;
+    ASSERT_EQ(g.Rows(), walk.Sheets.size());
+    std::uint64_t i = 0;
+    for (const auto& row : walk.Sheets) {
+      ASSERT_EQ(row.size(), g.Columns());
+      for (const TCustomMapUnion& s : row) {
+        EXPECT_EQ(g.SheetAt(i), s) << i;
+        EXPECT_EQ(g.NameAt(i), s.Name);
+        ++i;
+      }
+    }
+    EXPECT_EQ(g.Count(), i);
+    EXPECT_THROW(g.NameAt(i), std::out_of_range);
+  }
+}

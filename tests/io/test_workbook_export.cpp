@@ -20,6 +20,7 @@
 #include "core/angles.h"
 #include "io/output/output_file.h"
 #include "io/formats/workbook_export.h"
+#include "io/formats/xls_writer.h"
 
 using namespace varnolix;
 namespace fs = std::filesystem;
@@ -456,3 +457,58 @@ TEST_F(WorkbookExport, DecimalCommaLocaleChangesNothing) {
 }
 
 }  // namespace
+
+// Several worksheets in one .xls: each sheet's texts reach it through the one
+// shared string table (the second sheet's indexes start after the first's),
+// read back by libfreexl; names that .xls cannot hold are refused.
+TEST(XlsSheets, SeveralSheetsShareOneStringTable) {
+  TXlsWriter first, second;
+  first.SetText(1, 1, "点名");
+  first.SetText(1, 2, "共用");
+  first.SetNumber(2, 2, 116.5);
+  second.SetText(1, 1, "共用");  // also in the first sheet's strings
+  second.SetText(2, 1, "只在第二页");
+  second.SetNumber(3, 2, -0.25);
+  const std::string path = testing::TempDir() + "two-sheets.xls";
+  SaveXlsSheets({{"点表", &first}, {"说明", &second}}, path);
+  const void* handle = nullptr;
+  ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
+  unsigned count = 0;
+  EXPECT_EQ(freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count), FREEXL_OK);
+  EXPECT_EQ(count, 2u);
+  struct Cell {
+    unsigned short Sheet;
+    unsigned Row;
+    unsigned short Column;
+    std::variant<std::string, double> Value;
+  };
+  const std::vector<Cell> cells = {{0, 0, 0, std::string("点名")}, {0, 0, 1, std::string("共用")}, {0, 1, 1, 116.5},
+                                   {1, 0, 0, std::string("共用")}, {1, 1, 0, std::string("只在第二页")},
+                                   {1, 2, 1, -0.25}};
+  for (unsigned short sheet = 0; sheet < 2; ++sheet) {
+    const char* name = nullptr;
+    ASSERT_EQ(freexl_get_worksheet_name(handle, sheet, &name), FREEXL_OK);
+    EXPECT_STREQ(name, sheet == 0 ? "点表" : "说明");
+    ASSERT_EQ(freexl_select_active_worksheet(handle, sheet), FREEXL_OK);
+    for (const Cell& c : cells) {
+      if (c.Sheet != sheet) continue;
+      FreeXL_CellValue v{};
+      ASSERT_EQ(freexl_get_cell_value(handle, c.Row, c.Column, &v), FREEXL_OK);
+      if (const double* d = std::get_if<double>(&c.Value)) {
+        EXPECT_EQ(v.type, FREEXL_CELL_DOUBLE);
+        EXPECT_EQ(v.value.double_value, *d);
+      } else {
+        ASSERT_EQ(v.type, FREEXL_CELL_SST_TEXT) << sheet << " " << c.Row << " " << c.Column;
+        EXPECT_STREQ(v.value.text_value, std::get<std::string>(c.Value).c_str());
+      }
+    }
+  }
+  freexl_close(handle);
+
+  for (const std::string& bad : {std::string(), std::string("a/b"), std::string("[1]"), std::string(32, 'x')}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(XlsWorkbookStream({{bad, &first}}), TIoError);
+  }
+  EXPECT_THROW(XlsWorkbookStream({}), TIoError);
+}
+

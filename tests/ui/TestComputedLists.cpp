@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <random>
+#include <tuple>
 
 #include "TestMain.h"
 #include "WindowFixture.h"
@@ -58,7 +60,10 @@ QByteArray RunCli(const QStringList& More) {
 
 QStringList KeptNames(const SheetListModel& M) {
   QStringList Out;
-  M.forEachKept([&](const TMapUnionObject& O) { Out << QString::fromStdString(O.GetStandardMapUnion().Name); });
+  M.forEachKept([&](const TMapUnionObject& O) {
+    const std::string& Standard = O.GetStandardMapUnion().Name;
+    Out << QString::fromStdString(Standard.empty() ? O.GetCustomMapUnion().Name : Standard);
+  });
   return Out;
 }
 
@@ -87,40 +92,56 @@ class TestComputedLists : public QObject {
         // Every row ticked: nothing left.
         {{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, 11, true}},
     };
-    for (std::size_t c = 0; c < Cases.size(); ++c) {
-      TWindow W;
-      GenerateGrid(W);
-      SheetListView* Computed = W.List(1);
-      QVERIFY(Computed->Model()->source() != nullptr);
-      QCOMPARE(Computed->Model()->Count(), 24u);
-      const TStandardMapUnions Stored = W.Form->results().standard(TDatum::Beijing1954);
-      // The same items kept as items, in the list of the other datum's page.
-      SheetListView* Kept = W.List(2);
-      Kept->Model()->Assign(Computed->Model()->Items());
-      QVERIFY(Kept->Model()->source() == nullptr);
-      for (std::size_t r = 0; r < Cases[c].size(); ++r) {
-        const TRound& R = Cases[c][r];
-        for (SheetListView* L : {Computed, Kept}) {
-          for (int T : R.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
-          L->SetCurrentRow(R.Highlighted);
-          W.Dialogs->QuestionAnswers.push_back(R.Yes);
+    // The rectangle's grid on page 0 against page 1's list, the independent
+    // grid (6 by 4 sheets) on page 2 against the conversion page's list.
+    struct TKind {
+      int Page, List, Delete, KeptPage, KeptList, KeptDelete;
+      QString Status;
+    };
+    const std::vector<TKind> Kinds = {{0, 1, 1, 1, 2, 2, QStringLiteral("；导出将写入：北京54坐标系结果，24 幅")},
+                                      {2, 3, 3, 3, 4, 16, QStringLiteral("；导出将写入：独立坐标系结果，24 幅")}};
+    for (const TKind& K : Kinds) {
+      for (std::size_t c = 0; c < Cases.size(); ++c) {
+        TWindow W;
+        if (K.Page == 0)
+          GenerateGrid(W);
+        else
+          W.GenerateGrid(3000, 1600, 500, 400);
+        SheetListView* Computed = W.List(K.List);
+        QVERIFY(Computed->Model()->source() != nullptr);
+        QCOMPARE(Computed->Model()->Count(), 24u);
+        const TStandardMapUnions Stored = W.Form->results().standard(TDatum::Beijing1954);
+        const TCustomMapUnions StoredGrid = W.Form->results().custom();
+        // The same items kept as items, in a list of another page.
+        SheetListView* Kept = W.List(K.KeptList);
+        Kept->Model()->Assign(Computed->Model()->Items());
+        QVERIFY(Kept->Model()->source() == nullptr);
+        for (std::size_t r = 0; r < Cases[c].size(); ++r) {
+          const TRound& R = Cases[c][r];
+          for (SheetListView* L : {Computed, Kept}) {
+            for (int T : R.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
+            L->SetCurrentRow(R.Highlighted);
+            W.Dialogs->QuestionAnswers.push_back(R.Yes);
+          }
+          W.SetPage(K.Page);
+          W.Tool(K.Delete)->click();
+          W.SetPage(K.KeptPage);
+          W.Tool(K.KeptDelete)->click();
+          const QString Where = QStringLiteral("list %1 case %2 round %3").arg(K.List).arg(c).arg(r);
+          QVERIFY2(W.Texts(K.List) == W.Texts(K.KeptList), qPrintable(Where + u' ' + W.Texts(K.List).join(u',')));
+          QVERIFY2(Computed->CurrentRow() == Kept->CurrentRow(), qPrintable(Where));
+          for (std::size_t i = 0; i < Kept->Model()->Count(); ++i)
+            QVERIFY2(Computed->Model()->checked(i) == Kept->Model()->checked(i), qPrintable(Where));
+          QCOMPARE(KeptNames(*Computed->Model()), W.Texts(K.KeptList));
+          QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
+          QCOMPARE(W.Form->results().custom(), StoredGrid);
         }
-        W.SetPage(0);
-        W.Tool(1)->click();
-        W.SetPage(1);
-        W.Tool(2)->click();
-        const QString Where = QStringLiteral("case %1 round %2").arg(c).arg(r);
-        QVERIFY2(W.Texts(1) == W.Texts(2), qPrintable(Where + u' ' + W.Texts(1).join(u',')));
-        QVERIFY2(Computed->CurrentRow() == Kept->CurrentRow(), qPrintable(Where));
-        for (std::size_t i = 0; i < Kept->Model()->Count(); ++i)
-          QVERIFY2(Computed->Model()->checked(i) == Kept->Model()->checked(i), qPrintable(Where));
-        QCOMPARE(KeptNames(*Computed->Model()), W.Texts(2));
-        QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
+        QCOMPARE(W.Dialogs->Errors, QStringList());
+        // What the page exports is still the whole result, and the status says so.
+        const QString Status =
+            W.Form->findChild<QLabel*>(QStringLiteral("RzCheckList%1Status").arg(K.List))->text();
+        QVERIFY2(Status.endsWith(K.Status), qPrintable(Status));
       }
-      QCOMPARE(W.Dialogs->Errors, QStringList());
-      // What the page exports is still the whole result, and the status says so.
-      const QString Status = W.Form->findChild<QLabel*>(QStringLiteral("RzCheckList1Status"))->text();
-      QVERIFY2(Status.endsWith(QStringLiteral("；导出将写入：北京54坐标系结果，24 幅")), qPrintable(Status));
     }
   }
 
@@ -212,6 +233,56 @@ class TestComputedLists : public QObject {
         QVERIFY2(Mine[i] == Tool, qPrintable(QStringLiteral("%1 column %2: %3").arg(S.Name.c_str()).arg(i + 1).arg(QString(Cell))));
       }
     }
+  }
+
+  // The same for the independent grid: its plane MIF pair and workbook are
+  // the tool's, and the list's kept sheets its rows less the deleted ones.
+  void IndependentGridExportsAreThoseOfTheTool() {
+    QTemporaryDir Dir;
+    TWindow W;
+    W.Spin(30)->setValue(3);
+    W.Spin(31)->setValue(5);
+    W.GenerateGrid(3000, 1600, 500, 400);
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    SheetListModel* M = W.List(3)->Model();
+    QCOMPARE(M->Count(), 24u);
+    for (int T : {0, 7, 23}) M->SetChecked(static_cast<std::size_t>(T), true);
+    W.Dialogs->QuestionAnswers = {true};
+    W.Tool(3)->click();
+    const QStringList Job = {"grid", "--range", "0,0,3000,1600", "--step", "500,400", "--start", "3,5",
+                             "--naming", "rowcol", "--pattern", W.Get<QLineEdit>(QStringLiteral("RzEdit1"))->text()};
+    const auto Tool = [&Job](const QStringList& More) {
+      QProcess P;
+      P.start(QStringLiteral(VARNOLIX_CLI), Job + More);
+      if (!P.waitForFinished(60000) || P.exitCode() != 0) qWarning("varnolix-cli: %s", P.readAllStandardError().constData());
+      return P.readAllStandardOutput();
+    };
+    for (const auto& [Action, File, Format] : std::vector<std::tuple<QString, QString, QString>>{
+             {"N2", "grid.mif", "mif-plane"}, {"Excel1", "grid.xls", "xls"}}) {
+      const QString Mine = Dir.filePath(File), Theirs = Dir.filePath(QStringLiteral("cli-") + File);
+      W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Mine, 0});
+      W.Form->findChild<QAction*>(Action)->trigger();
+      QCOMPARE(W.Dialogs->Errors, QStringList());
+      Tool({"--format", Format, "-o", Theirs});
+      QVERIFY2(!Bytes(Theirs).isEmpty() && Bytes(Mine) == Bytes(Theirs), qPrintable(File));
+      if (Format == QStringLiteral("xls")) continue;
+      const auto Mid = [](QString F) { return F.replace(QStringLiteral(".mif"), QStringLiteral(".mid")); };
+      QVERIFY2(Bytes(Mid(Mine)) == Bytes(Mid(Theirs)), qPrintable(File));
+    }
+    const QList<QByteArray> Lines = Tool({"--format", "csv"}).trimmed().split('\n');
+    QCOMPARE(Lines.size(), 25);
+    QStringList Expected;
+    for (int Row = 0; Row < 24; ++Row)
+      if (Row != 0 && Row != 7 && Row != 23) {
+        const QList<QByteArray> Cells = Lines[Row + 1].trimmed().split(',');
+        Expected << QString::fromUtf8(Cells[0]);
+        const TCustomMapUnion S = M->object(static_cast<std::size_t>(Expected.size() - 1)).GetCustomMapUnion();
+        QCOMPARE(QByteArray::fromStdString(S.Name), Cells[0]);
+        QCOMPARE(QByteArray::number(S.MinX) + ',' + QByteArray::number(S.MinY) + ',' + QByteArray::number(S.MaxX) + ',' +
+                     QByteArray::number(S.MaxY),
+                 Cells.mid(1).join(','));
+      }
+    QCOMPARE(KeptNames(*M), Expected);
   }
 
   // The bit sets under the computed lists against a plain vector of flags,

@@ -32,5 +32,7 @@ TPointTable ReadWorkbookSheet(const std::string&, const std::string&) { Unavaila
 void WriteXlsxWithColumns(const std::string&, const std::string&, const TAppendedColumns&, const std::string&) {
   Unavailable("写 .xlsx 工作簿");
 }
+TWorkbookValues ReadWorkbookValues(const std::string&) { Unavailable("读 .xls 和 .ods 工作簿"); }
+void WriteOdsWorkbook(const TWorkbookValues&, const std::string&) { Unavailable("写 .ods 工作簿"); }
 
 }  // namespace varnolix

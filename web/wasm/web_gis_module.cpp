@@ -296,6 +296,8 @@ class TWebGisModule final : public TGisModule {
   TPointTable ReadWorkbookSheet(const std::string&, const std::string&) override {
     NeedsDesktop("读 .xlsx、.xls 和 .ods 工作簿 ");
   }
+  TWorkbookValues ReadWorkbookValues(const std::string&) override { NeedsDesktop("读 .xls 和 .ods 工作簿 "); }
+  std::string OdsWorkbookBytes(const TWorkbookValues&) override { NeedsDesktop("写 .ods 工作簿 "); }
 };
 
 TGisModule* WebGisModule() {

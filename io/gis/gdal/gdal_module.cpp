@@ -20,6 +20,8 @@ class TGdalModule final : public TGisModule {
   TPointTable ReadWorkbookSheet(const std::string& Path, const std::string& Sheet) override {
     return ReadWorkbookSheetWithGdal(Path, Sheet);
   }
+  TWorkbookValues ReadWorkbookValues(const std::string& Path) override { return ReadWorkbookValuesWithGdal(Path); }
+  std::string OdsWorkbookBytes(const TWorkbookValues& Workbook) override { return OdsWorkbookBytesWithGdal(Workbook); }
 };
 
 }  // namespace

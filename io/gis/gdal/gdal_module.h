@@ -13,5 +13,7 @@ std::unique_ptr<IGisSheetWriter> NewGdalSheetWriter(const std::string& FileName,
 TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& Options);
 std::unique_ptr<IAreaClipper> NewGdalAreaClipper(const TAreaShape& Shape);
 TPointTable ReadWorkbookSheetWithGdal(const std::string& Path, const std::string& Sheet);
+TWorkbookValues ReadWorkbookValuesWithGdal(const std::string& Path);
+std::string OdsWorkbookBytesWithGdal(const TWorkbookValues& Workbook);
 
 }  // namespace varnolix
