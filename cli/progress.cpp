@@ -10,10 +10,17 @@
 
 #include "cli/args.h"
 
+#ifdef __EMSCRIPTEN__
+// The page's progress display (web/wasm/entry.cpp): the line, and the
+// fraction done, or -1 when the total is unknown.
+extern "C" void varnolix_web_progress(const char* Line, double Fraction);
+#endif
+
 namespace varnolix::cli {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr char kClear[] = "\r\x1b[K";
 
 // While a line is on the terminal, SIGINT and SIGTERM first clear it and then
@@ -63,6 +70,8 @@ void WriteAll(std::string_view Text) {
   }
 }
 
+#endif
+
 std::string Grouped(std::uint64_t N) {
   std::string digits = std::to_string(N), out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -98,11 +107,13 @@ int Columns(std::string_view Text) {
   return n;
 }
 
+#ifndef __EMSCRIPTEN__
 int TerminalColumns() {
   struct winsize ws {};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
   return 80;
 }
+#endif
 
 }  // namespace
 
@@ -147,6 +158,51 @@ std::string TProgress::Line(std::uint64_t Done, std::uint64_t Total, double Seco
   return line;
 }
 
+#ifdef __EMSCRIPTEN__
+TProgress::TProgress(TProgressMode Mode, std::string_view Unit, std::uint64_t Total)
+    : Terminal_(false),
+      Forced_(Mode == TProgressMode::On),
+      Enabled_(Mode != TProgressMode::Off),
+      Unit_(Unit),
+      Total_(Total),
+      Start_(std::chrono::steady_clock::now()) {}
+
+TProgress::~TProgress() { Finish(); }
+
+void TProgress::SetTotal(std::uint64_t Total) {
+  Total_.store(Total, std::memory_order_relaxed);
+  if (Enabled_ && Total > kProgressThreshold) Draw();
+}
+
+void TProgress::Tick(std::uint64_t Items) {
+  // The clock is read every 64 items or more, a drawing four times a second.
+  SinceLook_ += Items;
+  if (SinceLook_ < 64) return;
+  SinceLook_ = 0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start_).count();
+  const bool big = Total_.load(std::memory_order_relaxed) > kProgressThreshold ||
+                   Done_.load(std::memory_order_relaxed) > kProgressThreshold;
+  if (!(Forced_ || big || seconds >= 1.0) || (LastDraw_ >= 0 && seconds - LastDraw_ < 0.25)) return;
+  LastDraw_ = seconds;
+  Draw();
+}
+
+void TProgress::Draw() {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start_).count();
+  const std::uint64_t done = Done_.load(std::memory_order_relaxed), total = Total_.load(std::memory_order_relaxed);
+  const std::string text = Line(done, total, seconds, Unit_, 0);
+  const double fraction =
+      total > 0 ? static_cast<double>(std::min(done, total)) / static_cast<double>(total) : -1.0;
+  varnolix_web_progress(text.c_str(), fraction);
+  Shown_ = true;
+}
+
+void TProgress::Finish() {
+  if (!Enabled_ || Stop_) return;
+  Stop_ = true;
+  if (Shown_) Draw();  // the last count
+}
+#else
 TProgress::TProgress(TProgressMode Mode, std::string_view Unit, std::uint64_t Total)
     : Terminal_(::isatty(STDERR_FILENO) == 1),
       Forced_(Mode == TProgressMode::On),
@@ -218,5 +274,6 @@ void TProgress::Finish() {
     Draw();  // the last count, so that a log ends with the whole figure
   }
 }
+#endif
 
 }  // namespace varnolix::cli

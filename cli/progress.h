@@ -8,6 +8,11 @@
 // or has run for a second; --progress shows it anyway (on a pipe or file as
 // one plain line a second), --no-progress never. A Ctrl-C or SIGTERM while the
 // line is on the terminal clears it before the program ends by the signal.
+//
+// The web edition has no threads and its page stands for the terminal: the
+// work itself draws the line, at most four times a second, and hands it with
+// the fraction done to the page (varnolix_web_progress) instead of standard
+// error.
 #pragma once
 
 #include <atomic>
@@ -39,7 +44,12 @@ class TProgress {
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
 
-  void Add(std::uint64_t Items = 1) { Done_.fetch_add(Items, std::memory_order_relaxed); }
+  void Add(std::uint64_t Items = 1) {
+    Done_.fetch_add(Items, std::memory_order_relaxed);
+#ifdef __EMSCRIPTEN__
+    if (Enabled_) Tick(Items);
+#endif
+  }
   void SetTotal(std::uint64_t Total);
   // Stops the timer and clears the line. Safe to call more than once.
   void Finish();
@@ -52,6 +62,11 @@ class TProgress {
  private:
   void Run();
   void Draw();
+#ifdef __EMSCRIPTEN__
+  void Tick(std::uint64_t Items);
+  std::uint64_t SinceLook_ = 0;  // items since the clock was last read
+  double LastDraw_ = -1;         // seconds after the start
+#endif
 
   const bool Terminal_;
   const bool Forced_;

@@ -1,6 +1,7 @@
-// The sheet lists of the window: a model over a contiguous vector of items, a
-// delegate that draws the striped rows, and the list view that puts them
-// together. One million items cost one vector, never one widget each.
+// The sheet lists of the window: a model over a contiguous vector of items or
+// over a grid whose rows it computes, a delegate that draws the striped rows,
+// and the list view that puts them together. A million items cost one vector,
+// never one widget each; a grid's million sheets a few bits each.
 #pragma once
 
 #include <QAbstractListModel>

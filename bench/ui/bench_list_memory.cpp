@@ -10,6 +10,8 @@
 //                                            5,000,000-sheet limit (30.9 million sheets)
 //   varnolix-bench-ui-memory 1:5000 --items  the same sheets kept as records and
 //                                            items, as the lists held them before
+//   varnolix-bench-ui-memory grid [--items]  the independent grid's generate command,
+//                                            2236 by 2236 sheets of 1 km (4,999,696)
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -22,14 +24,15 @@
 #include <optional>
 #include <sys/resource.h>
 
+#include "core/customgrid.h"
 #include "core/sheets.h"
 #include "ui/Controls.h"
-#include "ui/DatumPage.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultStore.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
+#include "ui/WindowPage.h"
 
 using namespace varnolix;
 
@@ -79,13 +82,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
   const bool Scale2000 = argc > 1 && std::strcmp(argv[1], "1:2000") == 0;
+  const bool Independent = argc > 1 && std::strcmp(argv[1], "grid") == 0;
   const bool Items = argc > 2 && std::strcmp(argv[2], "--items") == 0;
   const int Scale = Scale2000 ? 8 : 7;
 
   auto* Dialogs = new TBenchDialogs;
   MainWindow Window{std::unique_ptr<TDialogs>(Dialogs)};
-  auto* Page = Window.findChild<DatumPage*>(QStringLiteral("TabSheet2"));
-  SheetListPanel* Panel = Page->sheetPanel();
+  auto* Page = Window.findChild<WindowPage*>(Independent ? QStringLiteral("TabSheet4") : QStringLiteral("TabSheet2"));
+  auto* Panel = Page->findChild<SheetListPanel*>();
   SheetListView* List = Panel->list();
   Window.show();
   QApplication::processEvents();
@@ -94,7 +98,21 @@ int main(int argc, char** argv) {
   // Filled: from the command to the first rows on the screen.
   QElapsedTimer T;
   T.start();
-  if (Scale2000 || Items) {
+  if (Independent) {
+    const TPlaneRange Range{0, 0, 2236000, 2236000};
+    if (Items) {
+      TCustomResult R = PrepareCustomResult(CreateCustomMapUnions(Range, 1, 1, true, "[ROW]+[COL]", 1000, 1000).Sheets);
+      Window.results().show(std::move(R), *List->Model());
+    } else {
+      const double Fields[4] = {0, 0, 2236000, 2236000};
+      for (int i = 0; i < 4; ++i)
+        Window.findChild<NumericField*>(QStringLiteral("RzNumericEdit%1").arg(i + 5))->setValue(Fields[i]);
+      Window.findChild<SpinField*>(QStringLiteral("RzSpinEdit28"))->setValue(1000);
+      Window.findChild<SpinField*>(QStringLiteral("RzSpinEdit29"))->setValue(1000);
+      Window.findChild<QTabWidget*>(QStringLiteral("RzPageControl1"))->setCurrentIndex(3);
+      Window.generate();
+    }
+  } else if (Scale2000 || Items) {
     // The window's limit refuses 30.9 million sheets; the list is shown
     // the grid directly, as the generate command shows its result.
     const TStandardGrid Grid(kChina, Scale, true, TProjectionSettings{}, 40'000'000);
@@ -148,7 +166,8 @@ int main(int argc, char** argv) {
   (void)List->viewport()->grab();
   const double DeleteMs = Ms(T);
 
-  std::printf("scale %s%s: %zu sheets, %zu after the deletion\n", Scale2000 ? "1:2000" : "1:5000",
+  std::printf("%s%s: %zu sheets, %zu after the deletion\n",
+              Independent ? "independent grid" : Scale2000 ? "scale 1:2000" : "scale 1:5000",
               Items ? " (kept items)" : "", Count, static_cast<std::size_t>(List->Model()->Count()));
   std::printf("peak RSS %.1f MiB (window alone %.1f MiB; filled: peak %.1f, now %.1f MiB; at the end now %.1f MiB)\n",
               PeakMiB(), Baseline, FilledPeak, FilledNow, NowMiB());

@@ -47,30 +47,36 @@ std::string Preamble() {
 
 }  // namespace
 
-struct TDxfWriter::TImpl {
-  TOutputFile File;
-  TForm Form;
+struct TDxfBlockFormatter::TParts {
   TGbkConverter Converter;
-  std::string Buffer;  // the entities not yet written
   std::string Gbk;
   std::string FrameLayerGbk, LabelLayerGbk;
+};
 
-  TImpl(const std::string& FileName, TForm F) : File(FileName), Form(F) {
-    std::string preamble;
-    if (!Converter.ToGbk(Preamble(), preamble) || !Converter.ToGbk(kDxfFrameLayer, FrameLayerGbk) ||
-        !Converter.ToGbk(kDxfLabelLayer, LabelLayerGbk))
-      throw TIoError("无法写入文件 " + FileName + "：GBK 编码不可用");
-    Buffer = std::move(preamble);
-  }
+TDxfBlockFormatter::TDxfBlockFormatter(TDxfWriter::TForm Form, std::string Path)
+    : Form_(Form), Path_(std::move(Path)), Parts_(std::make_unique<TParts>()) {
+  if (!Parts_->Converter.ToGbk(kDxfFrameLayer, Parts_->FrameLayerGbk) ||
+      !Parts_->Converter.ToGbk(kDxfLabelLayer, Parts_->LabelLayerGbk))
+    throw TIoError("无法写入文件 " + Path_ + "：GBK 编码不可用");
+}
 
+TDxfBlockFormatter::~TDxfBlockFormatter() = default;
+TDxfBlockFormatter::TDxfBlockFormatter(TDxfBlockFormatter&&) noexcept = default;
+
+namespace {
+
+// Group codes and values into Out, as the drawing holds them.
+class TGroups {
+ public:
+  TGroups(std::string& Out, const std::string& Path) : Out_(Out), Path_(Path) {}
   void Group(int Code, std::string_view Value) {
-    Buffer += std::to_string(Code);
-    Buffer += "\r\n";
-    Buffer += Value;
-    Buffer += "\r\n";
+    Out_ += std::to_string(Code);
+    Out_ += "\r\n";
+    Out_ += Value;
+    Out_ += "\r\n";
   }
   void Number(int Code, double V) {
-    if (!std::isfinite(V)) throw TIoError("无法写入文件 " + File.Path() + "：坐标不是有限的数");
+    if (!std::isfinite(V)) throw TIoError("无法写入文件 " + Path_ + "：坐标不是有限的数");
     Group(Code, FormatShortest(V));
   }
   void Point(int Code, double X, double Y) {
@@ -79,29 +85,63 @@ struct TDxfWriter::TImpl {
     Number(Code + 20, 0);
   }
 
-  // One sheet: the closed polyline through Corners and the centred number.
-  void Sheet(std::string_view Name, const std::array<TPlanePoint, 4>& Corners) {
-    if (!Converter.ToGbk(Name, Gbk))
-      throw TIoError("无法写入文件 " + File.Path() + "：图幅号 " + std::string(Name) +
-                     " 含有 GBK 编码无法表示的字符");
-    Group(0, "POLYLINE"), Group(8, FrameLayerGbk), Group(66, "1"), Point(10, 0, 0), Group(70, "1");
-    for (const TPlanePoint& p : Corners) Group(0, "VERTEX"), Group(8, FrameLayerGbk), Point(10, p.X, p.Y);
-    Group(0, "SEQEND"), Group(8, FrameLayerGbk);
-    double minX = Corners[0].X, maxX = minX, minY = Corners[0].Y, maxY = minY;
-    for (const TPlanePoint& p : Corners) {
-      minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
-      minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
-    }
-    // A character of the standard font is about 0.7 of its height wide; the
-    // number takes at most 80% of the sheet's width and 20% of its height.
-    const double chars = static_cast<double>(std::max<std::size_t>(Gbk.size(), 1));
-    const double height = std::min(0.2 * (maxY - minY), 0.8 * (maxX - minX) / (0.7 * chars));
-    const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    Group(0, "TEXT"), Group(8, LabelLayerGbk), Point(10, cx, cy), Number(40, height > 0 ? height : 1);
-    Group(1, Gbk), Group(72, "1"), Point(11, cx, cy), Group(73, "2");
+ private:
+  std::string& Out_;
+  const std::string& Path_;
+};
+
+}  // namespace
+
+// One sheet: the closed polyline through Corners and the centred number.
+void TDxfBlockFormatter::Sheet(std::string_view Name, const std::array<TPlanePoint, 4>& Corners, std::string& Out) {
+  TParts& t = *Parts_;
+  if (!t.Converter.ToGbk(Name, t.Gbk))
+    throw TIoError("无法写入文件 " + Path_ + "：图幅号 " + std::string(Name) + " 含有 GBK 编码无法表示的字符");
+  TGroups g(Out, Path_);
+  g.Group(0, "POLYLINE"), g.Group(8, t.FrameLayerGbk), g.Group(66, "1"), g.Point(10, 0, 0), g.Group(70, "1");
+  for (const TPlanePoint& p : Corners) g.Group(0, "VERTEX"), g.Group(8, t.FrameLayerGbk), g.Point(10, p.X, p.Y);
+  g.Group(0, "SEQEND"), g.Group(8, t.FrameLayerGbk);
+  double minX = Corners[0].X, maxX = minX, minY = Corners[0].Y, maxY = minY;
+  for (const TPlanePoint& p : Corners) {
+    minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+    minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+  }
+  // A character of the standard font is about 0.7 of its height wide; the
+  // number takes at most 80% of the sheet's width and 20% of its height.
+  const double chars = static_cast<double>(std::max<std::size_t>(t.Gbk.size(), 1));
+  const double height = std::min(0.2 * (maxY - minY), 0.8 * (maxX - minX) / (0.7 * chars));
+  const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+  g.Group(0, "TEXT"), g.Group(8, t.LabelLayerGbk), g.Point(10, cx, cy), g.Number(40, height > 0 ? height : 1);
+  g.Group(1, t.Gbk), g.Group(72, "1"), g.Point(11, cx, cy), g.Group(73, "2");
+}
+
+void TDxfBlockFormatter::Add(const TStandardMapUnion& S, std::string& Out) {
+  if (Form_ == TDxfWriter::TForm::Plane) return Sheet(S.Name, {S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft}, Out);
+  const double w = DMSToDegrees(S.MinLon), e = DMSToDegrees(S.MaxLon);
+  const double s = DMSToDegrees(S.MinLat), n = DMSToDegrees(S.MaxLat);
+  Sheet(S.Name, {TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}}, Out);
+}
+
+void TDxfBlockFormatter::Add(const TCustomMapUnion& S, std::string& Out) {
+  if (Form_ != TDxfWriter::TForm::Plane)
+    throw TIoError("无法写入文件 " + Path_ + "：独立坐标系的图幅只有平面坐标");
+  Sheet(S.Name, {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
+                 TPlanePoint{S.MinX, S.MinY}},
+        Out);
+}
+
+struct TDxfWriter::TImpl {
+  TOutputFile File;
+  TDxfBlockFormatter Formatter;
+  std::string Buffer;  // the entities not yet written
+
+  TImpl(const std::string& FileName, TForm F) : File(FileName), Formatter(F, FileName) {
+    TGbkConverter converter;
+    if (!converter.ToGbk(Preamble(), Buffer)) throw TIoError("无法写入文件 " + FileName + "：GBK 编码不可用");
+  }
+  void Drain() {
     if (Buffer.size() >= (1u << 20)) Flush();
   }
-
   void Flush() {
     File.Write(Buffer);
     Buffer.clear();
@@ -109,29 +149,31 @@ struct TDxfWriter::TImpl {
 };
 
 TDxfWriter::TDxfWriter(const std::string& FileName, TForm Form) : Impl_(std::make_unique<TImpl>(FileName, Form)) {}
-
 TDxfWriter::~TDxfWriter() = default;
 
 void TDxfWriter::Add(const TStandardMapUnion& S) {
-  if (Impl_->Form == TForm::Plane) {
-    Impl_->Sheet(S.Name, {S.UpperLeft, S.UpperRight, S.LowerRight, S.LowerLeft});
-    return;
-  }
-  const double w = DMSToDegrees(S.MinLon), e = DMSToDegrees(S.MaxLon);
-  const double s = DMSToDegrees(S.MinLat), n = DMSToDegrees(S.MaxLat);
-  Impl_->Sheet(S.Name, {TPlanePoint{w, n}, TPlanePoint{e, n}, TPlanePoint{e, s}, TPlanePoint{w, s}});
+  Impl_->Formatter.Add(S, Impl_->Buffer);
+  Impl_->Drain();
 }
 
 void TDxfWriter::Add(const TCustomMapUnion& S) {
-  if (Impl_->Form != TForm::Plane)
-    throw TIoError("无法写入文件 " + Impl_->File.Path() + "：独立坐标系的图幅只有平面坐标");
-  Impl_->Sheet(S.Name, {TPlanePoint{S.MinX, S.MaxY}, TPlanePoint{S.MaxX, S.MaxY}, TPlanePoint{S.MaxX, S.MinY},
-                        TPlanePoint{S.MinX, S.MinY}});
+  Impl_->Formatter.Add(S, Impl_->Buffer);
+  Impl_->Drain();
+}
+
+TDxfBlockFormatter TDxfWriter::BlockFormatter() const {
+  return TDxfBlockFormatter(Impl_->Formatter.Form(), Impl_->Formatter.Path());
+}
+
+void TDxfWriter::AddBlock(std::string_view Bytes) {
+  Impl_->Flush();
+  Impl_->File.Write(Bytes);
 }
 
 void TDxfWriter::Commit() {
-  Impl_->Group(0, "ENDSEC");
-  Impl_->Group(0, "EOF");
+  TGroups g(Impl_->Buffer, Impl_->Formatter.Path());
+  g.Group(0, "ENDSEC");
+  g.Group(0, "EOF");
   Impl_->Flush();
   Impl_->File.Commit();
 }

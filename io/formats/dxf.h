@@ -15,6 +15,7 @@
 // the file and the cause.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ namespace varnolix {
 
 inline constexpr std::string_view kDxfFrameLayer = "图幅框";
 inline constexpr std::string_view kDxfLabelLayer = "图幅号";
+
+class TDxfBlockFormatter;
 
 // Streams sheets one at a time into a DXF drawing: construct, Add every
 // sheet, Commit. Memory does not grow with the number of sheets.
@@ -43,12 +46,37 @@ class TDxfWriter {
   void Add(const TStandardMapUnion& Sheet);
   // A sheet of an independent grid; plane form only.
   void Add(const TCustomMapUnion& Sheet);
+  // For sheets formatted apart (on other threads): a formatter of this
+  // writer's form, and the bytes it made, added in their order.
+  TDxfBlockFormatter BlockFormatter() const;
+  void AddBlock(std::string_view Bytes);
   // Ends the drawing and puts the file in place.
   void Commit();
 
  private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
+};
+
+// Formats sheets into the bytes of a drawing's entities, as TDxfWriter::Add
+// writes them; one per thread. Path names the file in messages.
+class TDxfBlockFormatter {
+ public:
+  TDxfBlockFormatter(TDxfWriter::TForm Form, std::string Path);
+  ~TDxfBlockFormatter();
+  TDxfBlockFormatter(TDxfBlockFormatter&&) noexcept;
+
+  void Add(const TStandardMapUnion& Sheet, std::string& Out);
+  void Add(const TCustomMapUnion& Sheet, std::string& Out);
+  TDxfWriter::TForm Form() const { return Form_; }
+  const std::string& Path() const { return Path_; }
+
+ private:
+  void Sheet(std::string_view Name, const std::array<TPlanePoint, 4>& Corners, std::string& Out);
+  struct TParts;
+  TDxfWriter::TForm Form_;
+  std::string Path_;
+  std::unique_ptr<TParts> Parts_;
 };
 
 }  // namespace varnolix

@@ -61,7 +61,7 @@ TGisModule* Open() {
     return module;  // kept open for the rest of the run
   }
   std::string text = "无法载入 GIS 模块 " + std::string(kGisModuleFileName) +
-                     "（shp、gpkg、fgb、kml 和区域文件都要用它）：";
+                     "（shp、gpkg、fgb、tab 和区域文件都要用它）：";
   text += why.empty() ? "在程序所在的文件夹和 ../lib/varnolix/ 中都找不到，请重新安装 varnolix" : why;
   throw TIoError(text);
 }

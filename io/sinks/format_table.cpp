@@ -56,10 +56,10 @@ std::vector<TFormatInfo> MakeTable() {
   t.push_back(NoAreaColumns(Row("geojson", "GeoJSON", {".geojson", ".json"}, {StandardSheets},
                                 [] { return NewGeoJsonSink(); })));
   t.push_back(Menu(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
-                                      [] { return NewMifSink(false); }))),
+                                 [] { return NewMifSink(false); }))),
                    TMenuEntry{"大地坐标", 'D', "N1", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
   t.push_back(Menu(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
-                                               {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))),
+                                          {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))),
                    TMenuEntry{"平面坐标", 'P', "N2", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
   t.push_back(Menu(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xls); }))),
@@ -76,8 +76,7 @@ std::vector<TFormatInfo> MakeTable() {
   t.push_back(Menu(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
                                           [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))),
                    TMenuEntry{"导出FlatGeobuf文件", 'F', "FlatGeobuf1", "", 0, "", false, "FlatGeobuf（*.fgb）|*.fgb", "", "", "", "正在导出FlatGeobuf……"}));
-  t.push_back(Menu(SheetArea(Clips(Params(Gis(File(Row("kml", "KML", {".kml"}, {StandardSheets},
-                                        [] { return NewGdalSink(TGdalFormat::Kml); })))))),
+  t.push_back(Menu(SheetArea(Clips(Params(File(Row("kml", "KML", {".kml"}, {StandardSheets}, [] { return NewKmlSink(); }))))),
                    TMenuEntry{"导出KML文件", 'K', "Kml1", "", 0, "", false, "KML（*.kml）|*.kml", "", kKmlOnlyCgcs2000, "", "正在导出KML……"}));
   t.push_back(Menu(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
                                     [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))),

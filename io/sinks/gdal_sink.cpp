@@ -1,4 +1,4 @@
-// The GIS datasets (Shapefile, GeoPackage, FlatGeobuf, KML, MapInfo TAB)
+// The GIS datasets (Shapefile, GeoPackage, FlatGeobuf, MapInfo TAB)
 // through the GIS module, sheet by sheet.
 #include <cstdio>
 #include <memory>

@@ -17,5 +17,6 @@ std::unique_ptr<ISheetSink> NewWorkbookSink(TWorkbookKind Kind);
 std::unique_ptr<ISheetSink> NewGdalSink(TGdalFormat Format);
 std::unique_ptr<ISheetSink> NewDxfSink(bool Plane);
 std::unique_ptr<ISheetSink> NewSvgSink();
+std::unique_ptr<ISheetSink> NewKmlSink();
 
 }  // namespace varnolix

@@ -66,13 +66,17 @@ TEST(SheetDriver, ManyThreadsWriteTheBytesOfOne) {
   const struct {
     std::string Format, Extension, Side;  // Side: the second file of the set
   } cases[] = {{"csv", ".csv", ""},        {"geojson", ".geojson", ""}, {"mif-plane", ".mif", ".mid"},
-               {"dxf-plane", ".dxf", ""}, {"svg", ".svg", ""},         {"xls", ".xls", ""}};
+               {"dxf-plane", ".dxf", ""}, {"svg", ".svg", ""},         {"xls", ".xls", ""},
+               {"kml", ".kml", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Format);
     TTempDir dir;
     std::vector<std::string> files[2];
     for (const unsigned threads : {1u, 4u}) {
-      const std::string out = dir / ("t" + std::to_string(threads) + c.Extension);
+      // The same name in two folders: a KML layer is named by its file.
+      const std::filesystem::path folder = dir / ("t" + std::to_string(threads));
+      std::filesystem::create_directory(folder);
+      const std::string out = (folder / ("sheets" + c.Extension)).string();
       TSheetRun run;
       run.Threads = threads;
       std::uint64_t done = 0;
@@ -94,7 +98,7 @@ TEST(SheetDriver, ManyThreadsWriteTheBytesOfOne) {
 // and nothing else is left beside it.
 const char* const kSomeFormats[][2] = {{"csv", ".csv"}, {"geojson", ".geojson"}, {"mif", ".mif"},
                                        {"xlsx", ".xlsx"}, {"dxf", ".dxf"},        {"svg", ".svg"},
-                                       {"shp", ".shp"},   {"gpkg", ".gpkg"}};
+                                       {"shp", ".shp"},   {"gpkg", ".gpkg"},  {"kml", ".kml"}};
 
 TEST(SheetDriver, AFailureOrACancelLeavesTheEarlierOutputWhole) {
   for (const auto& f : kSomeFormats) {

@@ -1,5 +1,6 @@
-// Jobs for the worker, from the page: run(args, inputs) resolves with the
-// tool's result; cancel() ends the running job at once.
+// Jobs for the worker, from the page: run(args, inputs, { onProgress })
+// resolves with the tool's result, and onProgress(line, fraction) hears of
+// long work meanwhile; cancel() ends the running job at once.
 export function makeJobs(workerSource) {
   const url = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
   let worker = null;
@@ -9,9 +10,13 @@ export function makeJobs(workerSource) {
   function start() {
     worker = new Worker(url);
     worker.onmessage = (event) => {
-      const { id, result, failure } = event.data;
+      const { id, result, failure, progress } = event.data;
       const job = waiting.get(id);
       if (!job) return;
+      if (progress) {
+        if (job.onProgress) job.onProgress(progress.line, progress.fraction);
+        return;
+      }
       waiting.delete(id);
       if (failure) job.reject(new Error(failure));
       else job.resolve(result);
@@ -20,10 +25,10 @@ export function makeJobs(workerSource) {
   start();
 
   return {
-    run(args, inputs = {}) {
+    run(args, inputs = {}, { onProgress = null } = {}) {
       const id = ++next;
       return new Promise((resolve, reject) => {
-        waiting.set(id, { resolve, reject });
+        waiting.set(id, { resolve, reject, onProgress });
         worker.postMessage({ id, args, inputs });
       });
     },

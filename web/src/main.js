@@ -80,11 +80,35 @@ let busyCount = 0;
 async function runJob(args, inputs, { label = '计算中…' } = {}) {
   ++busyCount;
   $('busy-text').textContent = label;
+  $('busy-progress').hidden = true;
+  $('busy-line').textContent = '';
   $('busy').hidden = false;
   try {
-    return await jobs.run(args, inputs);
+    return await jobs.run(args, inputs, { onProgress: showProgress });
   } finally {
-    if (--busyCount === 0) $('busy').hidden = true;
+    // (A cancel has set the count to 0 already.)
+    busyCount = Math.max(0, busyCount - 1);
+    if (busyCount === 0) $('busy').hidden = true;
+  }
+}
+
+// The tool's progress line of long work beside the cancel button, with a
+// bar of the fraction done where the total is known.
+function showProgress(line, fraction) {
+  const bar = $('busy-progress');
+  bar.hidden = !(fraction >= 0);
+  if (fraction >= 0) bar.value = fraction;
+  $('busy-line').textContent = line;
+}
+
+// Work started from an input: a cancel or a failure of the worker is said
+// next to that input, and what was shown before stays.
+async function guarded(box, work) {
+  try {
+    await work();
+  } catch (e) {
+    const cancelled = e && e.message === '已取消';
+    showMessage(box, cancelled ? '已取消，原有结果未改变' : `出错：${e && e.message ? e.message : e}`, cancelled ? 'info' : 'error');
   }
 }
 
@@ -253,7 +277,9 @@ async function findNumber(number, { updateAddress = true } = {}) {
 let lastList = null;  // { args, inputs, label } of the list shown, for the downloads
 const table = new VirtualTable($('list-table'));
 
-async function showList(args, inputs, label, messageBox) {
+// table: the result is a point table (its rows with the sheet numbers
+// added), which the tool writes as CSV only.
+async function showList(args, inputs, label, messageBox, { table: pointTable = false } = {}) {
   showMessage(messageBox, '');
   // Through a file, as the desktop writes one: the tool's standard output
   // reaches the page a byte at a time.
@@ -262,9 +288,12 @@ async function showList(args, inputs, label, messageBox) {
     showMessage(messageBox, toolMessage(r));
     return;
   }
+  // What the tool said on the way (how it read the axes of plane points).
+  if (r.stderr.trim()) showMessage(messageBox, toolMessage(r), 'info');
   const rows = csvRows(new TextDecoder().decode(r.files['list.csv']));
   table.show(rows.header, rows);
-  lastList = { args, inputs, label };
+  lastList = { args, inputs, label, table: pointTable };
+  fillDownloads(pointTable);
   $('list-summary').textContent = `${label}：${rows.length} 幅（${r.milliseconds.toFixed(0)} ms）`;
   resultSource.clear();
   const nameAt = rows.header.indexOf('图幅号');
@@ -285,6 +314,8 @@ async function showList(args, inputs, label, messageBox) {
     const first = rows.row(0).slice(nameAt + 1, nameAt + 5).map(Number);
     const last = rows.row(rows.length - 1).slice(nameAt + 1, nameAt + 5).map(Number);
     map.getView().fit([Math.min(first[0], last[0]), Math.min(first[1], last[1]), Math.max(first[2], last[2]), Math.max(first[3], last[3])], { padding: [40, 40, 40, 40], duration: 300 });
+  } else if (pointTable) {
+    await drawNumbers(rows);
   }
   $('downloads').hidden = false;
   selectPanel('list');
@@ -345,18 +376,83 @@ async function loadArea(file) {
   area = { name: file.name, geojson };
   $('area-name').textContent = file.name;
   $('clear-area').hidden = false;
-  await showList(areaArgs(), { 'area.geojson': geojson }, `范围文件 ${file.name} 的图幅`, 'area-message');
+  await guarded('area-message', () => showList(areaArgs(), { 'area.geojson': geojson }, `范围文件 ${file.name} 的图幅`, 'area-message'));
 }
 
 function areaArgs() {
   return ['sheets', '--area', 'area.geojson', ...commonArgs()];
 }
 
+// The sheets of a point table's sheet-number columns, drawn as the tool
+// parses the numbers.
+async function drawNumbers(rows) {
+  const columns = rows.header.map((h, i) => (h.startsWith('图幅号(') ? i : -1)).filter((i) => i >= 0);
+  const numbers = new Set();
+  for (let i = 0; i < rows.length && numbers.size < 20000; ++i) for (const c of columns) if (rows.row(i)[c]) numbers.add(rows.row(i)[c]);
+  if (numbers.size === 0) return;
+  const r = await runJob(['parse', ...numbers], {}, { label: '绘制图幅…' });
+  if (r.status !== 0) return;
+  resultSource.addFeatures(parseCsv(r.stdout).slice(1).filter((row) => row.length >= 6).map((row) => new Feature(rectangle(row.slice(2, 6).map(Number)))));
+  const e = resultSource.getExtent();
+  if (Number.isFinite(e[0])) map.getView().fit(e, { padding: [40, 40, 40, 40], maxZoom: 16, duration: 300 });
+}
+
 // ---------------------------------------------------------------- points
 
-function pointsArgs() {
+let pointsFile = null;  // { name, bytes } of a point file chosen or dropped
+
+// A first line of fields without digits is a header: the list is a point
+// table, whose columns the tool finds by their names.
+function hasHeader(line) {
+  return line.split(/[,\t]/).every((field) => !/[0-9]/.test(field));
+}
+
+// A line copied from a spreadsheet (tab-separated) as a CSV line.
+function csvLine(line) {
+  if (!line.includes('\t')) return line;
+  return line.split('\t').map((f) => (/[",]/.test(f) ? `"${f.replace(/"/g, '""')}"` : f)).join(',');
+}
+
+function planeArgs() {
+  if ($('points-kind').value !== 'plane') return [];
+  const axis = $('points-axis').value;
+  return ['--plane', ...(axis ? ['--axis', axis] : [])];
+}
+
+// A file's name as the tool's input, kept (the tool names it in its
+// messages and decides its form by its extension) unless it is one the job
+// writes.
+function inputName(name) {
+  name = name.replace(/[/\\]/g, '_');
+  if (name === '' || name === '.' || name === '..') return '点文件.csv';
+  return name === 'list.csv' || name.startsWith('varnolix.') ? `输入-${name}` : name;
+}
+
+// The job of the points: lines of LON,LAT as the tool's arguments; a point
+// table (a header line, plane coordinates, a file) as its point file, read
+// by the tool's own rules (columns by header, the axes of plane points).
+function pointsJob() {
+  if (pointsFile) {
+    return { args: ['locate', '--input', pointsFile.name, ...planeArgs(), ...commonArgs()], inputs: { [pointsFile.name]: pointsFile.bytes }, table: true };
+  }
   const lines = $('points').value.split(/\r?\n/).map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
-  return ['locate', ...commonArgs(), ...lines.map((l) => l.replace(/[\s;]+/g, ',').replace(/,+/g, ','))];
+  const plane = $('points-kind').value === 'plane';
+  const header = lines.length > 0 && hasHeader(lines[0]);
+  const fields = (l) => l.replace(/[\s;]+/g, ',').replace(/,+/g, ',');
+  if (!plane && !header) return { args: ['locate', ...commonArgs(), ...lines.map(fields)], inputs: {}, table: false };
+  const rows = header ? lines.map(csvLine) : ['X,Y', ...lines.map(fields)];
+  return { args: ['locate', '--input', '点列表.csv', ...planeArgs(), ...commonArgs()], inputs: { '点列表.csv': rows.join('\n') + '\n' }, table: true };
+}
+
+async function choosePointsFile(file) {
+  pointsFile = { name: inputName(file.name), bytes: new Uint8Array(await file.arrayBuffer()) };
+  $('points-name').textContent = file.name;
+}
+
+function showPointsKind() {
+  const plane = $('points-kind').value === 'plane';
+  $('points-axis-label').hidden = !plane;
+  $('points-label').textContent = plane ? '每行一个点：X,Y（米；第一行可为表头）' : '每行一个点：经度,纬度';
 }
 
 // ---------------------------------------------------------------- conversion
@@ -372,15 +468,20 @@ async function convertNumbers() {
 const DOWNLOADS = [
   { format: 'csv', extension: 'csv', label: 'CSV（Excel 可打开）', extra: ['--encoding', 'utf-8-bom'] },
   { format: 'geojson', extension: 'geojson', label: 'GeoJSON' },
+  { format: 'kml', extension: 'kml', label: 'KML（2000坐标系）' },
   { format: 'mif', extension: 'mif', label: 'MIF/MID' },
   { format: 'dxf', extension: 'dxf', label: 'DXF' },
   { format: 'svg', extension: 'svg', label: 'SVG 索引图' },
   { format: 'xls', extension: 'xls', label: 'Excel 工作簿（.xls）' },
 ];
 
-function fillDownloads() {
-  $('download-list').innerHTML = DOWNLOADS.map((d) => `<button type="button" data-format="${d.format}">${d.label}</button>`).join('')
-    + '<p class="hint">KML、Shapefile、GeoPackage、FlatGeobuf 和 .xlsx 由桌面版写出（网页版不带 GDAL）。</p>';
+// A point table is written back as CSV only; a list of sheets in every format.
+function fillDownloads(pointTable = false) {
+  const offered = pointTable ? DOWNLOADS.filter((d) => d.format === 'csv') : DOWNLOADS;
+  $('download-list').innerHTML = offered.map((d) => `<button type="button" data-format="${d.format}">${d.label}</button>`).join('')
+    + (pointTable
+      ? '<p class="hint">点表的结果为原表各行加上图幅号，写成 CSV。</p>'
+      : '<p class="hint">Shapefile、GeoPackage、FlatGeobuf、MapInfo TAB 和 .xlsx 由桌面版写出（网页版不带 GDAL）。</p>');
 }
 
 async function download(format) {
@@ -436,11 +537,24 @@ function wire() {
   for (const id of ['scale', 'datum', 'zone']) $(id).addEventListener('change', drawGrid);
   $('standard').addEventListener('change', () => { fillScales(); drawGrid(); });
   $('meridian').addEventListener('change', drawGrid);
-  $('search-form').addEventListener('submit', (e) => { e.preventDefault(); findNumber($('search').value); });
-  $('rect-form').addEventListener('submit', (e) => { e.preventDefault(); showList(rectangleArgs(), {}, '范围图幅', 'rect-message'); });
-  $('points-form').addEventListener('submit', (e) => { e.preventDefault(); showList(pointsArgs(), {}, '各点所在图幅', 'points-message'); });
-  $('convert-form').addEventListener('submit', (e) => { e.preventDefault(); convertNumbers(); });
-  $('download-list').addEventListener('click', (e) => { const f = e.target.dataset && e.target.dataset.format; if (f) download(f); });
+  $('search-form').addEventListener('submit', (e) => { e.preventDefault(); guarded('search-message', () => findNumber($('search').value)); });
+  $('rect-form').addEventListener('submit', (e) => { e.preventDefault(); guarded('rect-message', () => showList(rectangleArgs(), {}, '范围图幅', 'rect-message')); });
+  $('points-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    const job = pointsJob();
+    guarded('points-message', () => showList(job.args, job.inputs, '各点所在图幅', 'points-message', { table: job.table }));
+  });
+  $('points-kind').addEventListener('change', showPointsKind);
+  $('points-file').addEventListener('change', (e) => { if (e.target.files[0]) choosePointsFile(e.target.files[0]); e.target.value = ''; });
+  $('points').addEventListener('input', () => { pointsFile = null; $('points-name').textContent = ''; });
+  $('points').addEventListener('dragover', (e) => { e.preventDefault(); e.stopPropagation(); });
+  $('points').addEventListener('drop', (e) => {
+    e.preventDefault();
+    e.stopPropagation();
+    if (e.dataTransfer.files[0]) choosePointsFile(e.dataTransfer.files[0]);
+  });
+  $('convert-form').addEventListener('submit', (e) => { e.preventDefault(); guarded('convert-message', convertNumbers); });
+  $('download-list').addEventListener('click', (e) => { const f = e.target.dataset && e.target.dataset.format; if (f) guarded('download-message', () => download(f)); });
   $('cancel').addEventListener('click', () => { jobs.cancel(); busyCount = 0; $('busy').hidden = true; });
   $('pick-scales').addEventListener('click', (e) => {
     const tr = e.target.closest('tr[data-scale]');
@@ -455,7 +569,7 @@ function wire() {
     const file = e.dataTransfer.files[0];
     if (file) { selectPanel('rect'); loadArea(file); }
   });
-  map.on('singleclick', (e) => pickPoint(+e.coordinate[0].toFixed(6), +e.coordinate[1].toFixed(6)));
+  map.on('singleclick', (e) => guarded('pick-message', () => pickPoint(+e.coordinate[0].toFixed(6), +e.coordinate[1].toFixed(6))));
   // Ctrl (⌘) and drag draws the rectangle of a list.
   const box = new DragBox({ condition: platformModifierKeyOnly });
   box.on('boxend', () => {
@@ -463,13 +577,13 @@ function wire() {
     $('lower-left').value = `${w.toFixed(6)},${s.toFixed(6)}`;
     $('upper-right').value = `${e.toFixed(6)},${n.toFixed(6)}`;
     selectPanel('rect');
-    showList(rectangleArgs(), {}, '范围图幅', 'rect-message');
+    guarded('rect-message', () => showList(rectangleArgs(), {}, '范围图幅', 'rect-message'));
   });
   map.addInteraction(box);
-  window.addEventListener('hashchange', followAddress);
+  window.addEventListener('hashchange', () => guarded('pick-message', followAddress));
   selectPanel('pick');
   drawGrid();
-  followAddress();
+  guarded('pick-message', followAddress);
 }
 
 wire();

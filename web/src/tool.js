@@ -8,9 +8,13 @@ export async function loadTool(createVarnolix) {
   // progress line of its own).
   let out = [];
   let err = [];
+  let progress = null;
   const module = await createVarnolix({
     stdout: (byte) => out.push(byte),
     stderr: (byte) => err.push(byte),
+    // The tool's progress line of long work, with the fraction done (-1:
+    // the total is not known), while the job runs.
+    onProgress: (line, fraction) => progress && progress(line, fraction),
   });
   const utf8 = new TextDecoder();
   const FS = module.FS;
@@ -18,9 +22,11 @@ export async function loadTool(createVarnolix) {
   let jobs = 0;
 
   // Runs one job in a fresh folder of the in-memory file system. inputs: an
-  // object of file name → text or Uint8Array, written into the folder first.
+  // object of file name → text or Uint8Array, written into the folder first;
+  // onProgress(line, fraction), if given, hears of long work as it goes.
   // Gives { status, stdout, stderr, files: { name → Uint8Array } }.
-  function run(args, inputs = {}) {
+  function run(args, inputs = {}, onProgress = null) {
+    progress = onProgress;
     const dir = `/job/${++jobs}`;
     FS.mkdir(dir);
     FS.chdir(dir);
@@ -42,6 +48,7 @@ export async function loadTool(createVarnolix) {
       if (e && e.name === 'ExitStatus') status = e.status;
       else throw e;
     } finally {
+      progress = null;
       argv.forEach((p) => module._free(p));
       module._free(table);
     }

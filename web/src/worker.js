@@ -11,7 +11,9 @@ self.onmessage = async (event) => {
   try {
     const tool = await ready;
     const started = performance.now();
-    const result = tool.run(args, inputs || {});
+    // Messages leave the worker while the job still runs: the page shows
+    // the progress as it comes.
+    const result = tool.run(args, inputs || {}, (line, fraction) => self.postMessage({ id, progress: { line, fraction } }));
     result.milliseconds = performance.now() - started;
     const transfer = Object.values(result.files).map((f) => f.buffer);
     self.postMessage({ id, result }, transfer);

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
-import { comparable, sameButLastBits } from './compare.mjs';
+import { comparable, kmlCornersApart, sameButLastBits } from './compare.mjs';
 
 const [webDir, nativeCli, screenshots] = process.argv.slice(2).map((p) => p && resolve(p));
 const browserPath = process.env.VARNOLIX_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
@@ -128,6 +128,7 @@ await check('a typed rectangle lists its sheets; every download equals the deskt
   const downloads = [
     { format: 'csv', files: ['varnolix.csv'], extra: ['--encoding', 'utf-8-bom'] },
     { format: 'geojson', files: ['varnolix.geojson'] },
+    { format: 'kml', files: ['varnolix.kml'] },
     { format: 'mif', files: ['varnolix.mif', 'varnolix.mid'] },
     { format: 'dxf', files: ['varnolix.dxf'] },
     { format: 'svg', files: ['varnolix.svg'] },
@@ -147,6 +148,10 @@ await check('a typed rectangle lists its sheets; every download equals the deskt
     for (const f of d.files) {
       if (!got[f]) throw new Error(`${d.format}: no download ${f}`);
       if (got[f].equals(want.files[f])) continue;
+      if (f.endsWith('.kml') && kmlCornersApart(got[f].toString('utf8'), want.files[f].toString('utf8')) !== null) {
+        notes.push(`${f}: equal but for the 15th digit of some projected corners`);
+        continue;
+      }
       if (sameButLastBits(comparable(f, got[f]), comparable(f, want.files[f]))) {
         notes.push(`${f}: equal but for the last digits of some numbers`);
         continue;
@@ -215,6 +220,115 @@ await check('a list of 100,000 sheets is generated and shown, and scrolls', asyn
   const middle = await page.textContent('.vt-rows tr:first-child td:first-child');
   if (!/^[A-Z]\d\d/.test(middle)) throw new Error(`row in the middle: ${middle}`);
   console.log(`     ${count} sheets generated and shown in ${shownAfter} ms`);
+});
+
+await check('KML downloads as the desktop tool writes it, and of an old datum the tool\'s refusal shows', async () => {
+  // Every byte, the projected corners among its attributes included.
+  await open();
+  await page.click('#tab-rect');
+  await page.fill('#lower-left', '116,39.5');
+  await page.fill('#upper-right', '116.5,40');
+  await page.click('#generate');
+  await page.waitForFunction(() => !document.querySelector('#downloads').hidden);
+  const arrived = page.waitForEvent('download');
+  await page.click('#download-list button[data-format=kml]');
+  const got = readFileSync(await (await arrived).path());
+  const want = native([...rectArgs, '--format', 'kml', '-o', 'varnolix.kml']).files['varnolix.kml'];
+  const corners = kmlCornersApart(got.toString('utf8'), want.toString('utf8'));
+  if (corners === null) throw new Error('the KML differs from the desktop tool\'s');
+  console.log(`     KML: every byte the desktop tool's${corners ? ` but the 15th digit of ${corners} projected corners` : ''}`);
+  await open();
+  await page.selectOption('#datum', 'bj54');
+  await page.click('#tab-rect');
+  await page.fill('#lower-left', '116,39.5');
+  await page.fill('#upper-right', '116.2,39.6');
+  await page.click('#generate');
+  await page.waitForFunction(() => !document.querySelector('#downloads').hidden);
+  await page.click('#download-list button[data-format=kml]');
+  await page.waitForFunction(() => document.querySelector('#download-message').textContent !== '');
+  const refusal = native(['sheets', '--lower-left', '116,39.5', '--upper-right', '116.2,39.6', '--scale', '1:1万', '--datum', 'bj54', '--format', 'kml', '-o', 'x.kml']);
+  expectEqual(await page.textContent('#download-message'), refusal.stderr.replace(/^varnolix-cli: /gm, '').trim(), 'refusal');
+});
+
+await check('plane X/Y points follow the tool\'s axis rules: found by their values, said next to the input, refused when unclear', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'varnolix-points-'));
+  await open();
+  await page.fill('#meridian', '117');
+  await page.click('#tab-points');
+  await page.selectOption('#points-kind', 'plane');
+  // Northing first, as surveyors write it, with the zone number in the easting.
+  const typed = '4420000 39451900\n4425000 39452000';
+  await page.fill('#points', typed);
+  await page.click('#locate');
+  await page.waitForFunction(() => /各点所在图幅：2 幅/.test(document.querySelector('#list-summary').textContent));
+  writeFileSync(join(dir, 'p.csv'), 'X,Y\n4420000,39451900\n4425000,39452000\n');
+  const common = ['--scale', '1:1万', '--standard', 'new', '--datum', 'cgcs2000', '--zone', '3', '--central-meridian', '117'];
+  const want = native(['locate', '--input', join(dir, 'p.csv'), '--plane', ...common]);
+  const rows = await page.$$eval('#list-table .vt-rows tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent).join(',')));
+  expectEqual(rows.join('\n'), want.stdout.trim().split('\n').slice(1).join('\n'), 'sheets of the plane points');
+  expectEqual(await page.textContent('#points-message'), want.stderr.replace(/^varnolix-cli: /gm, '').trim(), 'the axes as the tool read them');
+  // Easting first when asked.
+  await page.click('#tab-points');
+  await page.selectOption('#points-axis', 'en');
+  await page.fill('#points', 'X,Y\n451900,4420000');
+  await page.click('#locate');
+  await page.waitForFunction(() => /各点所在图幅：1 幅/.test(document.querySelector('#list-summary').textContent));
+  writeFileSync(join(dir, 'q.csv'), 'X,Y\n451900,4420000\n');
+  const en = native(['locate', '--input', join(dir, 'q.csv'), '--plane', '--axis', 'en', ...common]).stdout.trim().split('\n')[1];
+  expectEqual(await page.$$eval('#list-table .vt-rows tr td', (tds) => tds.map((t) => t.textContent).join(',')), en, 'easting first');
+  // Values that tell nothing: the tool's refusal next to the list, the list shown before kept.
+  await page.click('#tab-points');
+  await page.selectOption('#points-axis', '');
+  await page.fill('#points', '300000,400000');
+  await page.click('#locate');
+  await page.waitForFunction(() => document.querySelector('#points-message').classList.contains('error'));
+  writeFileSync(join(dir, 'r.csv'), 'X,Y\n300000,400000\n');
+  const refused = native(['locate', '--input', join(dir, 'r.csv'), '--plane', ...common]);
+  expectEqual(refused.status, 1, 'the desktop tool refuses');
+  expectEqual(await page.textContent('#points-message'), refused.stderr.replace(/^varnolix-cli: /gm, '').trim().replace(join(dir, 'r.csv'), '点列表.csv'), 'refusal');
+  if (!/各点所在图幅：1 幅/.test(await page.textContent('#list-summary'))) throw new Error('the list shown before was lost');
+  // A point table with a header of longitude and latitude, as the tool reads one.
+  await page.selectOption('#points-kind', 'lonlat');
+  await page.fill('#points', '点名,经度,纬度\nA,116.45,39.92\nB,117:10:30,31.5');
+  await page.click('#locate');
+  await page.waitForFunction(() => /各点所在图幅：2 幅/.test(document.querySelector('#list-summary').textContent));
+  writeFileSync(join(dir, 't.csv'), '点名,经度,纬度\nA,116.45,39.92\nB,117:10:30,31.5\n');
+  const table = native(['locate', '--input', join(dir, 't.csv'), ...common]).stdout.trim().split('\n').slice(1).join('\n');
+  const shown = await page.$$eval('#list-table .vt-rows tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent).join(',')));
+  expectEqual(shown.join('\n'), table, 'the point table');
+  expectEqual(await page.$$eval('#download-list button', (bs) => bs.map((b) => b.dataset.format).join(',')), 'csv', 'a point table downloads as CSV');
+  rmSync(dir, { recursive: true, force: true });
+});
+
+await check('long work shows the tool\'s progress with a percentage and is cancelled, the list shown before kept', async () => {
+  await open();
+  await page.click('#tab-rect');
+  await page.fill('#lower-left', '116,39.5');
+  await page.fill('#upper-right', '116.5,40');
+  await page.click('#generate');
+  await page.waitForFunction(() => /范围图幅：\d+ 幅/.test(document.querySelector('#list-summary').textContent));
+  const before = await page.textContent('#list-summary');
+  // Some 600,000 sheets of 1:5000: seconds of work in the worker.
+  await page.click('#tab-rect');
+  await page.selectOption('#scale', '1:5000');
+  await page.fill('#lower-left', '100,24');
+  await page.fill('#upper-right', '124,40');
+  await page.click('#generate');
+  await page.waitForFunction(() => !document.querySelector('#busy-progress').hidden && document.querySelector('#busy-progress').value > 0, null, { timeout: 30000 });
+  const line = await page.textContent('#busy-line');
+  if (!/^已处理 [\d,]+ \/ [\d,]+ 幅（\d+\.\d%）/.test(line)) throw new Error(`progress line: ${line}`);
+  await page.click('#cancel');
+  await page.waitForFunction(() => document.querySelector('#busy').hidden);
+  expectEqual(await page.textContent('#rect-message'), '已取消，原有结果未改变', 'said next to the input');
+  expectEqual(await page.textContent('#list-summary'), before, 'the list shown before');
+  // The worker is ready again.
+  await page.selectOption('#scale', '1:1万');
+  await page.click('#tab-rect');
+  await page.fill('#lower-left', '116,39.5');
+  await page.fill('#upper-right', '116.2,39.6');
+  await page.click('#generate');
+  await page.waitForFunction((b) => document.querySelector('#list-summary').textContent !== b, before, { timeout: 30000 });
+  console.log(`     progress seen: ${line}`);
 });
 
 await check('the page opened from the file system works', async () => {

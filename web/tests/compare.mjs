@@ -27,3 +27,25 @@ export function comparable(name, bytes) {
     + 'for s in b.sheets():\n    for r in range(s.nrows): print(repr(s.row_values(r)))';
   return execFileSync('/usr/bin/python3', ['-c', dump], { input: Buffer.from(bytes) }).toString();
 }
+
+// KML carries the projected corners (its attributes X1 … Y4) with 15
+// significant digits, where a corner whose double differs in its last bits
+// can round to a 15th digit one apart. The number of corners that do, when
+// every other byte of the two files is equal; null when anything else
+// differs.
+export function kmlCornersApart(a, b) {
+  const la = a.split('\n'), lb = b.split('\n');
+  if (la.length !== lb.length) return null;
+  const corner = /^\t\t<SimpleData name="[XY][1-4]">(-?\d+(?:\.\d+)?)<\/SimpleData>$/;
+  let apart = 0;
+  for (let i = 0; i < la.length; ++i) {
+    if (la[i] === lb[i]) continue;
+    const x = la[i].match(corner), y = lb[i].match(corner);
+    if (!x || !y || la[i].replace(x[1], '') !== lb[i].replace(y[1], '')) return null;
+    const u = Number(x[1]), v = Number(y[1]);
+    const unit = 10 ** (Math.floor(Math.log10(Math.max(Math.abs(u), Math.abs(v)))) - 14);
+    if (Math.abs(u - v) > unit * 1.5) return null;
+    ++apart;
+  }
+  return apart;
+}

@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { loadTool } from '../src/tool.js';
-import { comparable, sameButLastBits } from './compare.mjs';
+import { comparable, kmlCornersApart, sameButLastBits } from './compare.mjs';
 
 const [modulePath, nativeCli] = process.argv.slice(2).map((p) => resolve(p));
 const require = createRequire(import.meta.url);
@@ -26,6 +26,9 @@ const jobs = [
   { args: ['sheets', '--lower-left', '110,30', '--upper-right', '111,31', '--scale', '1:25000', '-o', 'out.dxf'] },
   { args: ['sheets', '--lower-left', '110,30', '--upper-right', '111,31', '--scale', '1:25000', '-o', 'out.svg'] },
   { args: ['sheets', '--lower-left', '110,30', '--upper-right', '111,31', '--scale', '1:25000', '-o', 'out.xls'] },
+  { args: ['sheets', '--lower-left', '110,30', '--upper-right', '111,31', '--scale', '1:25000', '--datum', 'cgcs2000', '-o', 'out.kml'] },
+  { args: ['sheets', '--lower-left', '116,39', '--upper-right', '116.1,39.1', '--scale', '1:5000', '--datum', 'cgcs2000', '--standard', 'old',
+    '--omit', '39000000,0', '--central-meridian', '117', '--sheet-area', '-o', '图幅 1.kml'] },
   { args: ['sheets', '--lower-left', '116:20:00', '--upper-right', '116:40:30', '--scale', '1:5000', '--omit', '400000,4000000', '--central-meridian', '117', '-o', 'out.csv'] },
   { args: ['sheets', '--lower-left', '116,39', '--upper-right', '116.2,39.1', '--scale', '1:5000', '--format', 'csv', '--encoding', 'utf-8-bom', '-o', 'out.csv'] },
   { args: ['parse', 'J50G003040', 'J-50-5-(24)', 'J50', 'J-50-A'] },
@@ -34,6 +37,12 @@ const jobs = [
   { args: ['convert', '--to', 'new', '--scale', '1:5000', '--input', 'numbers.txt', '-o', 'out.csv'],
     inputs: { 'numbers.txt': 'J-50-5-(24)\r\nJ-50-6-(1)\r\n' } },
   { args: ['locate', '--scale', '1:5000', '116.4,39.9', '116:28:25.5,39:54:00', '-o', 'out.csv'] },
+  { args: ['locate', '--input', '点.csv', '--scale', '1:10000,1:2000', '--datum', 'cgcs2000', '-o', 'out.csv'],
+    inputs: { '点.csv': '点名,经度,纬度\r\n甲,116.45,39.92\r\n乙,117°10′30″,31.5\r\n' } },
+  { args: ['locate', '--input', 'xy.csv', '--plane', '--central-meridian', '117', '--datum', 'cgcs2000', '-o', 'out.csv'],
+    inputs: { 'xy.csv': 'X,Y\n4420000,39451900\n4425000,39452000\n' } },
+  { args: ['locate', '--input', 'xy.csv', '--plane', '--central-meridian', '117', '--datum', 'cgcs2000'],
+    inputs: { 'xy.csv': 'X,Y\n300000,400000\n' } },
   { args: ['project', '--datum', 'bj54', '116.4,39.9', '120,30'] },
   { args: ['project', '--datum', 'cgcs2000', '--zone', '6', '116.4,39.9', '120,30'] },
   { args: ['unproject', '--datum', 'cgcs2000', '--central-meridian', '117', '39446562.93,4420541.41'] },
@@ -68,7 +77,9 @@ for (const job of jobs) {
     if (!web.files[f]) continue;
     const a = readFileSync(join(dir, f));
     const b = Buffer.from(web.files[f]);
-    if (!a.equals(b) && sameButLastBits(comparable(f, a), comparable(f, b))) {
+    if (!a.equals(b) && f.endsWith('.kml') && kmlCornersApart(a.toString('utf8'), b.toString('utf8')) !== null) {
+      notes.push(f);
+    } else if (!a.equals(b) && sameButLastBits(comparable(f, a), comparable(f, b))) {
       notes.push(f);
     } else if (!a.equals(b)) {
       let at = 0;

@@ -8,6 +8,13 @@
 
 #include "cli/tool.h"
 
+// The progress line of long work (cli/progress.h), handed to the page: the
+// worker gives the module an onProgress function (web/src/tool.js), which
+// shows the line and the fraction done beside the cancel button.
+EM_JS(void, varnolix_web_progress, (const char* Line, double Fraction), {
+  if (Module['onProgress']) Module['onProgress'](UTF8ToString(Line), Fraction);
+});
+
 extern "C" EMSCRIPTEN_KEEPALIVE int varnolix_run(int Count, char** Arguments) {
   static const bool prepared = (varnolix::cli::PrepareProcess(), true);
   (void)prepared;

@@ -289,7 +289,7 @@ class TWebGisModule final : public TGisModule {
  public:
   std::unique_ptr<IGisSheetWriter> NewSheetWriter(const std::string&, TGdalSheetWriter::TRecords,
                                                   const TGdalExportOptions&) override {
-    NeedsDesktop("写 Shapefile、GeoPackage、FlatGeobuf 和 KML ");
+    NeedsDesktop("写 Shapefile、GeoPackage、FlatGeobuf 和 MapInfo TAB ");
   }
   TAreaFile ReadAreaFile(const TAreaReadOptions& Options) override { return ReadGeoJsonArea(Options); }
   std::unique_ptr<IAreaClipper> NewAreaClipper(const TAreaShape&) override { NeedsDesktop("按范围裁切图幅（--clip）"); }
