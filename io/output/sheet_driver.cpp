@@ -113,6 +113,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
           if (B.Formatter) {
             B.Bytes.Main.Clear();
             B.Bytes.Side.Clear();
+            B.Bytes.Tally = 0;
             TToFormatter f(*B.Formatter, B.Bytes);
             Sheets.Walk(first, last, f);
           } else {

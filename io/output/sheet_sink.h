@@ -101,6 +101,7 @@ struct TSheetBlock {
   std::uint64_t Sheets = 0;
   TByteBuffer Main;
   TByteBuffer Side;
+  std::uint64_t Tally = 0;  // what the formatter counts besides (an index map's sheets without a number)
 };
 
 // Formats sheets into a block; one per worker thread.
