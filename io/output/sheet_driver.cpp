@@ -133,6 +133,8 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
         });
   }
   CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
+  CheckCancel(Run);
   Sink.Commit();
   abort.Done();
 }
@@ -176,6 +178,8 @@ void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TShe
     }
   });
   ReportProgress(Run, pending);
+  CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
   CheckCancel(Run);
   Sink.Commit();
   abort.Done();

@@ -74,6 +74,7 @@ class TGdalSink final : public ISheetSink {
   }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override { Writer_.reset(); }
+  std::vector<std::string> Replaces(const std::string& Output) const override { return DatasetFiles(Format_, Output); }
 
  private:
   TGdalFormat Format_;

@@ -134,6 +134,9 @@ class TestGisExports : public QObject {
         {2, "Kml1", "cgcs.kml", "WGS 84"},
         {3, "GeoPackage1", "grid.gpkg", ""},
         {3, "Shapefile1", "grid.shp", ""},
+        // The entry the format table added: MapInfo TAB.
+        {0, "Tab1", "bj.tab", "Beijing 1954"},
+        {3, "Tab1", "grid.tab", ""},
     };
     for (const Case& C : Cases) {
       W.SetTab(C.Tab);
@@ -148,7 +151,8 @@ class TestGisExports : public QObject {
       QVERIFY2(R.Status == 0, qPrintable(R.Out));
       QVERIFY2(R.Out.contains(QStringLiteral("Feature Count: %1").arg(Names.size())), qPrintable(C.File));
       // The first sheet's number, Chinese field names and values intact.
-      const bool Shp = C.File.endsWith(QStringLiteral(".shp"));
+      // The dBASE and MapInfo tables carry ASCII field names.
+      const bool Shp = C.File.endsWith(QStringLiteral(".shp")) || C.File.endsWith(QStringLiteral(".tab"));
       const QString NumberField = Shp ? QStringLiteral("NUMBER") : C.File.endsWith(QStringLiteral(".kml")) ? QStringLiteral("Name") : QStringLiteral("图幅号");
       QVERIFY2(R.Out.contains(QStringLiteral("  %1 (String) = %2").arg(NumberField, Names[0])), qPrintable(R.Out.left(3000)));
       if (C.Tab != 3 && !C.File.endsWith(QStringLiteral(".kml"))) {
@@ -321,7 +325,7 @@ print(len(msp.query('POLYLINE[layer=="邻带方里网"]')) > 0, [t.dxf.text for 
     W.SetTab(2);
     QVERIFY(W.Get<QAction>(QStringLiteral("Kml1"))->isEnabled());
     W.SetTab(0);
-    QMetaObject::invokeMethod(W.Form.get(), "exportGis", Q_ARG(int, 3));
+    QMetaObject::invokeMethod(W.Form.get(), "exportAs", Q_ARG(QString, QStringLiteral("kml")));
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("WGS 84")));
