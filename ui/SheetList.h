@@ -61,7 +61,7 @@ class SheetListModel : public QAbstractListModel {
   // Shows every item of Source, unticked, in its order, in place of the
   // list's items.
   void assign(std::shared_ptr<const TListSource> Source);
-  // True while the items are those of the last Assign: none added or
+  // True while the items are those of the last assign: none added or
   // removed since.
   bool pristine() const { return Pristine_; }
   void clear() { assign(std::vector<TSheetListItem>{}); }
