@@ -55,7 +55,7 @@ std::vector<TFormatInfo> MakeTable() {
   t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xlsx); }))));
   t.push_back(SheetArea(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
-                                                    [] { return NewGdalSink(TGdalFormat::Shapefile); }))))),
+                                                    [] { return NewShapefileSink(); }))))),
                         {"gbk", "utf-8"})));
   t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},
                                           [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))));
