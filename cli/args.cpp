@@ -235,8 +235,9 @@ TSheetOptions ReadSheetOptions(const TArgs& Args, TFormatUse Use, bool ScaleList
   if (!o.NewStandard)
     for (const int scale : o.Scales) RequireNewStandardScale(scale, "旧标准（--standard old）");
   o.Projection = ReadProjectionSettings(Args);
-  // The corners of standard sheets may go into a local system instead of a zone.
-  if (Use == TFormatUse::StandardSheets) {
+  // The corners of standard sheets may go into a local system instead of a
+  // zone; an independent grid may name one as its coordinate system.
+  if (Use == TFormatUse::StandardSheets || Use == TFormatUse::PlaneGrid) {
     o.Projection.Local = LocalSystemOptions(Args, o.Projection.Datum, Args.Has("--datum"));
     if (o.Projection.Local) o.Projection.Datum = o.Projection.Local->Datum;
   }

@@ -331,7 +331,10 @@ std::vector<TCommand> BuildCommands() {
                      FormatEntries(TFormatUse::PlaneGrid),
                      {Entry(Encoding()),
                       Entry(WithHelp(Geometry(), "shp、gpkg、fgb 的多边形：独立坐标系的图幅只有 plane（平面坐标）")),
-                      Entry(ProgressOn()), Entry(ProgressOff())}}),
+                      Entry(ProgressOn()), Entry(ProgressOff()),
+                      Note("网格的坐标是某个地方坐标系的平面坐标时，用 --local（或 --local-meridian 等，同 project）\n"
+                           "说明它：shp、gpkg、fgb 带上这个坐标系（横轴墨卡托），否则不带坐标系。\n")},
+                     LocalEntries()}),
                // The datum and zone name the coordinate system of GIS files.
                {Hidden(Scale()), Hidden(Standard()), Hidden(Datum()), Hidden(Zone()), Hidden(CentralMeridian()),
                 Hidden(Omit()), Hidden(Threads())},

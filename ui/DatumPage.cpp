@@ -163,6 +163,7 @@ void DatumPage::generate() {
       if (!acceptResultSize(static_cast<double>(Coverage.Count()))) return;
       // One array per column of the grid that holds a sheet of the area.
       TStandardMapUnions Columns;
+      const std::vector<TCoveredSheet> Covered = Coverage.Sheets();  // in the list's order
       class TByColumn final : public TSheetSink {
        public:
         TByColumn(TStandardMapUnions& C, std::size_t Rows) : C_(C), Rows_(Rows) {}
@@ -195,6 +196,11 @@ void DatumPage::generate() {
           N = std::max(N, DMSToDegrees(U.MaxLat));
         }
       TStandardResult Result = PrepareStandardResult(std::move(Columns), OmitX, OmitY);
+      // Each item marked inner or boundary, with its areas.
+      for (std::size_t i = 0; i < Result.Items.size() && i < Covered.size(); ++i)
+        Result.Items[i].Object = TMapUnionObject::CreateStandard(
+            Result.Items[i].Object.GetStandardMapUnion(),
+            {Covered[i].Place == TSheetPlace::Inner, Covered[i].SheetArea, Covered[i].PartArea});
       Result.Context = TResultContext{Scale, NewStandard, Projection, OmitX, OmitY, TPlaneRange{W, S, E, N}, {}, 0, 0};
       results().show(Datum_, std::move(Result), *sheetPanel()->model());
     });

@@ -162,6 +162,13 @@ void TWidgetDialogs::ShowStandardInformation(const TStandardMapUnion& Sheet) {
   Dialog.exec();
 }
 
+void TWidgetDialogs::ShowAreaSheetInformation(const TStandardMapUnion& Sheet, const TSheetAreaMark& Area) {
+  SheetInfoDialog Dialog(Owner_);
+  Dialog.showStandard(Sheet);
+  Dialog.showArea(Area);
+  Dialog.exec();
+}
+
 void TWidgetDialogs::ShowCustomInformation(const TCustomMapUnion& Sheet) {
   SheetInfoDialog Dialog(Owner_);
   Dialog.showCustom(Sheet);

@@ -15,6 +15,7 @@
 
 #include "core/records.h"
 #include "ui/LongWork.h"
+#include "ui/MapUnionObject.h"
 
 namespace varnolix {
 
@@ -64,6 +65,10 @@ class TDialogs {
   virtual std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total);
   // The sheet information dialog "图幅信息", for one record.
   virtual void ShowStandardInformation(const TStandardMapUnion& Sheet) = 0;
+  // A sheet of an area: also its place and areas.
+  virtual void ShowAreaSheetInformation(const TStandardMapUnion& Sheet, const TSheetAreaMark&) {
+    ShowStandardInformation(Sheet);
+  }
   virtual void ShowCustomInformation(const TCustomMapUnion& Sheet) = 0;
   // "预览": the index map of Source on Frame, with its save commands. The
   // default shows nothing.
@@ -85,6 +90,7 @@ class TWidgetDialogs : public TDialogs {
   std::optional<TSaveAnswer> SaveFile(const QString& Filter, const QString& DefaultExt,
                                       const QString& FileName) override;
   void ShowStandardInformation(const TStandardMapUnion& Sheet) override;
+  void ShowAreaSheetInformation(const TStandardMapUnion& Sheet, const TSheetAreaMark& Area) override;
   void ShowCustomInformation(const TCustomMapUnion& Sheet) override;
   void ShowIndexMap(const ResultStore& Results, const TResultSource& Source, const TIndexMapFrame& Frame) override;
   std::unique_ptr<TProgressView> Progress(const QString& Label, std::size_t Total) override;

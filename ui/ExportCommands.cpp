@@ -1,11 +1,14 @@
 #include "ui/ExportCommands.h"
 
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <new>
 
-#include "io/formats/mif.h"
-#include "io/formats/workbook_export.h"
+#include "core/datum.h"
+#include "io/maps/index_map.h"
+#include "io/output/sheet_driver.h"
+#include "io/sinks/format_table.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChooser.h"
 #include "ui/LongWork.h"
@@ -15,38 +18,34 @@ namespace varnolix {
 
 namespace {
 
-const QString kMifFilter = QStringLiteral("MapInfo 交换格式（*.mif）|*.mif");
-const QString kXlsFilter = QStringLiteral("Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx");
+// A stored standard result as the driver walks it, in any range.
+class TStandardSheetWalk final : public IStandardSheets {
+ public:
+  explicit TStandardSheetWalk(const TStandardSheets& Sheets) : Sheets_(Sheets) {}
+  std::uint64_t Count() const override { return Sheets_.Count(); }
+  void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override {
+    static const TSheetExtras kNone;
+    Sheets_.WalkSheets(First, Last, [&Visit](const TStandardMapUnion& Sheet) { Visit.Sheet(Sheet, kNone); });
+  }
 
+ private:
+  const TStandardSheets& Sheets_;
+};
 
-// Every sheet into Out (a MIF pair or a workbook), then the file put in
-// place unless cancelled.
-template <class TWriter, class Rows>
-void WriteSheets(TWriter& Out, const Rows& Sheets, TProgress& P) {
-  std::size_t N = 0;
-  for (const auto& Row : Sheets)
-    for (const auto& Sheet : Row) {
-      Out.Add(Sheet);
-      if (++N % 4096 == 0) P.Advance(4096);
-    }
-  P.Finish();
-  Out.Commit();
+// The format a file of Entry's is written in: a name with the extension of
+// the entry's alternative (a workbook's .xlsx) is written in that format, a
+// name with neither extension in the format of the filter it was chosen
+// under.
+const TFormatInfo& WrittenFormat(const TFormatInfo& Entry, const QString& FileName, int FilterIndex) {
+  const TFormatInfo* Other = Entry.Menu.Alternative.empty() ? nullptr : FormatNamed(Entry.Menu.Alternative);
+  const std::string Extension = ExtensionOf(LocalPath(FileName));
+  if (!Other || Entry.HasExtension(Extension)) return Entry;
+  if (Other->HasExtension(Extension)) return *Other;
+  return FilterIndex == 1 ? *Other : Entry;
 }
 
-// The attribute column of a standard result's MIF: a grid's numbers are
-// ASCII, their longest known without making them.
-std::size_t MifNameWidthOf(const TStandardSheets& Sheets, const std::string& Path) {
-  if (const TStandardGrid* Grid = Sheets.Grid()) return std::max<std::size_t>(30, Grid->LongestName());
-  return MifNameWidth(Sheets.Rows(), Path);
-}
-
-// The same for an independent grid, whose names come from the user's
-// pattern: each row's names looked at in turn.
-std::size_t MifNameWidthOf(const TCustomSheets& Sheets, const std::string& Path) {
-  if (!Sheets.Grid()) return MifNameWidth(Sheets.Rows(), Path);
-  std::size_t Width = 30;
-  for (const auto& Row : Sheets) Width = std::max(Width, MifNameWidth(TCustomMapUnions{Row}, Path));
-  return Width;
+QString FileExtension(const TFormatInfo& Format) {
+  return Format.Extensions.empty() ? QString() : Utf8(Format.Extensions.front().substr(1));
 }
 
 }  // namespace
@@ -60,70 +59,94 @@ bool ExportCommands::refuseEmpty(TResultSource Source) const {
   return true;
 }
 
-void ExportCommands::exportMif(TResultSource Source, TMifForm Form) {
+QString ExportCommands::refusalOf(const TFormatInfo& Format, TResultSource Source) {
+  if (Format.Menu.OnlyCgcs2000.empty()) return {};
+  if (Source.Kind == TResultSource::TKind::Standard && Source.Datum == TDatum::Cgcs2000) return {};
+  return Utf8(Format.Menu.OnlyCgcs2000);
+}
+
+void ExportCommands::exportAs(TResultSource Source, const TFormatInfo& Format) {
   using K = TResultSource::TKind;
-  if (Source.Kind == K::None || (Source.Kind == K::Custom && Form == TMifForm::Geodetic)) return;
+  if (Source.Kind == K::None) return;
+  const bool Custom = Source.Kind == K::Custom;
+  if (Custom && !Format.Holds(TFormatUse::PlaneGrid)) return;  // no degrees form
+  if (Results_.count(Source) == 0 && !Format.Menu.Empty.empty()) {
+    Dialogs_.Error(Utf8(Format.Menu.Empty));  // the index map says it in its own words
+    return;
+  }
   if (refuseEmpty(Source)) return;
+  if (const QString Refusal = refusalOf(Format, Source); !Refusal.isEmpty()) {
+    Dialogs_.Error(QStringLiteral("%1的结果不能导出为%2：%3")
+                       .arg(Utf8(DatumInfo(Source.Datum).Name), Utf8(Format.Title), Refusal));
+    return;
+  }
+  // The question before replacing names every file the sink replaces: the
+  // .mid beside the .mif, each file of a Shapefile's set.
   const std::optional<FileChooser::TSaveChoice> Choice =
-      Files_.chooseSave(kMifFilter, QStringLiteral("mif"), [](const QString& Mif) {
-        return QStringList{Mif, QFile::decodeName(QByteArray::fromStdString(MidFileName(LocalPath(Mif))))};
+      Files_.chooseSave(Utf8(Format.Menu.Filter), FileExtension(Format), [&Format](const QString& Name) {
+        QStringList Files;
+        for (const std::string& F : NewSheetSink(WrittenFormat(Format, Name, 0))->Replaces(LocalPath(Name)))
+          Files << QFile::decodeName(QByteArray::fromStdString(F));
+        return Files;
       });
   if (!Choice) return;
   try {
-    const std::string Path = LocalPath(Choice->FileName);
+    const TFormatInfo& Written = WrittenFormat(Format, Choice->FileName, Choice->FilterIndex);
+    const TResultContext& Context = Results_.context(Source);
+    TSheetJob Job;
+    Job.Output = LocalPath(Choice->FileName);
+    Job.Projection = Context.Projection;
+    Job.ScaleIndex = Context.ScaleIndex;
+    Job.NewStandard = Context.NewStandard;
+    // The stored corners are already less the omitted amounts.
+    Job.Columns = Custom ? TSheetColumns::Custom : TSheetColumns::Sheet;
+    Job.Area = Context.Area;
+    Job.Points = Context.Points;
+    Job.SheetWidth = Context.SheetWidth;
+    Job.SheetHeight = Context.SheetHeight;
     const std::size_t Count = Results_.count(Source);
-    // Sheet by sheet, off the GUI thread for a big result; a cancel before
-    // the pair is put in place leaves any earlier files of the name whole.
-    // A grid's sheets are made as they are written.
-    const bool Written = RunLongWork(Dialogs_, QStringLiteral("正在导出 MIF 文件……"), Count, [&](TProgress& P) {
-      if (Source.Kind == K::Custom) {
-        const TCustomSheets& Sheets = Results_.customSheets();
-        TMifWriter Writer(Path, TMifWriter::TForm::Custom, *CustomMifBounds(Sheets.Outline()),
-                          MifNameWidthOf(Sheets, Path));
-        WriteSheets(Writer, Sheets, P);
+    const TStandardSheets& Standard = Results_.standardSheets(Custom ? TDatum::Beijing1954 : Source.Datum);
+    if (!Custom) {
+      // What the sink must know before the first sheet. A grid's numbers
+      // are ASCII, the longest known without making them; kept sheets are
+      // each looked at.
+      Job.Count = Standard.Count();
+      const TStandardMapUnions Outer = Standard.Outline();
+      if (!Outer.empty() && !Outer.front().empty() && !Outer.back().empty()) {
+        Job.SouthWest = Outer.front().front();
+        Job.NorthEast = Outer.back().front();
+      }
+      if (const TStandardGrid* Grid = Standard.Grid()) {
+        Job.LongestName = Job.LongestGbkName = Grid->LongestName();
       } else {
-        const TStandardSheets& Sheets = Results_.standardSheets(Source.Datum);
-        const bool Plane = Form == TMifForm::Plane;
-        TMifWriter Writer(Path, Plane ? TMifWriter::TForm::Plane : TMifWriter::TForm::Geodetic,
-                          Plane ? *PlaneMifBounds(Sheets.Outline()) : TPlaneRange{}, MifNameWidthOf(Sheets, Path));
-        WriteSheets(Writer, Sheets, P);
+        for (const auto& Row : Standard.Rows())
+          for (const TStandardMapUnion& S : Row) NoteName(Job, S.Name, false);
+      }
+      Job.Bounds = Standard.Grid() ? IndexMapBounds(Outer) : IndexMapBounds(Standard.Rows());
+    }
+    const std::unique_ptr<ISheetSink> Sink = NewSheetSink(Written);
+    const bool Done = RunLongWork(Dialogs_, Utf8(Format.Menu.Busy), Count, [&](TProgress& P) {
+      TSheetRun Run;
+      Run.Threads = Count > kLongWorkSheets ? static_cast<unsigned>(std::max(1, QThread::idealThreadCount())) : 1;
+      Run.Progress = [&P](std::uint64_t N) { P.Count(static_cast<std::size_t>(N)); };
+      Run.Cancel = &P.CancelFlag();
+      // A cancel up to the moment the file is put in place is honoured.
+      Run.BeforeCommit = [&P] { P.Finish(); };
+      try {
+        if (Custom) {
+          // A grid's sheets are made as they are written.
+          const TCustomSheets& Sheets = Results_.customSheets();
+          WriteSheets([&Sheets](const std::function<void(const TCustomMapUnion&)>& Sheet) {
+            Sheets.WalkSheets(0, Sheets.Count(), Sheet);
+          }, *Sink, Job, Run);
+        } else {
+          WriteSheets(TStandardSheetWalk(Standard), *Sink, Job, Run);
+        }
+      } catch (const TSheetJobCancelled&) {
+        throw TCancelled{};
       }
     });
-    if (Written) Files_.saved(Choice->FileName);
-  } catch (const std::bad_alloc&) {
-    Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
-  } catch (const std::exception& E) {
-    Dialogs_.Error(ErrorText(E));
-  }
-}
-
-void ExportCommands::exportWorkbook(TResultSource Source) {
-  using K = TResultSource::TKind;
-  if (Source.Kind == K::None || refuseEmpty(Source)) return;
-  const std::optional<FileChooser::TSaveChoice> Choice = Files_.chooseSave(kXlsFilter, QStringLiteral("xls"));
-  if (!Choice) return;
-  // The name's own extension picks the kind; any other name gets the kind of
-  // the filter it was chosen under.
-  TWorkbookKind Kind = Choice->FilterIndex == 1 ? TWorkbookKind::Xlsx : TWorkbookKind::Xls;
-  try {
-    Kind = WorkbookKindOf(Choice->FileName.toStdString());
-  } catch (const TIoError&) {
-  }
-  try {
-    const std::string Path = LocalPath(Choice->FileName);
-    const std::size_t Count = Results_.count(Source);
-    // Row by row, off the GUI thread for a big result; a cancel before the
-    // workbook is put in place leaves any earlier file of the name whole.
-    const bool Written = RunLongWork(Dialogs_, QStringLiteral("正在导出工作簿……"), Count, [&](TProgress& P) {
-      if (Source.Kind == K::Custom) {
-        TSheetTable Table(Path, Kind, kXlsTitleCustom, kXlsCustomHeader, Count);
-        WriteSheets(Table, Results_.customSheets(), P);
-      } else {
-        TSheetTable Table(Path, Kind, DatumInfo(Source.Datum).WorkbookTitle, kXlsStandardHeader, Count);
-        WriteSheets(Table, Results_.standardSheets(Source.Datum), P);
-      }
-    });
-    if (Written) Files_.saved(Choice->FileName);
+    if (Done) Files_.saved(Choice->FileName);
   } catch (const std::bad_alloc&) {
     Dialogs_.Error(QStringLiteral("内存不足，无法完成操作"));
   } catch (const std::exception& E) {

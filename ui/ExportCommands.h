@@ -1,10 +1,12 @@
-// The export commands: a stored result written as a MIF/MID pair (geodetic
-// or plane form) or as a workbook, to a file the user chooses. They read the
-// stored results, never the lists, so check marks and deletions do not
-// change what is written.
+// The export commands: a stored result written into the file of a format of
+// the format table, through the format's sheet sink and the one driver that
+// the command-line tool writes with, to a file the user chooses; and the
+// frames. They read the stored results, never the lists, so check marks and
+// deletions do not change what is written.
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "ui/ResultStore.h"
 
@@ -12,31 +14,27 @@ namespace varnolix {
 
 class FileChooser;
 class TDialogs;
+struct TFormatInfo;
 
 class ExportCommands : public QObject {
   Q_OBJECT
 
  public:
-  enum class TMifForm { Geodetic, Plane };
-
   ExportCommands(TDialogs& Dialogs, ResultStore& Results, FileChooser& Files, QObject* Parent = nullptr);
 
-  // The MIF/MID pair of Source. The independent grid has no geodetic form
-  // and None no result: then no file is asked for.
-  void exportMif(TResultSource Source, TMifForm Form);
-  // The workbook of Source, .xls or .xlsx by the name chosen (or, for a name
-  // without either, by the filter it was chosen under).
-  void exportWorkbook(TResultSource Source);
+  // Source in the file of Format (an entry of the export menu; a workbook's
+  // entry writes .xls or .xlsx by the name chosen or, for a name with
+  // neither, by the filter it was chosen under). A result the format cannot
+  // hold asks for nothing: the independent grid has no degrees, None no
+  // result. An empty result, and a result the format refuses (KML of an old
+  // datum), are refused with the reason before any file is asked for.
+  // Big results are written on worker threads with the progress dialog and
+  // 取消; a cancel leaves any earlier file or file set whole.
+  void exportAs(TResultSource Source, const TFormatInfo& Format);
 
-  // The formats of the GIS and CAD programs and the index-map picture.
-  enum class TGisFormat { Shapefile, GeoPackage, FlatGeobuf, Kml, DxfDegrees, DxfPlane, Svg };
-  // Source as a dataset of Format: the GDAL formats in the datum's
-  // geographic system (an independent grid without one), KML only from
-  // CGCS2000, DXF in degrees or plane coordinates, the SVG index map. A
-  // format the result cannot be written in is refused with the reason before
-  // any file is asked for; the independent grid has no degrees form, and then
-  // nothing is asked at all, as for the geodetic MIF.
-  void exportGis(TResultSource Source, TGisFormat Format);
+  // Why Format's entry is off for Source, as its tool tip says; empty when
+  // the entry is on.
+  static QString refusalOf(const TFormatInfo& Format, TResultSource Source);
 
   // The frames (图廓整饰) of Source's sheets into one DXF drawing, or one
   // sheet's into an SVG page. The notes and a names file are asked once

@@ -103,6 +103,22 @@ void ExportCommands::exportFrames(TResultSource Source) {
       });
     }
 
+    // Sheets near their zone's edge may carry the neighbouring zone's grid;
+    // asked only when the result has such sheets.
+    std::vector<TFrameRequest*> nearEdge;
+    for (TFrameRequest& r : requests) {
+      if (!r.Standard) continue;
+      try {
+        if (NeighbourZoneMeridian(r)) nearEdge.push_back(&r);
+      } catch (const TInputError&) {
+        // No neighbouring zone for this sheet (its scale, or a meridian of no zone).
+      }
+    }
+    if (!nearEdge.empty() &&
+        Dialogs_.Question(
+            QStringLiteral("有 %1 幅图靠近投影带边缘，要在内外图廓间画出邻带方里网吗？").arg(nearEdge.size())))
+      for (TFrameRequest* r : nearEdge) r->NeighbourZoneGrid = true;
+
     const std::optional<FileChooser::TSaveChoice> choice = Files_.chooseSave(kFrameFilter, QStringLiteral("dxf"));
     if (!choice) return;
     const bool svg = choice->FileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ||

@@ -33,6 +33,10 @@ class TProgress {
   // Counts N more units done; throws TCancelled once the user has cancelled.
   void Advance(std::size_t N = 1);
   void ThrowIfCancelled() const;
+  // Counts N more units done, whether cancelled or not (for work that looks
+  // at CancelFlag itself).
+  void Count(std::size_t N) { Done_.fetch_add(N, std::memory_order_relaxed); }
+  const std::atomic<bool>& CancelFlag() const { return Cancelled_; }
   // For a task about to put its file in place: waits until the window has
   // seen whether the user cancelled, and throws TCancelled if so.
   void Finish();

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <map>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -15,7 +16,9 @@
 #include "ui/Controls.h"
 #include "ui/ConversionPage.h"
 #include "ui/DatumPage.h"
+#include "io/sinks/format_table.h"
 #include "ui/ExportCommands.h"
+#include "ui/IndexMapSource.h"
 #include "ui/FileChooser.h"
 #include "ui/IndependentGridPage.h"
 #include "ui/PointQueryPage.h"
@@ -113,23 +116,7 @@ void MainWindow::addPage(WindowPage* Page) {
 WindowPage* MainWindow::currentPage() const { return qobject_cast<WindowPage*>(Ui_->PageTabs->currentWidget()); }
 
 void MainWindow::buildMenus() {
-  // The export menu of "导出".
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  QMenu* MIF1 = PopupMenu1->addMenu(QStringLiteral("导出MIF文件(&M)"));
-  MIF1->setObjectName(QStringLiteral("MIF1"));
-  MIF1->menuAction()->setObjectName(QStringLiteral("MIF1Action"));
-  N1 = MIF1->addAction(QStringLiteral("大地坐标(&D)"));
-  N1->setObjectName(QStringLiteral("N1"));
-  N2 = MIF1->addAction(QStringLiteral("平面坐标(&P)"));
-  N2->setObjectName(QStringLiteral("N2"));
-  Excel1 = PopupMenu1->addAction(QStringLiteral("导出XLS文件(&X)"));
-  Excel1->setObjectName(QStringLiteral("Excel1"));
-  Ui_->ExportButton->setMenu(PopupMenu1);
-  connect(N1, &QAction::triggered, this, &MainWindow::exportGeodeticMif);
-  connect(N2, &QAction::triggered, this, &MainWindow::exportPlaneMif);
-  connect(Excel1, &QAction::triggered, this, &MainWindow::exportWorkbook);
-  buildGisMenu();
+  buildExportMenu();
 
   // The coordinate tool menu of the longitude-degree fields.
   PopupMenu2 = new QMenu(this);
@@ -142,6 +129,77 @@ void MainWindow::buildMenus() {
   connect(N4, &QAction::triggered, this, &MainWindow::planeToDms);
   for (const WindowPage* Page : Pages_)
     for (const TAngleFields& Group : Page->angleGroups()) Group.Lon[0]->setPopupMenu(PopupMenu2);
+}
+
+namespace {
+
+QString WithKey(std::string_view Caption, char Key) {
+  QString Text = Utf8(Caption);
+  if (Key) Text += QStringLiteral("(&") + QLatin1Char(Key) + QLatin1Char(')');
+  return Text;
+}
+
+}  // namespace
+
+void MainWindow::buildExportMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  // An entry that is off says why in its tool tip.
+  PopupMenu1->setToolTipsVisible(true);
+  std::map<std::string_view, QMenu*> Groups;
+  for (const TFormatInfo& Format : OutputFormats()) {
+    const TMenuEntry& E = Format.Menu;
+    if (E.Caption.empty()) continue;
+    if (E.LineBefore) PopupMenu1->addSeparator();
+    QMenu* In = PopupMenu1;
+    if (!E.Group.empty()) {
+      QMenu*& Group = Groups[E.Group];
+      if (!Group) {
+        Group = PopupMenu1->addMenu(WithKey(E.Group, E.GroupKey));
+        Group->setObjectName(Utf8(E.GroupName));
+        Group->menuAction()->setObjectName(Utf8(E.GroupName) + QStringLiteral("Action"));
+      }
+      In = Group;
+    }
+    QAction* A = In->addAction(WithKey(E.Caption, E.Key));
+    A->setObjectName(Utf8(E.Name));
+    const QString Name = Utf8(Format.Name);
+    connect(A, &QAction::triggered, this, [this, Name] { exportAs(Name); });
+    FormatActions_.emplace_back(A, &Format);
+  }
+  Frames1 = PopupMenu1->addAction(QStringLiteral("图廓(&T)…"));
+  Frames1->setObjectName(QStringLiteral("Frames1"));
+  connect(Frames1, &QAction::triggered, this, &MainWindow::exportFrames);
+  PopupMenu1->addSeparator();
+  Preview1 = PopupMenu1->addAction(QStringLiteral("预览(&V)"));
+  Preview1->setObjectName(QStringLiteral("Preview1"));
+  connect(Preview1, &QAction::triggered, this, &MainWindow::previewIndexMap);
+  Ui_->ExportButton->setMenu(PopupMenu1);
+}
+
+void MainWindow::exportAs(const QString& Format) {
+  const TFormatInfo* F = FormatNamed(Format.toStdString());
+  if (!F) return;
+  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportAs(Page->exportedResult(), *F);
+}
+
+void MainWindow::exportFrames() {
+  if (WindowPage* Page = currentPage()) Exports_->exportFrames(Page->exportedResult());
+}
+
+void MainWindow::previewIndexMap() {
+  const WindowPage* Page = currentPage();
+  if (!Page) return;
+  const TResultSource Source = Page->exportedResult();
+  if (Source.Kind == TResultSource::TKind::None) return;
+  try {
+    const TIndexMapFrame Frame = IndexMapFrameOf(results(), Source);
+    Dialogs_->ShowIndexMap(results(), Source, Frame);
+  } catch (const std::bad_alloc&) {
+    Dialogs_->Error(QStringLiteral("内存不足，无法完成操作"));
+  } catch (const std::exception& E) {
+    Dialogs_->Error(ErrorText(E));
+  }
 }
 
 void MainWindow::setIcons() {
@@ -192,19 +250,6 @@ void MainWindow::save() {
   if (WindowPage* Page = pageWithValidInputs()) Page->save();
 }
 
-void MainWindow::exportGeodeticMif() {
-  if (WindowPage* Page = pageWithValidInputs())
-    Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Geodetic);
-}
-
-void MainWindow::exportPlaneMif() {
-  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportMif(Page->exportedResult(), ExportCommands::TMifForm::Plane);
-}
-
-void MainWindow::exportWorkbook() {
-  if (WindowPage* Page = pageWithValidInputs()) Exports_->exportWorkbook(Page->exportedResult());
-}
-
 void MainWindow::updateCommandBar() {
   const WindowPage* Page = currentPage();
   if (!Page) return;
@@ -217,17 +262,15 @@ void MainWindow::updateCommandBar() {
   }
   Ui_->GenerateButton->setEnabled(Page->canGenerate());
   Ui_->SaveButton->setEnabled(Page->canSave());
-  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) {
-    N1->setEnabled(*Geodetic);
-    for (QAction* A : DegreesOnly_) A->setEnabled(*Geodetic);
-  }
-  // KML holds WGS 84 degrees, which only a CGCS2000 result gives directly.
+  if (const std::optional<bool> Geodetic = Page->offersGeodeticExport()) DegreesOn_ = *Geodetic;
+  // The entries of formats without plane sheets need a geodetic export; an
+  // entry the result cannot be written in is off and says why.
   const TResultSource Source = Page->exportedResult();
-  const bool KmlPossible = Source.Kind == TResultSource::TKind::Standard && Source.Datum == TDatum::Cgcs2000;
-  Kml1->setEnabled(N1->isEnabled() && KmlPossible);
-  Kml1->setToolTip(KmlPossible ? QString()
-                               : QStringLiteral("KML 的坐标是 WGS 84 经纬度，只能导出2000国家大地坐标系的结果；"
-                                                "请在2000国家大地坐标系页或选“2000坐标系”的页上生成"));
+  for (const auto& [A, Format] : FormatActions_) {
+    const QString Refusal = ExportCommands::refusalOf(*Format, Source);
+    A->setEnabled((Format->Holds(TFormatUse::PlaneGrid) || DegreesOn_) && Refusal.isEmpty());
+    A->setToolTip(Refusal);
+  }
   Ui_->ExportButton->setEnabled(Page->canExport());
 }
 

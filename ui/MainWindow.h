@@ -24,6 +24,7 @@ class MainWindow;
 class ExportCommands;
 class FileChooser;
 class WindowPage;
+struct TFormatInfo;
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -55,11 +56,10 @@ class MainWindow : public QWidget {
   void generate();
   // Saves the shown page's inputs.
   void save();
-  void exportGeodeticMif();
-  void exportPlaneMif();
-  void exportWorkbook();
-  // The shown page's stored result as a GIS, CAD or index-map file.
-  void exportGis(int Format);
+  // The shown page's stored result in the file of the format of the table
+  // named Format (the entry of the export menu; a command off in the menu
+  // still refuses with its reason).
+  void exportAs(const QString& Format);
   void exportFrames();
   // "预览": the index map of the shown page's stored result, to look at and
   // to save as PNG or SVG.
@@ -85,7 +85,9 @@ class MainWindow : public QWidget {
   // given the focus, and there is no page to run a command on.
   WindowPage* pageWithValidInputs();
   void buildMenus();
-  void buildGisMenu();
+  // The export menu from the format table: an entry for each row that has
+  // one, its caption, Alt letter and submenu from the row.
+  void buildExportMenu();
   void setIcons();
 
   std::unique_ptr<Ui::MainWindow> Ui_;
@@ -97,14 +99,9 @@ class MainWindow : public QWidget {
   QSettings* Settings_ = nullptr;
 
   QMenu* PopupMenu1 = nullptr;
-  QAction* N1 = nullptr;
-  QAction* N2 = nullptr;
-  QAction* Excel1 = nullptr;
-  // The GIS, CAD and picture entries after them, and those of them that
-  // write degrees (off where the page has no geodetic export).
-  std::vector<QAction*> GisActions_;
-  std::vector<QAction*> DegreesOnly_;
-  QAction* Kml1 = nullptr;  // off where the result is not of CGCS2000
+  // The entries that write a format, each with its row of the table.
+  std::vector<std::pair<QAction*, const TFormatInfo*>> FormatActions_;
+  bool DegreesOn_ = true;  // whether the shown page has a geodetic export
   QAction* Preview1 = nullptr;
   QAction* Frames1 = nullptr;
   QMenu* PopupMenu2 = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/SheetInfoDialog.h"
 
+#include <QFormLayout>
+#include <QLineEdit>
+
 #include "ui/Controls.h"
 #include "ui/DialogPlacement.h"
 #include "ui/NeighbourTableDialog.h"
@@ -40,6 +43,25 @@ SheetInfoDialog::SheetInfoDialog(QWidget* Parent)
   NeighboursButton_->setAutoDefault(false);
   NeighboursButton_->hide();
   connect(NeighboursButton_, &QPushButton::clicked, this, &SheetInfoDialog::showNeighbours);
+}
+
+void SheetInfoDialog::showArea(const TSheetAreaMark& Area) {
+  auto* Tab = new QWidget;
+  Tab->setObjectName(QStringLiteral("AreaTab"));
+  auto* Form = new QFormLayout(Tab);
+  auto Field = [&](const char* Name, const QString& Label, const QString& Value) {
+    auto* Edit = new QLineEdit(Value, Tab);
+    Edit->setObjectName(QString::fromLatin1(Name));
+    Edit->setReadOnly(true);
+    Edit->setAccessibleName(Label);
+    Form->addRow(Label, Edit);
+  };
+  // Square metres to the square millimetre, as the exports write them.
+  const auto SquareMetres = [](double V) { return QString::number(V, 'f', 3) + QStringLiteral(" m²"); };
+  Field("AreaPlace", QStringLiteral("位置"), Area.Inner ? QStringLiteral("内图幅") : QStringLiteral("边界图幅"));
+  Field("SheetAreaField", QStringLiteral("图幅理论面积"), SquareMetres(Area.SheetArea));
+  Field("PartAreaField", QStringLiteral("范围内面积"), SquareMetres(Area.PartArea));
+  Ui_->Tabs->addTab(Tab, QStringLiteral("面积"));
 }
 
 void SheetInfoDialog::showNeighbours() {

@@ -9,6 +9,7 @@
 
 #include "core/neighbours.h"
 #include "core/records.h"
+#include "ui/MapUnionObject.h"
 
 class QPushButton;
 
@@ -33,6 +34,9 @@ class SheetInfoDialog : public QDialog {
   // Fill the fields from an independent-grid sheet: the corners built from
   // MinX, MinY, MaxX and MaxY; every angle field shows 0.
   void showCustom(const TCustomMapUnion& Sheet);
+  // A sheet of an area: a tab "面积" with its place (内图幅 or 边界图幅), its
+  // theoretical area and the area's part in it (square metres).
+  void showArea(const TSheetAreaMark& Area);
 
   // "接图表": shown for a standard sheet, enabled when its number names a
   // sheet of the grid.

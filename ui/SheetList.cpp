@@ -74,8 +74,14 @@ QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Count()) return {};
   const auto Row = static_cast<std::size_t>(Index.row());
   switch (Role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(text(Row));
+    case Qt::DisplayRole: {
+      // The sheets of an area say whether they lie wholly inside it.
+      QString Text = QString::fromStdString(text(Row));
+      if (!Source_)
+        if (const auto& Mark = Items_[Row].Object.AreaMark())
+          Text += Mark->Inner ? QStringLiteral("　内") : QStringLiteral("　边界");
+      return Text;
+    }
     case Qt::CheckStateRole:
       return checked(Row) ? Qt::Checked : Qt::Unchecked;
     default:

@@ -205,7 +205,10 @@ void SheetListPanel::showInformation() {
   const TMapUnionObject Object = model()->object(static_cast<std::size_t>(Row));
   switch (Information_) {
     case TInformation::Standard:
-      Dialogs_->ShowStandardInformation(Object.GetStandardMapUnion());
+      if (const auto& Mark = Object.AreaMark())
+        Dialogs_->ShowAreaSheetInformation(Object.GetStandardMapUnion(), *Mark);
+      else
+        Dialogs_->ShowStandardInformation(Object.GetStandardMapUnion());
       break;
     case TInformation::Custom:
       Dialogs_->ShowCustomInformation(Object.GetCustomMapUnion());

@@ -56,7 +56,27 @@ std::string Points(const std::array<TPagePoint, 4>& P) {
   return s;
 }
 
+// A sheet's outline and, when it has room, its number; false when it has none.
+bool SheetElements(std::string& Out, const TIndexMapSheet& S) {
+  Out += "<g><polygon points=\"" + Points(S.Outline) + "\"/>";
+  const bool labelled = S.Label.Size > 0;
+  if (labelled) {
+    Out += '\n';
+    Text(Out, S.Label, " fill=\"#1f4e9c\" stroke=\"none\"");
+  }
+  Out += "</g>\n";
+  return labelled;
+}
+
 }  // namespace
+
+bool TSvgBlockFormatter::Add(const TStandardMapUnion& Sheet, std::string& Out) const {
+  return SheetElements(Out, Frame_->Place(Sheet));
+}
+
+bool TSvgBlockFormatter::Add(const TCustomMapUnion& Sheet, std::string& Out) const {
+  return SheetElements(Out, Frame_->Place(Sheet));
+}
 
 struct TSvgIndexMapWriter::TImpl {
   TOutputFile File;
@@ -80,14 +100,7 @@ struct TSvgIndexMapWriter::TImpl {
 
   void Sheet(const TIndexMapSheet& S) {
     ++Count;
-    Buffer += "<g><polygon points=\"" + Points(S.Outline) + "\"/>";
-    if (S.Label.Size > 0) {
-      Buffer += '\n';
-      Text(Buffer, S.Label, " fill=\"#1f4e9c\" stroke=\"none\"");
-    } else {
-      ++Unlabelled;
-    }
-    Buffer += "</g>\n";
+    if (!SheetElements(Buffer, S)) ++Unlabelled;
     if (Buffer.size() >= (1u << 20)) {
       File.Write(Buffer);
       Buffer.clear();
@@ -134,6 +147,17 @@ void TSvgIndexMapWriter::Add(const TStandardMapUnion& Sheet) { Impl_->Sheet(Impl
 void TSvgIndexMapWriter::Add(const TCustomMapUnion& Sheet) { Impl_->Sheet(Impl_->Frame.Place(Sheet)); }
 void TSvgIndexMapWriter::Add(const TIndexMapSheet& Placed) { Impl_->Sheet(Placed); }
 void TSvgIndexMapWriter::Commit() { Impl_->Finish(); }
+
+TSvgBlockFormatter TSvgIndexMapWriter::BlockFormatter() const { return TSvgBlockFormatter(Impl_->Frame); }
+
+void TSvgIndexMapWriter::AddBlock(std::string_view Bytes, std::uint64_t Sheets, std::uint64_t Unlabelled) {
+  TImpl& i = *Impl_;
+  i.File.Write(i.Buffer);
+  i.Buffer.clear();
+  i.File.Write(Bytes);
+  i.Count += Sheets;
+  i.Unlabelled += Unlabelled;
+}
 
 void WriteIndexMapSvg(const std::string& FileName, const TIndexMap& Map) {
   TSvgIndexMapWriter w(FileName, Map.Frame);

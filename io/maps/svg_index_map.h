@@ -5,6 +5,7 @@
 // complete; failures throw TIoError naming the file and the cause.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "io/maps/index_map.h"
 
 namespace varnolix {
+
+class TSvgBlockFormatter;
 
 class TSvgIndexMapWriter {
  public:
@@ -24,11 +27,29 @@ class TSvgIndexMapWriter {
   void Add(const TStandardMapUnion& Sheet);
   void Add(const TCustomMapUnion& Sheet);
   void Add(const TIndexMapSheet& Placed);
+  // For sheets formatted apart (on other threads): a formatter of this
+  // picture's frame, and the bytes it made, added in their order with the
+  // number of sheets they hold and of those without a number.
+  TSvgBlockFormatter BlockFormatter() const;
+  void AddBlock(std::string_view Bytes, std::uint64_t Sheets, std::uint64_t Unlabelled);
   void Commit();
 
  private:
   struct TImpl;
   std::unique_ptr<TImpl> Impl_;
+};
+
+// Formats sheets into the picture's elements as TSvgIndexMapWriter::Add
+// does; one per thread. The frame must outlive it. Add says whether the
+// sheet got its number.
+class TSvgBlockFormatter {
+ public:
+  explicit TSvgBlockFormatter(const TIndexMapFrame& Frame) : Frame_(&Frame) {}
+  bool Add(const TStandardMapUnion& Sheet, std::string& Out) const;
+  bool Add(const TCustomMapUnion& Sheet, std::string& Out) const;
+
+ private:
+  const TIndexMapFrame* Frame_;
 };
 
 // Text as XML character data or attribute value: the markup characters as

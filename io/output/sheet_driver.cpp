@@ -113,6 +113,7 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
           if (B.Formatter) {
             B.Bytes.Main.Clear();
             B.Bytes.Side.Clear();
+            B.Bytes.Tally = 0;
             TToFormatter f(*B.Formatter, B.Bytes);
             Sheets.Walk(first, last, f);
           } else {
@@ -131,6 +132,8 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
           ReportProgress(Run, B.Bytes.Sheets);
         });
   }
+  CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
   CheckCancel(Run);
   Sink.Commit();
   abort.Done();
@@ -175,6 +178,8 @@ void WriteSheetsWithExtras(const TCustomExtrasWalk& Walk, ISheetSink& Sink, TShe
     }
   });
   ReportProgress(Run, pending);
+  CheckCancel(Run);
+  if (Run.BeforeCommit) Run.BeforeCommit();
   CheckCancel(Run);
   Sink.Commit();
   abort.Done();

@@ -54,6 +54,9 @@ struct TSheetRun {
   std::function<void(std::uint64_t Sheets)> Progress;  // sheets written since the last call
   const std::atomic<bool>* Cancel = nullptr;            // set from anywhere to stop the job
   std::uint64_t MaxSheets = 0;                          // 0: no limit
+  // Called once every sheet is in, before the sink puts the output in place;
+  // what it throws aborts the job (the window's last look at 取消).
+  std::function<void()> BeforeCommit;
 };
 
 // Thrown when Cancel was set; nothing was put in place.

@@ -101,6 +101,7 @@ struct TSheetBlock {
   std::uint64_t Sheets = 0;
   TByteBuffer Main;
   TByteBuffer Side;
+  std::uint64_t Tally = 0;  // what the formatter counts besides (an index map's sheets without a number)
 };
 
 // Formats sheets into a block; one per worker thread.
@@ -129,6 +130,9 @@ class ISheetSink {
   virtual void Commit() = 0;
   // Drops what was written; an earlier output stays as it was. Never throws.
   virtual void Abort() noexcept = 0;
+  // The files that writing Output replaces or removes where they exist: the
+  // file itself, a .mif's .mid, each file of a Shapefile's set.
+  virtual std::vector<std::string> Replaces(const std::string& Output) const { return {Output}; }
 };
 
 }  // namespace varnolix

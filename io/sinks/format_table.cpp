@@ -30,10 +30,19 @@ TFormatInfo&& Params(TFormatInfo&& F) { return F.TakesParams = true, std::move(F
 TFormatInfo&& Clips(TFormatInfo&& F) { return F.Clips = true, std::move(F); }
 TFormatInfo&& NoAreaColumns(TFormatInfo&& F) { return F.AreaColumns = false, std::move(F); }
 TFormatInfo&& SheetArea(TFormatInfo&& F) { return F.SheetAreaColumn = true, std::move(F); }
+TFormatInfo&& Menu(TFormatInfo&& F, TMenuEntry E) {
+  F.Menu = E;
+  return std::move(F);
+}
 TFormatInfo&& Encodings(TFormatInfo&& F, std::vector<std::string_view> E) {
   F.Encodings = std::move(E);
   return std::move(F);
 }
+
+// KML holds WGS 84 degrees, which only a CGCS2000 result gives directly:
+// the window offers no parameters to carry the other datums there.
+constexpr std::string_view kKmlOnlyCgcs2000 =
+    "KML 的坐标是 WGS 84 经纬度，只能导出2000国家大地坐标系的结果；请在2000国家大地坐标系页或选“2000坐标系”的页上生成";
 
 std::vector<TFormatInfo> MakeTable() {
   // One row per format: a new format is one more row and the file of its
@@ -46,28 +55,39 @@ std::vector<TFormatInfo> MakeTable() {
                                   {"utf-8", "utf-8-bom", "gbk"})));
   t.push_back(NoAreaColumns(Row("geojson", "GeoJSON", {".geojson", ".json"}, {StandardSheets},
                                 [] { return NewGeoJsonSink(); })));
-  t.push_back(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
-                                 [] { return NewMifSink(false); }))));
-  t.push_back(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
-                                          {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))));
-  t.push_back(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
-                       [] { return NewWorkbookSink(TWorkbookKind::Xls); }))));
+  t.push_back(Menu(SheetArea(File(Row("mif", "MapInfo MIF/MID（经纬度）", {".mif"}, {StandardSheets},
+                                 [] { return NewMifSink(false); }))),
+                   TMenuEntry{"大地坐标", 'D', "N1", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
+  t.push_back(Menu(SheetArea(Meridian(File(Row("mif-plane", "MapInfo MIF/MID（平面坐标）", {".mif"},
+                                          {StandardSheets, PlaneGrid}, [] { return NewMifSink(true); })))),
+                   TMenuEntry{"平面坐标", 'P', "N2", "导出MIF文件", 'M', "MIF1", false, "MapInfo 交换格式（*.mif）|*.mif", "", "", "", "正在导出 MIF 文件……"}));
+  t.push_back(Menu(SheetArea(File(Row("xls", "Excel 97-2003 工作簿", {".xls"}, {StandardSheets, PlaneGrid},
+                       [] { return NewWorkbookSink(TWorkbookKind::Xls); }))),
+                   TMenuEntry{"导出XLS文件", 'X', "Excel1", "", 0, "", false, "Microsoft Excel 工作簿（*.xls）|*.xls|Excel 工作簿（*.xlsx）|*.xlsx", "xlsx", "", "", "正在导出工作簿……"}));
   t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xlsx); }))));
-  t.push_back(SheetArea(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
+  t.push_back(Menu(SheetArea(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
                                                     [] { return NewShapefileSink(); }))))),
-                        {"gbk", "utf-8"})));
-  t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},
-                                          [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))));
-  t.push_back(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
-                                          [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))));
-  t.push_back(SheetArea(Clips(Params(File(Row("kml", "KML", {".kml"}, {StandardSheets}, [] { return NewKmlSink(); }))))));
-  t.push_back(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
-                                    [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))));
-  t.push_back(File(Row("dxf", "AutoCAD DXF（经纬度）", {".dxf"}, {StandardSheets}, [] { return NewDxfSink(false); })));
-  t.push_back(Meridian(File(Row("dxf-plane", "AutoCAD DXF（平面坐标）", {".dxf"}, {StandardSheets, PlaneGrid},
-                                [] { return NewDxfSink(true); }))));
-  t.push_back(File(Row("svg", "SVG 索引图", {".svg"}, {StandardSheets, PlaneGrid}, [] { return NewSvgSink(); })));
+                        {"gbk", "utf-8"})),
+                   TMenuEntry{"导出Shapefile文件", 'H', "Shapefile1", "", 0, "", true, "ESRI Shapefile（*.shp）|*.shp", "", "", "", "正在导出Shapefile……"}));
+  t.push_back(Menu(SheetArea(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},
+                                          [] { return NewGdalSink(TGdalFormat::GeoPackage); })))))),
+                   TMenuEntry{"导出GeoPackage文件", 'G', "GeoPackage1", "", 0, "", false, "GeoPackage（*.gpkg）|*.gpkg", "", "", "", "正在导出GeoPackage……"}));
+  t.push_back(Menu(SheetArea(Clips(Geometry(Gis(File(Row("fgb", "FlatGeobuf", {".fgb"}, {StandardSheets, PlaneGrid},
+                                          [] { return NewGdalSink(TGdalFormat::FlatGeobuf); })))))),
+                   TMenuEntry{"导出FlatGeobuf文件", 'F', "FlatGeobuf1", "", 0, "", false, "FlatGeobuf（*.fgb）|*.fgb", "", "", "", "正在导出FlatGeobuf……"}));
+  t.push_back(Menu(SheetArea(Clips(Params(File(Row("kml", "KML", {".kml"}, {StandardSheets}, [] { return NewKmlSink(); }))))),
+                   TMenuEntry{"导出KML文件", 'K', "Kml1", "", 0, "", false, "KML（*.kml）|*.kml", "", kKmlOnlyCgcs2000, "", "正在导出KML……"}));
+  t.push_back(Menu(SheetArea(Geometry(Gis(File(Row("tab", "MapInfo TAB", {".tab"}, {StandardSheets, PlaneGrid},
+                                    [] { return NewGdalSink(TGdalFormat::MapInfoTab); }))))),
+                   TMenuEntry{"导出MapInfo TAB文件", 'A', "Tab1", "", 0, "", false, "MapInfo TAB（*.tab）|*.tab", "", "", "", "正在导出MapInfo TAB……"}));
+  t.push_back(Menu(File(Row("dxf", "AutoCAD DXF（经纬度）", {".dxf"}, {StandardSheets}, [] { return NewDxfSink(false); })),
+                   TMenuEntry{"导出DXF文件（经纬度）", 'L', "DxfDegrees1", "", 0, "", false, "AutoCAD DXF（*.dxf）|*.dxf", "", "", "", "正在导出DXF……"}));
+  t.push_back(Menu(Meridian(File(Row("dxf-plane", "AutoCAD DXF（平面坐标）", {".dxf"}, {StandardSheets, PlaneGrid},
+                                [] { return NewDxfSink(true); }))),
+                   TMenuEntry{"导出DXF文件（平面坐标）", 'C', "DxfPlane1", "", 0, "", false, "AutoCAD DXF（*.dxf）|*.dxf", "", "", "", "正在导出DXF……"}));
+  t.push_back(Menu(File(Row("svg", "SVG 索引图", {".svg"}, {StandardSheets, PlaneGrid}, [] { return NewSvgSink(); })),
+                   TMenuEntry{"导出索引图（SVG）", 'I', "Svg1", "", 0, "", false, "SVG 图片（*.svg）|*.svg", "", "", "结果中没有图幅，无法绘制索引图", "正在导出索引图……"}));
   return t;
 }
 

@@ -20,6 +20,22 @@ namespace varnolix {
 // plain table of numbers (points, parsed numbers).
 enum class TFormatUse { StandardSheets, PlaneGrid, Table };
 
+// The entry of a format in the window's export menu.
+struct TMenuEntry {
+  std::string_view Caption;       // without its Alt letter; empty: the format has no entry
+  char Key = 0;                   // the Alt letter
+  std::string_view Name;          // the entry's object name, which tests and UI automation find it by
+  std::string_view Group;         // the submenu the entry is in, without its Alt letter; empty: none
+  char GroupKey = 0;
+  std::string_view GroupName;     // the submenu's object name
+  bool LineBefore = false;        // a separator above the entry
+  std::string_view Filter;        // the file dialog's filter: "标题（*.ext）|*.ext", kinds joined by "|"
+  std::string_view Alternative;   // the format a name of the filter's second kind is written in
+  std::string_view OnlyCgcs2000;  // why the entry is off for the results of other datums; empty: it is not
+  std::string_view Empty;         // the refusal of an empty result, where the format has its own
+  std::string_view Busy;          // the progress dialog's label
+};
+
 struct TFormatInfo {
   std::string_view Name;                         // the --format value
   std::string_view Title;                        // for people: "ESRI Shapefile"
@@ -35,6 +51,7 @@ struct TFormatInfo {
   bool SheetAreaColumn = false;                  // --sheet-area outside an area
   bool NeedsGisModule = false;                   // written by the GIS module (GDAL)
   std::unique_ptr<ISheetSink> (*NewSink)() = nullptr;
+  TMenuEntry Menu;
 
   bool Holds(TFormatUse Use) const;
   bool HasExtension(std::string_view Extension) const;

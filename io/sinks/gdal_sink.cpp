@@ -36,8 +36,11 @@ class TGdalSink final : public ISheetSink {
       if (Job.Area)
         g.Bounds = TPlaneRange{Job.Area->MinX - Job.SheetWidth, Job.Area->MinY - Job.SheetHeight,
                                Job.Area->MaxX + Job.SheetWidth, Job.Area->MaxY + Job.SheetHeight};
+      // A grid laid out in a local system carries it; any other independent
+      // grid has no system a GIS could know.
+      if (Job.Projection.Local) g.Crs = LocalCrs(*Job.Projection.Local, Job.OmitX, Job.OmitY);
       Writer_ = std::make_unique<TGdalSheetWriter>(Job.Output, TGdalSheetWriter::TRecords::Custom, g);
-      Say(Job, "独立坐标系不是大地坐标系，" + Job.Output + " 不带坐标系");
+      if (!Job.Projection.Local) Say(Job, "独立坐标系不是大地坐标系，" + Job.Output + " 不带坐标系");
       return;
     }
     const TProjectionSettings& p = Job.Projection;
@@ -71,6 +74,7 @@ class TGdalSink final : public ISheetSink {
   }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override { Writer_.reset(); }
+  std::vector<std::string> Replaces(const std::string& Output) const override { return DatasetFiles(Format_, Output); }
 
  private:
   TGdalFormat Format_;

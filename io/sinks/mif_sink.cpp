@@ -115,6 +115,7 @@ class TMifSink final : public ISheetSink {
   void AddBlock(const TSheetBlock& B) override { Writer_->AddBlock(B.Main.View(), B.Side.View(), B.Sheets); }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override { Writer_.reset(); }
+  std::vector<std::string> Replaces(const std::string& Output) const override { return {Output, MidFileName(Output)}; }
 
  private:
   bool Plane_;

@@ -13,6 +13,22 @@ namespace varnolix {
 
 namespace {
 
+class TSvgBlocks final : public ISheetBlockFormatter {
+ public:
+  explicit TSvgBlocks(TSvgBlockFormatter Formatter) : Formatter_(Formatter) {}
+  void Add(const TStandardMapUnion& S, const TSheetExtras&, TSheetBlock& B) override { Put(Formatter_.Add(S, Text_), B); }
+  void Add(const TCustomMapUnion& S, TSheetBlock& B) override { Put(Formatter_.Add(S, Text_), B); }
+
+ private:
+  void Put(bool Labelled, TSheetBlock& B) {
+    if (!Labelled) ++B.Tally;
+    B.Main.Append(Text_);
+    Text_.clear();
+  }
+  TSvgBlockFormatter Formatter_;
+  std::string Text_;
+};
+
 class TSvgSink final : public ISheetSink {
  public:
   void Open(const TSheetJob& Job) override {
@@ -38,6 +54,10 @@ class TSvgSink final : public ISheetSink {
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras&) override { Writer_->Add(S); }
   void Add(const TCustomMapUnion& S) override { Writer_->Add(S); }
+  std::unique_ptr<ISheetBlockFormatter> NewBlockFormatter() override {
+    return std::make_unique<TSvgBlocks>(Writer_->BlockFormatter());
+  }
+  void AddBlock(const TSheetBlock& B) override { Writer_->AddBlock(B.Main.View(), B.Sheets, B.Tally); }
   void Commit() override { Writer_->Commit(); }
   void Abort() noexcept override {
     Writer_.reset();

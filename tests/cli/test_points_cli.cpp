@@ -349,17 +349,25 @@ TEST(CliLocal, SheetCornersGoIntoTheLocalSystem) {
       }
     }
   }
-  // The GIS polygons in plane coordinates carry the local system.
+  // The GIS polygons in plane coordinates carry the local system: the
+  // standard sheets', and an independent grid's laid out in it.
   const std::string gpkg = testing::TempDir() + "city-sheets.gpkg";
-  std::remove(gpkg.c_str());
-  const TRun g = RunCli({"sheets", "--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6", "--local", city,
-                         "--geometry", "plane", "-o", gpkg});
-  ASSERT_EQ(g.Status, 0) << g.Err;
-  const std::string info = testing::TempDir() + "city-sheets.srs";
-  ASSERT_EQ(std::system(("gdalsrsinfo -o proj4 " + ShellQuote(gpkg) + " > " + ShellQuote(info)).c_str()), 0);
-  const std::string proj4 = ReadWhole(info);
-  for (const char* want : {"+proj=tmerc", "+lon_0=114.35", "+k=1.0000047088", "+x_0=60000", "+y_0=-3000000"})
-    EXPECT_NE(proj4.find(want), std::string::npos) << want << " in " << proj4;
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"sheets", "--lower-left", "114.3,30.55", "--upper-right", "114.35,30.6",
+                                 "--geometry", "plane"},
+        std::vector<std::string>{"grid", "--range", "50000,380000,52000,382000", "--step", "1000,1000"}}) {
+    SCOPED_TRACE(run.front());
+    std::remove(gpkg.c_str());
+    std::vector<std::string> args = run;
+    args.insert(args.end(), {"--local", city, "-o", gpkg});
+    const TRun g = RunCli(args);
+    ASSERT_EQ(g.Status, 0) << g.Err;
+    const std::string info = testing::TempDir() + "city-sheets.srs";
+    ASSERT_EQ(std::system(("gdalsrsinfo -o proj4 " + ShellQuote(gpkg) + " > " + ShellQuote(info)).c_str()), 0);
+    const std::string proj4 = ReadWhole(info);
+    for (const char* want : {"+proj=tmerc", "+lon_0=114.35", "+k=1.0000047088", "+x_0=60000", "+y_0=-3000000"})
+      EXPECT_NE(proj4.find(want), std::string::npos) << want << " in " << proj4;
+  }
 }
 
 TEST(CliLocal, SheetRefusalsWriteNothing) {

@@ -24,13 +24,17 @@ using varnolix::TFormatUse;
 
 namespace {
 
+// A folder of this process, removed when it ends.
 std::string Scratch() {
-  static const std::string d = [] {
-    const std::string dir = testing::TempDir() + "sheet_formats_" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(dir);
-    return dir;
-  }();
-  return d;
+  static const struct TScratch {
+    std::string Dir = testing::TempDir() + "sheet_formats_" + std::to_string(::getpid()) + "/";
+    TScratch() { std::filesystem::create_directories(Dir); }
+    ~TScratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(Dir, ec);
+    }
+  } scratch;
+  return scratch.Dir;
 }
 
 // An area with a hole, as a GeoPackage made by GDAL.
@@ -155,6 +159,7 @@ void EveryFormatHolds(const TCommand& C) {
       EXPECT_TRUE(named) << read.Output.substr(0, 300);
     }
     for (const std::string& name : names) EXPECT_NE(read.Output.find(name), std::string::npos) << name;
+    std::filesystem::remove_all(dir);
   }
   EXPECT_GE(formats, 9);
 }
@@ -225,7 +230,11 @@ TEST(SheetFormats, ThreadedJobsAreByteIdenticalToOneThread) {
       const TRun r = RunCli(With(c.Args, {"--format", c.Format, "--threads", t ? "5" : "1", "-o", path}));
       ASSERT_EQ(r.Status, 0) << r.Err;
       bytes[t].push_back(ReadWhole(path));
-      if (c.Format == "mif-plane") bytes[t].push_back(ReadWhole(base + ".mid"));
+      std::filesystem::remove(path);
+      if (c.Format == "mif-plane") {
+        bytes[t].push_back(ReadWhole(base + ".mid"));
+        std::filesystem::remove(base + ".mid");
+      }
     }
     for (std::size_t i = 0; i < bytes[0].size(); ++i) {
       EXPECT_GT(bytes[0][i].size(), 1'000'000u);

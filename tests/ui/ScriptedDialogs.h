@@ -98,6 +98,12 @@ struct TScriptedDialogs : varnolix::TDialogs {
     return std::make_unique<TScriptedProgress>(CancelProgress, ProgressValues);
   }
   void ShowStandardInformation(const varnolix::TStandardMapUnion& Sheet) override { StandardInfos.push_back(Sheet); }
+  // The sheets of an area shown, with their marks.
+  std::vector<varnolix::TSheetAreaMark> AreaInfos;
+  void ShowAreaSheetInformation(const varnolix::TStandardMapUnion& Sheet, const varnolix::TSheetAreaMark& Area) override {
+    StandardInfos.push_back(Sheet);
+    AreaInfos.push_back(Area);
+  }
   void ShowCustomInformation(const varnolix::TCustomMapUnion& Sheet) override { CustomInfos.push_back(Sheet); }
   // The previews asked for: the result they show.
   std::vector<varnolix::TResultSource> IndexMaps;

@@ -1,6 +1,7 @@
 // The area file of a datum page: its sheets instead of the rectangle's, the
 // path kept in the settings, and back to the rectangle.
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -11,6 +12,9 @@
 #include "WindowFixture.h"
 #include "core/area.h"
 #include "ui/DatumPage.h"
+#include "ui/SheetInfoDialog.h"
+#include "ui/SheetList.h"
+#include "ui/SheetListPanel.h"
 
 using namespace varnolix;
 
@@ -77,6 +81,43 @@ class TestAreaFile : public QObject {
     QStringList Expected;
     Cov.ForEach([&](const TCoveredSheet& S) { Expected << QString::fromStdString(Cov.Grid().SheetAt(S.Index).Name); });
     QCOMPARE(NamesOf(W.Form->results().standard(TDatum::Cgcs2000)), Expected);
+
+    // The list marks each sheet inner or boundary; the information shows its areas.
+    SheetListPanel* Panel = Page->sheetPanel();
+    SheetListModel* Model = Panel->list()->Model();
+    const std::vector<TCoveredSheet> Covered = Cov.Sheets();
+    QCOMPARE(Model->Count(), Covered.size());
+    int Inner = -1;
+    for (std::size_t i = 0; i < Covered.size(); ++i) {
+      const QString Shown = Model->data(Model->index(static_cast<int>(i))).toString();
+      const bool IsInner = Covered[i].Place == TSheetPlace::Inner;
+      QCOMPARE(Shown, Expected[static_cast<int>(i)] + (IsInner ? QStringLiteral("　内") : QStringLiteral("　边界")));
+      // The number alone stays what the list finds and exports.
+      QCOMPARE(QString::fromStdString(Model->text(i)), Expected[static_cast<int>(i)]);
+      if (IsInner && Inner < 0) Inner = static_cast<int>(i);
+    }
+    QVERIFY(Inner >= 0);  // the rectangle holds whole sheets
+    Panel->list()->SetCurrentRow(Inner);
+    Panel->showInformation();
+    QCOMPARE(W.Dialogs->AreaInfos.size(), 1u);
+    QVERIFY(W.Dialogs->AreaInfos[0].Inner);
+    QCOMPARE(W.Dialogs->AreaInfos[0].SheetArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
+    QCOMPARE(W.Dialogs->AreaInfos[0].PartArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
+    Panel->list()->SetCurrentRow(0);
+    Panel->showInformation();
+    QCOMPARE(W.Dialogs->AreaInfos.size(), 2u);
+    QVERIFY(!W.Dialogs->AreaInfos[1].Inner);
+    QCOMPARE(W.Dialogs->AreaInfos[1].PartArea, Covered[0].PartArea);
+    QVERIFY(W.Dialogs->AreaInfos[1].PartArea < W.Dialogs->AreaInfos[1].SheetArea);
+
+    // The information dialog's own tab of areas.
+    SheetInfoDialog Info;
+    Info.showArea(W.Dialogs->AreaInfos[1]);
+    auto* Place = Info.findChild<QLineEdit*>(QStringLiteral("AreaPlace"));
+    auto* Part = Info.findChild<QLineEdit*>(QStringLiteral("PartAreaField"));
+    QVERIFY(Place && Part && Info.findChild<QLineEdit*>(QStringLiteral("SheetAreaField")));
+    QCOMPARE(Place->text(), QStringLiteral("边界图幅"));
+    QCOMPARE(Part->text(), QString::number(Covered[0].PartArea, 'f', 3) + QStringLiteral(" m²"));
 
     // Back to the rectangle: the setting goes, generate takes the fields.
     Clear->click();

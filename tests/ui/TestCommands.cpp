@@ -391,7 +391,7 @@ class TestCommands : public QObject {
     W.Generate();
     const QString Mif = Dir.filePath(QStringLiteral("grid.east.mif"));
     W.Dialogs->SaveAnswers.push_back(Saved(Mif));
-    QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
+    QMetaObject::invokeMethod(W.Form.get(), "exportAs", Q_ARG(QString, QStringLiteral("mif")));
     QVERIFY(QFile::exists(Mif));
     W.Dialogs->SaveAnswers.push_back(std::nullopt);
     Action(W, QStringLiteral("Excel1"))->trigger();
@@ -700,7 +700,7 @@ class TestCommands : public QObject {
       // Geodetic MIF (none for the grid: no dialog either).
       W.Dialogs->SaveAnswers.push_back(Saved(Base + QStringLiteral("-geo")));
       const std::size_t Asked = W.Dialogs->SaveRequests.size();
-      QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
+      QMetaObject::invokeMethod(W.Form.get(), "exportAs", Q_ARG(QString, QStringLiteral("mif")));
       if (C.Result) {
         QCOMPARE(W.Dialogs->SaveRequests.size(), Asked + 1);
         QCOMPARE(W.Dialogs->SaveRequests.back().Filter, kMifFilter);
@@ -787,7 +787,7 @@ class TestCommands : public QObject {
     W.Dialogs->SaveAnswers = {Saved(QStringLiteral("/tmp/never.mif")), Saved(QStringLiteral("/tmp/never.mif")),
                               Saved(QStringLiteral("/tmp/never.xls"))};
     for (const char* Name : {"N1", "N2", "Excel1"}) Action(W, QString::fromLatin1(Name))->trigger();
-    QMetaObject::invokeMethod(W.Form.get(), "exportGeodeticMif");
+    QMetaObject::invokeMethod(W.Form.get(), "exportAs", Q_ARG(QString, QStringLiteral("mif")));
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     W.SetPage(2);
     QVERIFY(!Action(W, QStringLiteral("N1"))->isEnabled());

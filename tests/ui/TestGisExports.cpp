@@ -134,6 +134,9 @@ class TestGisExports : public QObject {
         {2, "Kml1", "cgcs.kml", "WGS 84"},
         {3, "GeoPackage1", "grid.gpkg", ""},
         {3, "Shapefile1", "grid.shp", ""},
+        // The entry the format table added: MapInfo TAB.
+        {0, "Tab1", "bj.tab", "Beijing 1954"},
+        {3, "Tab1", "grid.tab", ""},
     };
     for (const Case& C : Cases) {
       W.SetTab(C.Tab);
@@ -148,7 +151,8 @@ class TestGisExports : public QObject {
       QVERIFY2(R.Status == 0, qPrintable(R.Out));
       QVERIFY2(R.Out.contains(QStringLiteral("Feature Count: %1").arg(Names.size())), qPrintable(C.File));
       // The first sheet's number, Chinese field names and values intact.
-      const bool Shp = C.File.endsWith(QStringLiteral(".shp"));
+      // The dBASE and MapInfo tables carry ASCII field names.
+      const bool Shp = C.File.endsWith(QStringLiteral(".shp")) || C.File.endsWith(QStringLiteral(".tab"));
       const QString NumberField = Shp ? QStringLiteral("NUMBER") : C.File.endsWith(QStringLiteral(".kml")) ? QStringLiteral("Name") : QStringLiteral("图幅号");
       QVERIFY2(R.Out.contains(QStringLiteral("  %1 (String) = %2").arg(NumberField, Names[0])), qPrintable(R.Out.left(3000)));
       if (C.Tab != 3 && !C.File.endsWith(QStringLiteral(".kml"))) {
@@ -225,6 +229,49 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
     QCOMPARE(W.Dialogs->Inputs.size(), std::size_t{0});
   }
 
+  // Sheets at a zone's edge: the frame export asks once whether to draw the
+  // neighbouring zone's grid, and draws it on those sheets when told to.
+  void FramesOfSheetsAtTheZoneEdgeOfferTheNeighbourZoneGrid() {
+    QTemporaryDir Dir;
+    TWindow W;
+    W.SetTab(2);  // CGCS2000, 3° zones
+    QWidget* Page = W.Get<QTabWidget>(QStringLiteral("RzPageControl1"))->widget(2);
+    QCOMPARE(Page->findChild<QComboBox*>(QStringLiteral("ZoneMethod"))->currentIndex(), 0);
+    // 118°22′30″ to 118°30′: four 1:1万 sheets against the edge at 118°30′.
+    const TGeoRect Edge{Dms(118, 22, 30), Dms(39, 55), Dms(118, 30), Dms(40)};
+    const QList<SpinField*> F = Page->findChildren<SpinField*>();
+    const TDMS* A[] = {&Edge.MinLon, &Edge.MinLat, &Edge.MaxLon, &Edge.MaxLat};
+    for (int i = 0; i < 4; ++i) {
+      F[3 * i]->setValue(A[i]->Deg);
+      F[3 * i + 1]->setValue(A[i]->Min);
+      F[3 * i + 2]->setValue(A[i]->Sec);
+    }
+    W.Generate();
+    QCOMPARE(NamesOf(W.Form->results().standard(TDatum::Cgcs2000)).size(), 4);
+    constexpr const char* kCount = R"PY(
+import sys, ezdxf
+msp = ezdxf.readfile(sys.argv[1]).modelspace()
+print(len(msp.query('POLYLINE[layer=="邻带方里网"]')) > 0, [t.dxf.text for t in msp.query('TEXT') if '中央经线' in t.dxf.text])
+)PY";
+    for (const bool Yes : {true, false}) {
+      const QString Path = Dir.filePath(Yes ? QStringLiteral("with.dxf") : QStringLiteral("without.dxf"));
+      W.Dialogs->Questions.clear();
+      W.Dialogs->InputAnswers.push_back(QStringLiteral("附注"));
+      W.Dialogs->OpenAnswers.push_back(std::nullopt);
+      W.Dialogs->QuestionAnswers.push_back(Yes);
+      W.Dialogs->SaveAnswers.push_back(Saved(Path));
+      W.Get<QAction>(QStringLiteral("Frames1"))->trigger();
+      QVERIFY2(W.Dialogs->Errors.isEmpty(), qPrintable(W.Dialogs->Errors.join(u'\n')));
+      QCOMPARE(W.Dialogs->Questions,
+               QStringList{QStringLiteral("有 4 幅图靠近投影带边缘，要在内外图廓间画出邻带方里网吗？")});
+      const TRun R = Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kCount), Path});
+      QVERIFY2(R.Status == 0, qPrintable(R.Out));
+      QCOMPARE(R.Out.trimmed(), Yes ? QStringLiteral("True ['邻带方里网：中央经线 120°', '邻带方里网：中央经线 120°', "
+                                                     "'邻带方里网：中央经线 120°', '邻带方里网：中央经线 120°']")
+                                    : QStringLiteral("False []"));
+    }
+  }
+
   void DxfAndSvgAreReadBack() {
     QTemporaryDir Dir;
     TWindow W;
@@ -278,7 +325,7 @@ print(len(doc.audit().errors), len(msp.query('POLYLINE[layer=="内图廓"]')), '
     W.SetTab(2);
     QVERIFY(W.Get<QAction>(QStringLiteral("Kml1"))->isEnabled());
     W.SetTab(0);
-    QMetaObject::invokeMethod(W.Form.get(), "exportGis", Q_ARG(int, 3));
+    QMetaObject::invokeMethod(W.Form.get(), "exportAs", Q_ARG(QString, QStringLiteral("kml")));
     QCOMPARE(W.Dialogs->SaveRequests.size(), 0u);
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("WGS 84")));

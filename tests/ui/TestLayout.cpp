@@ -353,7 +353,7 @@ class TestLayout : public QObject {
     const QList<QAction*> Items = Menu->actions();
     // The two entries of old, then the GIS, CAD and picture entries with the
     // frames, and the preview, each group after a separator.
-    QCOMPARE(Items.size(), 13);
+    QCOMPARE(Items.size(), 14);
     QCOMPARE(Caption(Items[0]->text()), QStringLiteral("导出MIF文件"));
     QMenu* Mif = Items[0]->menu();
     QVERIFY(Mif);
@@ -365,10 +365,11 @@ class TestLayout : public QObject {
     QCOMPARE(Caption(Mif->actions()[1]->text()), QStringLiteral("平面坐标"));
     QCOMPARE(Items[1]->objectName(), QStringLiteral("Excel1"));
     QCOMPARE(Caption(Items[1]->text()), QStringLiteral("导出XLS文件"));
-    const QStringList Names = {"", "Shapefile1", "GeoPackage1", "FlatGeobuf1", "Kml1", "DxfDegrees1",
+    const QStringList Names = {"", "Shapefile1", "GeoPackage1", "FlatGeobuf1", "Kml1", "Tab1", "DxfDegrees1",
                                "DxfPlane1", "Svg1", "Frames1", "", "Preview1"};
     const QStringList Texts = {"", "导出Shapefile文件", "导出GeoPackage文件", "导出FlatGeobuf文件", "导出KML文件",
-                               "导出DXF文件（经纬度）", "导出DXF文件（平面坐标）", "导出索引图（SVG）", "图廓…", "", "预览"};
+                               "导出MapInfo TAB文件", "导出DXF文件（经纬度）", "导出DXF文件（平面坐标）",
+                               "导出索引图（SVG）", "图廓…", "", "预览"};
     for (int i = 0; i < Names.size(); ++i) {
       QAction* A = Items[i + 2];
       QCOMPARE(A->isSeparator(), Names[i].isEmpty());

@@ -46,6 +46,8 @@ class TestOverwrite : public QObject {
         {"Shapefile1", "s.shp", {"s.prj"}, {"s.prj"}},
         {"Excel1", "w.xls", {"w.xls", "w.xlsx"}, {"w.xls"}},
         {"GeoPackage1", "g.gpkg", {"g.gpkg"}, {"g.gpkg"}},
+        {"Tab1", "m.tab", {"m.tab", "m.map", "m.dat", "n.tab"}, {"m.tab", "m.dat", "m.map"}},
+        {"Excel1", "w.xlsx", {"w.xls", "w.xlsx"}, {"w.xlsx"}},
         {"RzBitBtn2", "p.txt", {"p.txt"}, {"p.txt"}},
         {"N2", "new.mif", {"a.mif"}, {}},  // nothing to replace: no question
     };
