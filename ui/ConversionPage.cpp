@@ -113,7 +113,7 @@ void ConversionPage::generate() {
     if (NumberStandardOf(Source.Text) != Wanted)
       Dropped << QStringLiteral("%1 不是%2图幅号，没有转换结果")
                      .arg(QString::fromStdString(Source.Text), OldToNew ? QStringLiteral("旧") : QStringLiteral("新"));
-  Prepared->Context = TResultContext{ScaleIndex, OldToNew, Settings, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  Prepared->Context = TResultContext{ScaleIndex, OldToNew, Settings, OmitX, OmitY, std::nullopt, {}, 0, 0, {}, {}};
   results().show(datum(), std::move(*Prepared), *targetPanel()->model());
   if (!Dropped.isEmpty()) dialogs().Error(Dropped.join(u'\n'));
 }

@@ -183,25 +183,36 @@ void DatumPage::generate() {
         std::uint64_t Rows_;
         std::uint64_t Column_ = 0;
       } Sink(Columns, Coverage.Grid().Rows());
-      double W = 1e300, S = 1e300, E = -1e300, N = -1e300;
       for (const TAreaCoverage::TRun& Run : Coverage.Runs()) {
         Sink.Index = Run.First;
         Coverage.Grid().Walk(Run.First, Run.First + Run.Count, Sink);
       }
-      for (const auto& Column : Columns)
-        for (const TStandardMapUnion& U : Column) {
-          W = std::min(W, DMSToDegrees(U.MinLon));
-          S = std::min(S, DMSToDegrees(U.MinLat));
-          E = std::max(E, DMSToDegrees(U.MaxLon));
-          N = std::max(N, DMSToDegrees(U.MaxLat));
-        }
       TStandardResult Result = PrepareStandardResult(std::move(Columns), OmitX, OmitY);
       // Each item marked inner or boundary, with its areas.
       for (std::size_t i = 0; i < Result.Items.size() && i < Covered.size(); ++i)
         Result.Items[i].Object = TMapUnionObject::CreateStandard(
             Result.Items[i].Object.GetStandardMapUnion(),
             {Covered[i].Place == TSheetPlace::Inner, Covered[i].SheetArea, Covered[i].PartArea});
-      Result.Context = TResultContext{Scale, NewStandard, Projection, OmitX, OmitY, TPlaneRange{W, S, E, N}, {}, 0, 0};
+      // The area's outline is drawn over the sheets, not a rectangle.
+      std::vector<std::vector<TPlanePoint>> Outlines;
+      for (const auto& Polygon : Area_->Polygons)
+        for (const auto& Ring : Polygon) {
+          std::vector<TPlanePoint>& O = Outlines.emplace_back();
+          for (const TLonLat& P : Ring) O.push_back({P.Lon, P.Lat});
+          if (!Ring.empty()) O.push_back({Ring.front().Lon, Ring.front().Lat});
+        }
+      for (const auto& Line : Area_->Lines) {
+        std::vector<TPlanePoint>& O = Outlines.emplace_back();
+        for (const TLonLat& P : Line) O.push_back({P.Lon, P.Lat});
+      }
+      std::vector<TPlanePoint> Points;
+      for (const TLonLat& P : Area_->Points) Points.push_back({P.Lon, P.Lat});
+      std::vector<TSheetAreaMark> Marks;
+      Marks.reserve(Covered.size());
+      for (const TCoveredSheet& C : Covered)
+        Marks.push_back({C.Place == TSheetPlace::Inner, C.SheetArea, C.PartArea});
+      Result.Context = TResultContext{Scale,        NewStandard,        Projection, OmitX, OmitY, std::nullopt,
+                                      std::move(Points), 0, 0, std::move(Outlines), std::move(Marks)};
       results().show(Datum_, std::move(Result), *sheetPanel()->model());
     });
     return;
@@ -238,7 +249,7 @@ void DatumPage::generate() {
   Result->Context = TResultContext{Scale,  NewStandard, Projection, OmitX, OmitY,
                                    TPlaneRange{DMSToDegrees(Rect.MinLon), DMSToDegrees(Rect.MinLat),
                                                DMSToDegrees(Rect.MaxLon), DMSToDegrees(Rect.MaxLat)},
-                                   {}, 0, 0};
+                                   {}, 0, 0, {}, {}};
   results().show(Datum_, std::move(*Result), *sheetPanel()->model());
 }
 

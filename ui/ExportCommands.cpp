@@ -19,17 +19,29 @@ namespace varnolix {
 namespace {
 
 // A stored standard result as the driver walks it, in any range.
+// The stored sheets, each with its area mark when the result has them.
 class TStandardSheetWalk final : public IStandardSheets {
  public:
-  explicit TStandardSheetWalk(const TStandardSheets& Sheets) : Sheets_(Sheets) {}
+  TStandardSheetWalk(const TStandardSheets& Sheets, const std::vector<TSheetAreaMark>& Marks)
+      : Sheets_(Sheets), Marks_(Marks) {}
   std::uint64_t Count() const override { return Sheets_.Count(); }
   void Walk(std::uint64_t First, std::uint64_t Last, IStandardSheetVisitor& Visit) const override {
     static const TSheetExtras kNone;
-    Sheets_.WalkSheets(First, Last, [&Visit](const TStandardMapUnion& Sheet) { Visit.Sheet(Sheet, kNone); });
+    std::uint64_t Index = First;
+    Sheets_.WalkSheets(First, Last, [&](const TStandardMapUnion& Sheet) {
+      if (Index >= Marks_.size()) return Visit.Sheet(Sheet, kNone);
+      const TSheetAreaMark& M = Marks_[Index++];
+      TSheetExtras E;
+      E.Place = M.Inner ? TSheetPlace::Inner : TSheetPlace::Boundary;
+      E.SheetArea = M.SheetArea;
+      E.PartArea = M.PartArea;
+      Visit.Sheet(Sheet, E);
+    });
   }
 
  private:
   const TStandardSheets& Sheets_;
+  const std::vector<TSheetAreaMark>& Marks_;
 };
 
 // The format a file of Entry's is written in: a name with the extension of
@@ -100,8 +112,13 @@ void ExportCommands::exportAs(TResultSource Source, const TFormatInfo& Format) {
     Job.NewStandard = Context.NewStandard;
     // The stored corners are already less the omitted amounts.
     Job.Columns = Custom ? TSheetColumns::Custom : TSheetColumns::Sheet;
+    // An area's sheets carry 位置 and their areas.
+    const TStandardSheets& Stored = Results_.standardSheets(Custom ? TDatum::Beijing1954 : Source.Datum);
+    const bool Marked = !Custom && !Context.AreaMarks.empty() && Context.AreaMarks.size() == Stored.Count();
+    if (Marked) Job.Columns = TSheetColumns::Area;
     Job.Area = Context.Area;
     Job.Points = Context.Points;
+    Job.Outlines = Context.Outlines;
     Job.SheetWidth = Context.SheetWidth;
     Job.SheetHeight = Context.SheetHeight;
     const std::size_t Count = Results_.count(Source);
@@ -140,7 +157,8 @@ void ExportCommands::exportAs(TResultSource Source, const TFormatInfo& Format) {
             Sheets.WalkSheets(0, Sheets.Count(), Sheet);
           }, *Sink, Job, Run);
         } else {
-          WriteSheets(TStandardSheetWalk(Standard), *Sink, Job, Run);
+          static const std::vector<TSheetAreaMark> kUnmarked;
+          WriteSheets(TStandardSheetWalk(Standard, Marked ? Context.AreaMarks : kUnmarked), *Sink, Job, Run);
         }
       } catch (const TSheetJobCancelled&) {
         throw TCancelled{};

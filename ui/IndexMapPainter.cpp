@@ -96,6 +96,16 @@ QImage RenderIndexMap(const ResultStore& Results, TResultSource Source, const TI
     D.Pen(kRequestColour, 0.6);
     D.Polygon(*Frame.Area());
   }
+  // The boundary, lines and points of an area file, as the SVG draws them.
+  if (!Frame.Outlines().empty()) {
+    D.Pen(kRequestColour, 0.5);
+    P.setBrush(Qt::NoBrush);
+    for (const auto& Line : Frame.Outlines()) {
+      QPolygonF L;
+      for (const TPagePoint& Q : Line) L << D.At(Q);
+      P.drawPolyline(L);
+    }
+  }
   P.setPen(Qt::NoPen);
   P.setBrush(kRequestColour);
   for (const TPagePoint& Q : Frame.Points()) P.drawEllipse(D.At(Q), 0.8 * PxPerMm, 0.8 * PxPerMm);

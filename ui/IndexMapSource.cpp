@@ -20,6 +20,7 @@ TIndexMapFrame IndexMapFrameOf(const ResultStore& Results, TResultSource Source)
   R.Bounds = *Bounds;
   R.Area = C.Area;
   R.Points = C.Points;
+  R.Outlines = C.Outlines;
   if (Custom) {
     R.Units = TIndexMapRequest::TUnits::Metres;
     R.Subtitle = "独立坐标系";

@@ -105,7 +105,7 @@ void PointQueryPage::generate() {
         Progress.Finish();
       });
   if (!Finished) return;
-  Prepared->Context = TResultContext{ScaleIndex, NewStandard, P, OmitX, OmitY, std::nullopt, {}, 0, 0};
+  Prepared->Context = TResultContext{ScaleIndex, NewStandard, P, OmitX, OmitY, std::nullopt, {}, 0, 0, {}, {}};
   Prepared->Context.Points.reserve(Points.size());
   for (const TSheetListItem& Item : Points) {
     const TStandardMapUnion S = Item.Object.GetStandardMapUnion();

@@ -20,6 +20,7 @@
 #include "core/records.h"
 #include "core/customgrid.h"
 #include "core/sheets.h"
+#include "ui/MapUnionObject.h"
 #include "ui/SheetList.h"
 #include "ui/StoredSheets.h"
 
@@ -51,6 +52,10 @@ struct TResultContext {
   std::vector<TPlanePoint> Points;
   // The sheet size of an independent grid (metres).
   double SheetWidth = 0, SheetHeight = 0;
+  // An area's result: the rings and lines of the area (degrees), drawn over
+  // the sheets, and each stored sheet's mark, in the stored order.
+  std::vector<std::vector<TPlanePoint>> Outlines;
+  std::vector<TSheetAreaMark> AreaMarks;
 };
 
 // A stored standard result (see TStoredSheets); a grid's corners less the

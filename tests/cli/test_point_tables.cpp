@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cli_runner.h"
 
@@ -14,7 +17,8 @@ namespace {
 
 // Runs a Python script with openpyxl on Args; its standard output.
 std::string Python(const std::string& Script, const std::vector<std::string>& Args) {
-  const std::string out = testing::TempDir() + "py-out.txt";
+  // One output file per test process: ctest runs the tests of this file at once.
+  const std::string out = testing::TempDir() + "py-out-" + std::to_string(::getpid()) + ".txt";
   std::string cmd = "/usr/bin/python3 -c " + ShellQuote(Script);
   for (const std::string& a : Args) cmd += " " + ShellQuote(a);
   EXPECT_EQ(std::system((cmd + " > " + ShellQuote(out) + " 2>&1").c_str()), 0) << ReadWhole(out);

@@ -1,5 +1,6 @@
 // The area file of a datum page: its sheets instead of the rectangle's, the
 // path kept in the settings, and back to the rectangle.
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -12,6 +13,9 @@
 #include "WindowFixture.h"
 #include "core/area.h"
 #include "ui/DatumPage.h"
+#include "ui/Dialogs.h"
+#include "ui/IndexMapSource.h"
+#include "ui/ResultStore.h"
 #include "ui/SheetInfoDialog.h"
 #include "ui/SheetList.h"
 #include "ui/SheetListPanel.h"
@@ -109,6 +113,25 @@ class TestAreaFile : public QObject {
     QVERIFY(!W.Dialogs->AreaInfos[1].Inner);
     QCOMPARE(W.Dialogs->AreaInfos[1].PartArea, Covered[0].PartArea);
     QVERIFY(W.Dialogs->AreaInfos[1].PartArea < W.Dialogs->AreaInfos[1].SheetArea);
+
+    // The window's exports carry the marks and areas (read back by ogrinfo),
+    // and 预览 draws the area's boundary.
+    W.SetTab(2);
+    const QString Gpkg = Dir.filePath(QStringLiteral("out.gpkg"));
+    W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Gpkg, 0});
+    W.Get<QAction>(QStringLiteral("GeoPackage1"))->trigger();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QProcess OgrInfo;
+    OgrInfo.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), Gpkg});
+    QVERIFY(OgrInfo.waitForFinished(60000));
+    const QString Read = QString::fromUtf8(OgrInfo.readAllStandardOutput());
+    QCOMPARE(Read.count(QStringLiteral("位置 (String) = 内图幅")), 4);
+    QCOMPARE(Read.count(QStringLiteral("位置 (String) = 边界图幅")), static_cast<int>(Covered.size()) - 4);
+    QVERIFY(Read.contains(QStringLiteral("范围内面积 (Real) = ")));
+    const TIndexMapFrame Frame = IndexMapFrameOf(W.Form->results(), TResultSource::Standard(TDatum::Cgcs2000));
+    QCOMPARE(Frame.Outlines().size(), 1u);
+    QCOMPARE(Frame.Outlines()[0].size(), 5u);  // the closed rectangle of the file
+    QVERIFY(!Frame.Area());
 
     // The information dialog's own tab of areas.
     SheetInfoDialog Info;

@@ -59,6 +59,13 @@ async function open(hash = '') {
   await page.goto(base + 'index.html' + hash);
   await page.evaluate(() => window.varnolixReady);
 }
+// A rectangle typed on its panel and generated.
+async function typeRectangle(lowerLeft, upperRight) {
+  await page.click('#tab-rect');
+  await page.fill('#lower-left', lowerLeft);
+  await page.fill('#upper-right', upperRight);
+  await page.click('#generate');
+}
 async function shot(name) {
   if (!screenshots) return;
   await page.waitForTimeout(800);  // the map's zoom and grid settle
@@ -225,10 +232,7 @@ await check('a list of 100,000 sheets is generated and shown, and scrolls', asyn
 await check('KML downloads as the desktop tool writes it, and of an old datum the tool\'s refusal shows', async () => {
   // Every byte, the projected corners among its attributes included.
   await open();
-  await page.click('#tab-rect');
-  await page.fill('#lower-left', '116,39.5');
-  await page.fill('#upper-right', '116.5,40');
-  await page.click('#generate');
+  await typeRectangle('116,39.5', '116.5,40');
   await page.waitForFunction(() => !document.querySelector('#downloads').hidden);
   const arrived = page.waitForEvent('download');
   await page.click('#download-list button[data-format=kml]');
@@ -239,10 +243,7 @@ await check('KML downloads as the desktop tool writes it, and of an old datum th
   console.log(`     KML: every byte the desktop tool's${corners ? ` but the 15th digit of ${corners} projected corners` : ''}`);
   await open();
   await page.selectOption('#datum', 'bj54');
-  await page.click('#tab-rect');
-  await page.fill('#lower-left', '116,39.5');
-  await page.fill('#upper-right', '116.2,39.6');
-  await page.click('#generate');
+  await typeRectangle('116,39.5', '116.2,39.6');
   await page.waitForFunction(() => !document.querySelector('#downloads').hidden);
   await page.click('#download-list button[data-format=kml]');
   await page.waitForFunction(() => document.querySelector('#download-message').textContent !== '');
@@ -302,18 +303,12 @@ await check('plane X/Y points follow the tool\'s axis rules: found by their valu
 
 await check('long work shows the tool\'s progress with a percentage and is cancelled, the list shown before kept', async () => {
   await open();
-  await page.click('#tab-rect');
-  await page.fill('#lower-left', '116,39.5');
-  await page.fill('#upper-right', '116.5,40');
-  await page.click('#generate');
+  await typeRectangle('116,39.5', '116.5,40');
   await page.waitForFunction(() => /范围图幅：\d+ 幅/.test(document.querySelector('#list-summary').textContent));
   const before = await page.textContent('#list-summary');
   // Some 600,000 sheets of 1:5000: seconds of work in the worker.
-  await page.click('#tab-rect');
   await page.selectOption('#scale', '1:5000');
-  await page.fill('#lower-left', '100,24');
-  await page.fill('#upper-right', '124,40');
-  await page.click('#generate');
+  await typeRectangle('100,24', '124,40');
   await page.waitForFunction(() => !document.querySelector('#busy-progress').hidden && document.querySelector('#busy-progress').value > 0, null, { timeout: 30000 });
   const line = await page.textContent('#busy-line');
   if (!/^已处理 [\d,]+ \/ [\d,]+ 幅（\d+\.\d%）/.test(line)) throw new Error(`progress line: ${line}`);
@@ -323,10 +318,7 @@ await check('long work shows the tool\'s progress with a percentage and is cance
   expectEqual(await page.textContent('#list-summary'), before, 'the list shown before');
   // The worker is ready again.
   await page.selectOption('#scale', '1:1万');
-  await page.click('#tab-rect');
-  await page.fill('#lower-left', '116,39.5');
-  await page.fill('#upper-right', '116.2,39.6');
-  await page.click('#generate');
+  await typeRectangle('116,39.5', '116.2,39.6');
   await page.waitForFunction((b) => document.querySelector('#list-summary').textContent !== b, before, { timeout: 30000 });
   console.log(`     progress seen: ${line}`);
 });
