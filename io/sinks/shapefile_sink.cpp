@@ -294,6 +294,9 @@ class TShapefileSink final : public ISheetSink {
                                        day.tm_mday, 0));
     Set_->Commit();
   }
+  std::vector<std::string> Replaces(const std::string& Output) const override {
+    return DatasetFiles(TGdalFormat::Shapefile, Output);
+  }
   void Abort() noexcept override {
     if (Gdal_) return Gdal_->Abort();
     Shp_.reset();
