@@ -293,7 +293,7 @@ std::vector<TCommand> BuildCommands() {
                                             File, {}}),
                                      Entry(AreaLayer()), Entry(AreaWhere()), Entry(AreaBuffer()),
                                      Entry({"--area-crs", "CRS",
-                                            "范围文件没有坐标系时：EPSG 代码（如 EPSG:4549），或 plane（本次坐标系、\n"
+                                            "范围文件没有坐标系（或经纬度没有大地基准，如 MIF 的 datum 0）时：EPSG 代码（如 EPSG:4549），或 plane（本次坐标系、\n"
                                             "--central-meridian 的高斯-克吕格平面）",
                                             Text, {}}),
                                      Entry({"--clip", "", "shp、gpkg、fgb、kml：边界图幅的几何为范围在图幅内的部分", Flag, {}})}),
@@ -326,7 +326,7 @@ std::vector<TCommand> BuildCommands() {
                              File, {}}),
                       Entry(AreaLayer()), Entry(AreaWhere()), Entry(AreaBuffer()),
                       Entry({"--area-crs", "CRS",
-                             "范围文件没有坐标系时：EPSG 代码，或 plane（坐标即网格的平面坐标）", Text, {}})},
+                             "范围文件没有坐标系或没有大地基准时：EPSG 代码，或 plane（坐标即网格的平面坐标）", Text, {}})},
                      // No kml among the grid's formats (no --params), and plane polygons only.
                      FormatEntries(TFormatUse::PlaneGrid),
                      {Entry(Encoding()),

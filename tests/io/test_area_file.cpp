@@ -150,6 +150,52 @@ TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {
   EXPECT_THROW(ReadAreaFile(o), TIoError);
 }
 
+TEST_F(AreaFile, AMissingCompanionFileIsNamed) {
+  struct TCase {
+    const char* Name;
+    const char* Args;
+    std::vector<const char*> Removed;
+    const char* Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"s.shp", "-f 'ESRI Shapefile' -a_srs EPSG:4490", {".shx"}, "缺少同名的 s.shx"},
+      {"t.tab", "-f 'MapInfo File' -a_srs EPSG:4490", {".map"}, "缺少同名的 t.map"},
+      {"u.tab", "-f 'MapInfo File' -a_srs EPSG:4490", {".dat", ".id"}, "缺少同名的 u.dat、u.id"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Make(c.Name, c.Args);
+    for (const char* e : c.Removed) ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(path).replace_extension(e))) << e;
+    try {
+      ReadAreaFile(Options(path));
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const TIoError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << c.Name << ": " << e.what();
+    }
+  }
+}
+
+// The geodetic MIF the tool writes names no datum (CoordSys Earth Projection
+// 1, 0): --area-crs says which it is.
+TEST_F(AreaFile, AMifWithoutADatumIsReadInTheSystemGiven) {
+  const std::string mif = Make("d.mif", "-f 'MapInfo File' -dsco FORMAT=MIF -a_srs EPSG:4490");
+  std::string text = test::Slurp(mif);
+  const auto at = text.find("CoordSys");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, text.find('\n', at) - at, "CoordSys Earth Projection 1, 0");
+  Spit(mif, text);
+  TAreaReadOptions o = Options(mif);
+  try {
+    ReadAreaFile(o);
+    ADD_FAILURE() << "no error";
+  } catch (const TIoError& e) {
+    EXPECT_NE(std::string(e.what()).find("没有大地基准"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("--area-crs"), std::string::npos) << e.what();
+  }
+  o.AssumedCrs = TAreaCrs{4490, 0};
+  const TAreaFile f = ReadAreaFile(o);
+  EXPECT_NEAR(AreaOf(f.Shape) / ExpectedArea(), 1, 1e-9);
+}
+
 TEST_F(AreaFile, SelfIntersectingRingsAreRepairedAndSaid) {
   Spit(Dir / "bow.csv", "id,WKT\n1,\"POLYGON ((116 39,116.2 39.2,116.2 39,116 39.2,116 39))\"\n");
   TAreaReadOptions o = Options(Dir / "bow.csv");

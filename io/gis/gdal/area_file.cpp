@@ -229,6 +229,30 @@ class TToDegrees {
   double Cm_, Fe_, OurFe_;
 };
 
+// The files a Shapefile or a MapInfo table cannot be read without, next to it
+// under the same name (either case of the extension); empty when all are there.
+std::string MissingCompanions(const std::string& Path, const std::string& Ext) {
+  std::vector<const char*> needed;
+  if (Ext == ".shp") needed = {".shx"};
+  if (Ext == ".tab") needed = {".dat", ".map", ".id"};
+  std::string missing;
+  std::error_code ec;
+  for (const char* e : needed) {
+    std::string upper = e;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (fs::exists(fs::path(Path).replace_extension(e), ec) || fs::exists(fs::path(Path).replace_extension(upper), ec)) continue;
+    missing += (missing.empty() ? "" : "、") + fs::path(Path).replace_extension(e).filename().string();
+  }
+  return missing;
+}
+
+// MapInfo's datum 0: longitudes and latitudes that name no datum (what a MIF
+// of "CoordSys Earth Projection 1, 0" holds).
+bool NamesNoDatum(const OGRSpatialReference& S) {
+  const char* datum = S.GetAttrValue("DATUM");
+  return S.IsGeographic() && datum && std::string(datum) == "MIF 0";
+}
+
 std::vector<TPlanePoint> PointsOf(const OGRSimpleCurve& C) {
   std::vector<TPlanePoint> out(static_cast<std::size_t>(C.getNumPoints()));
   for (int i = 0; i < C.getNumPoints(); ++i) out[static_cast<std::size_t>(i)] = {C.getX(i), C.getY(i)};
@@ -267,6 +291,11 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
   std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
       GDALOpenEx(O.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, openOptions.List(), nullptr)));
   CPLSetThreadLocalConfigOption("DXF_CLOSED_LINE_AS_POLYGON", nullptr);
+  // GDAL opens a table without its .map as one without coordinates, and says
+  // in English what is missing from a Shapefile: name the files.
+  if (const std::string missing = MissingCompanions(O.Path, ext); !missing.empty())
+    throw TIoError(where.Text() + "无法读取，缺少同名的 " + missing + "（这些文件须与 " +
+                   fs::path(O.Path).filename().string() + " 放在同一文件夹）");
   if (!ds) throw TIoError(where.Text() + "GDAL 无法把它作为矢量文件打开" + gdalText());
 
   OGRLayer* layer = nullptr;
@@ -289,6 +318,11 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
   TAreaFile out;
   TFileCrs crs;
   const OGRSpatialReference* srs = layer->GetSpatialRef();
+  if (srs && NamesNoDatum(*srs)) {
+    if (!O.AssumedCrs)
+      throw TIoError(where.Text() + "文件的经纬度没有大地基准（MapInfo 的 datum 0）：请用 --area-crs 给出坐标系（如 EPSG:4490）");
+    srs = nullptr;
+  }
   if (srs) {
     crs = CrsOf(*srs, where);
     if (O.AssumedCrs) out.Notes.push_back("文件带有坐标系 " + crs.Name + "，--area-crs 未使用");
@@ -317,8 +351,8 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
                  FormatShortest(crs.CentralMeridian) + "°）";
     }
   } else {
-    throw TIoError(where.Text() + (O.ToPlane ? "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane：坐标即网格的平面坐标）"
-                                             : "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）"));
+    throw TAreaCrsMissing(where.Text() + (O.ToPlane ? "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane：坐标即网格的平面坐标）"
+                                                    : "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）"));
   }
   out.CrsName = crs.Name;
   if (crs.Wgs84) out.Notes.push_back("WGS 84 坐标按 2000国家大地坐标系处理（两者相差厘米级）");
