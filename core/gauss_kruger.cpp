@@ -73,7 +73,12 @@ struct TAtanTable {
     }
   }
 };
-const TAtanTable kAtan;
+// Made on first use, so that no projection during another file's static
+// initialisation finds it empty.
+const TAtanTable& AtanTable() {
+  static const TAtanTable table;
+  return table;
+}
 
 // atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit),
 // as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
@@ -92,7 +97,7 @@ TDoubleDouble AtanSmall(double Y, double YLo) {
   const double uLo = (std::fma(-u, den, num) - u * denLo) / den + YLo / (1 + Y * Y);
   const double u2 = u * u;
   const double tail = u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9))));
-  const TDoubleDouble& t = kAtan.At[k];
+  const TDoubleDouble& t = AtanTable().At[k];
   const double sum = t.Hi + u;
   const double err = (t.Hi - sum) + u;  // exact: |u| <= |t.Hi| or t.Hi = 0
   const double lo = err + (t.Lo + (uLo + tail));

@@ -88,9 +88,9 @@ class TestAreaFile : public QObject {
 
     // The list marks each sheet inner or boundary; the information shows its areas.
     SheetListPanel* Panel = Page->sheetPanel();
-    SheetListModel* Model = Panel->list()->Model();
+    SheetListModel* Model = Panel->list()->sheetModel();
     const std::vector<TCoveredSheet> Covered = Cov.Sheets();
-    QCOMPARE(Model->Count(), Covered.size());
+    QCOMPARE(Model->count(), Covered.size());
     int Inner = -1;
     for (std::size_t i = 0; i < Covered.size(); ++i) {
       const QString Shown = Model->data(Model->index(static_cast<int>(i))).toString();
@@ -101,13 +101,13 @@ class TestAreaFile : public QObject {
       if (IsInner && Inner < 0) Inner = static_cast<int>(i);
     }
     QVERIFY(Inner >= 0);  // the rectangle holds whole sheets
-    Panel->list()->SetCurrentRow(Inner);
+    Panel->list()->setCurrentRow(Inner);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 1u);
     QVERIFY(W.Dialogs->AreaInfos[0].Inner);
     QCOMPARE(W.Dialogs->AreaInfos[0].SheetArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
     QCOMPARE(W.Dialogs->AreaInfos[0].PartArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
-    Panel->list()->SetCurrentRow(0);
+    Panel->list()->setCurrentRow(0);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 2u);
     QVERIFY(!W.Dialogs->AreaInfos[1].Inner);
@@ -146,6 +146,46 @@ class TestAreaFile : public QObject {
     Clear->click();
     QVERIFY(!Page->hasArea());
     QVERIFY(!QSettings().contains(QStringLiteral("AreaFile/TabSheet7")));
+  }
+
+  void AFileWithoutSystemIsReadInTheSystemTheUserGives() {
+    QTemporaryDir Dir;
+    const QString Csv = Dir.filePath(QStringLiteral("nosrs.csv"));
+    QFile F(Csv);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("id,WKT\n1,\"POLYGON ((116.03 39.61,116.22 39.61,116.22 39.74,116.03 39.74,116.03 39.61))\"\n");
+    F.close();
+    TWindow W;
+    W.SetCgcs2000Page();
+    auto* Page = W.Get<DatumPage>(QStringLiteral("TabSheet7"));
+    auto* Load = Page->findChild<QPushButton*>(QStringLiteral("AreaFileButton"));
+    // Cancelled, then an answer that is no system: nothing read, said why.
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(std::nullopt);
+    Load->click();
+    QVERIFY(!Page->hasArea());
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(QStringLiteral("abc"));
+    Load->click();
+    QVERIFY(!Page->hasArea());
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("EPSG")));
+    W.Dialogs->Errors.clear();
+    // An EPSG code: read, and kept with the path for the next start.
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(QStringLiteral("EPSG:4490"));
+    Load->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QVERIFY(Page->hasArea());
+    QCOMPARE(W.Dialogs->Inputs.size(), 3u);
+    QVERIFY(W.Dialogs->Inputs[0].Prompt.contains(QStringLiteral("plane")));
+    QCOMPARE(QSettings().value(QStringLiteral("AreaCrs/TabSheet7")).toString(), QStringLiteral("EPSG:4490"));
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Form->results().standardSheets(TDatum::Cgcs2000).Count(), 16u);
+    Page->findChild<QPushButton*>(QStringLiteral("ClearAreaButton"))->click();
+    QVERIFY(!QSettings().contains(QStringLiteral("AreaCrs/TabSheet7")));
   }
 };
 
