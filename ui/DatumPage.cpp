@@ -321,7 +321,7 @@ void DatumPage::loadParameters() {
 }
 
 void DatumPage::takeSheetExtent() {
-  const int Row = sheetPanel()->list()->CurrentRow();
+  const int Row = sheetPanel()->list()->currentRow();
   if (Row < 0) return;
   const TStandardMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetStandardMapUnion();
   WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, S.MinLon);

@@ -90,9 +90,9 @@ class TestAreaFile : public QObject {
 
     // The list marks each sheet inner or boundary; the information shows its areas.
     SheetListPanel* Panel = Page->sheetPanel();
-    SheetListModel* Model = Panel->list()->Model();
+    SheetListModel* Model = Panel->list()->sheetModel();
     const std::vector<TCoveredSheet> Covered = Cov.Sheets();
-    QCOMPARE(Model->Count(), Covered.size());
+    QCOMPARE(Model->count(), Covered.size());
     int Inner = -1;
     for (std::size_t i = 0; i < Covered.size(); ++i) {
       const QString Shown = Model->data(Model->index(static_cast<int>(i))).toString();
@@ -103,13 +103,13 @@ class TestAreaFile : public QObject {
       if (IsInner && Inner < 0) Inner = static_cast<int>(i);
     }
     QVERIFY(Inner >= 0);  // the rectangle holds whole sheets
-    Panel->list()->SetCurrentRow(Inner);
+    Panel->list()->setCurrentRow(Inner);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 1u);
     QVERIFY(W.Dialogs->AreaInfos[0].Inner);
     QCOMPARE(W.Dialogs->AreaInfos[0].SheetArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
     QCOMPARE(W.Dialogs->AreaInfos[0].PartArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
-    Panel->list()->SetCurrentRow(0);
+    Panel->list()->setCurrentRow(0);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 2u);
     QVERIFY(!W.Dialogs->AreaInfos[1].Inner);
