@@ -69,11 +69,14 @@ class TGisModule {
   // (spreadsheet.h).
   virtual TWorkbookValues ReadWorkbookValues(const std::string& Path) = 0;
   virtual std::string OdsWorkbookBytes(const TWorkbookValues& Workbook) = 0;
+  // The .prj text of a Shapefile in Crs, as GDAL's driver writes it (ESRI's
+  // WKT 1); empty for a system without one (an independent grid's).
+  virtual std::string ShapefilePrj(const TCrs& Crs) = 0;
 };
 
 // Raised with every change of TGisModule or TGisHost: a module of another
 // build refuses to start instead of calling through a different layout.
-inline constexpr int kGisModuleInterface = 4;
+inline constexpr int kGisModuleInterface = 5;
 
 // The module's one exported function, "VarnolixGisModule": the module for
 // Interface == kGisModuleInterface, null for any other.

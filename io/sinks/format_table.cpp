@@ -67,7 +67,7 @@ std::vector<TFormatInfo> MakeTable() {
   t.push_back(SheetArea(File(Row("xlsx", "Excel 工作簿", {".xlsx"}, {StandardSheets, PlaneGrid},
                        [] { return NewWorkbookSink(TWorkbookKind::Xlsx); }))));
   t.push_back(Menu(SheetArea(Encodings(Clips(Geometry(Gis(File(Row("shp", "ESRI Shapefile", {".shp"}, {StandardSheets, PlaneGrid},
-                                                    [] { return NewGdalSink(TGdalFormat::Shapefile); }))))),
+                                                    [] { return NewShapefileSink(); }))))),
                         {"gbk", "utf-8"})),
                    TMenuEntry{"导出Shapefile文件", 'H', "Shapefile1", "", 0, "", true, "ESRI Shapefile（*.shp）|*.shp", "", "", "", "正在导出Shapefile……"}));
   t.push_back(Menu(SheetArea(Clips(Geometry(Gis(File(Row("gpkg", "GeoPackage", {".gpkg"}, {StandardSheets, PlaneGrid},

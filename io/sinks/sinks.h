@@ -18,5 +18,6 @@ std::unique_ptr<ISheetSink> NewGdalSink(TGdalFormat Format);
 std::unique_ptr<ISheetSink> NewDxfSink(bool Plane);
 std::unique_ptr<ISheetSink> NewSvgSink();
 std::unique_ptr<ISheetSink> NewKmlSink();
+std::unique_ptr<ISheetSink> NewShapefileSink();
 
 }  // namespace varnolix

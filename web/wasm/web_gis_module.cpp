@@ -298,6 +298,7 @@ class TWebGisModule final : public TGisModule {
   }
   TWorkbookValues ReadWorkbookValues(const std::string&) override { NeedsDesktop("读 .xls 和 .ods 工作簿 "); }
   std::string OdsWorkbookBytes(const TWorkbookValues&) override { NeedsDesktop("写 .ods 工作簿 "); }
+  std::string ShapefilePrj(const TCrs&) override { NeedsDesktop("写 Shapefile "); }
 };
 
 TGisModule* WebGisModule() {

@@ -141,7 +141,35 @@ void PauseBetweenRenames() {
   if (ms > 0 && ms <= 10'000) ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
+// The system of Crs (EPSG or transverse Mercator) in Srs; what failed, or empty.
+std::string SetSystem(const TCrs& Crs, OGRSpatialReference& Srs) {
+  if (Srs.importFromEPSG(Crs.Epsg) != OGRERR_NONE) return "找不到 EPSG:" + std::to_string(Crs.Epsg);
+  if (Crs.Kind != TCrs::TKind::TransverseMercator) return "";
+  Srs.SetProjCS(Crs.Name.c_str());
+  if (Srs.SetTM(0, Crs.CentralMeridian, Crs.ScaleFactor, Crs.FalseEasting, Crs.FalseNorthing) != OGRERR_NONE)
+    return "不能建立横轴墨卡托坐标系";
+  return "";
+}
+
 }  // namespace
+
+std::string ShapefilePrjWithGdal(const TCrs& Crs) {
+  if (Crs.Kind != TCrs::TKind::Epsg && Crs.Kind != TCrs::TKind::TransverseMercator) return "";
+  OGRSpatialReference srs;
+  srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  const std::string why = SetSystem(Crs, srs);
+  if (!why.empty()) throw TIoError(why);
+  // As the Shapefile driver writes its .prj.
+  const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
+  char* wkt = nullptr;
+  if (srs.exportToWkt(&wkt, options) != OGRERR_NONE || !wkt) {
+    CPLFree(wkt);
+    throw TIoError("GDAL 不能写出坐标系 EPSG:" + std::to_string(Crs.Epsg));
+  }
+  std::string text(wkt);
+  CPLFree(wkt);
+  return text;
+}
 
 // One dataset being written, for TGdalSheetWriter of the program.
 struct TGdalDatasetWriter final : IGisSheetWriter {
@@ -255,13 +283,9 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
     const TCrs& crs = Options.Crs;
     if (Options.Format == TGdalFormat::Kml) {
       if (srs.importFromEPSG(kEpsgWgs84) != OGRERR_NONE) Fail("找不到 EPSG:4326");
-    } else if (crs.Kind == TCrs::TKind::Epsg) {
-      if (srs.importFromEPSG(crs.Epsg) != OGRERR_NONE) Fail("找不到 EPSG:" + std::to_string(crs.Epsg));
-    } else if (crs.Kind == TCrs::TKind::TransverseMercator) {
-      if (srs.importFromEPSG(crs.Epsg) != OGRERR_NONE) Fail("找不到 EPSG:" + std::to_string(crs.Epsg));
-      srs.SetProjCS(crs.Name.c_str());
-      if (srs.SetTM(0, crs.CentralMeridian, crs.ScaleFactor, crs.FalseEasting, crs.FalseNorthing) != OGRERR_NONE)
-        Fail("不能建立横轴墨卡托坐标系");
+    } else if (crs.Kind == TCrs::TKind::Epsg || crs.Kind == TCrs::TKind::TransverseMercator) {
+      const std::string why = SetSystem(crs, srs);
+      if (!why.empty()) Fail(why);
     } else if (Options.Format == TGdalFormat::GeoPackage) {
       // A GeoPackage layer without a system would be read as "undefined
       // geographic", degrees; a plane grid is the undefined Cartesian one.

@@ -22,6 +22,7 @@ class TGdalModule final : public TGisModule {
   }
   TWorkbookValues ReadWorkbookValues(const std::string& Path) override { return ReadWorkbookValuesWithGdal(Path); }
   std::string OdsWorkbookBytes(const TWorkbookValues& Workbook) override { return OdsWorkbookBytesWithGdal(Workbook); }
+  std::string ShapefilePrj(const TCrs& Crs) override { return ShapefilePrjWithGdal(Crs); }
 };
 
 }  // namespace

@@ -15,5 +15,6 @@ std::unique_ptr<IAreaClipper> NewGdalAreaClipper(const TAreaShape& Shape);
 TPointTable ReadWorkbookSheetWithGdal(const std::string& Path, const std::string& Sheet);
 TWorkbookValues ReadWorkbookValuesWithGdal(const std::string& Path);
 std::string OdsWorkbookBytesWithGdal(const TWorkbookValues& Workbook);
+std::string ShapefilePrjWithGdal(const TCrs& Crs);
 
 }  // namespace varnolix
