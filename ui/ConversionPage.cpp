@@ -71,7 +71,7 @@ void ConversionPage::generate() {
       Ui_->OldToNew->isChecked() ? TConversionDirection::OldToNew : TConversionDirection::NewToOld;
   const TProjectionSettings Settings = projection();
   const int ScaleIndex = Ui_->Scale->currentIndex();
-  const std::vector<TSheetListItem> Sources = sourcePanel()->model()->Items();
+  const std::vector<TSheetListItem> Sources = sourcePanel()->model()->items();
 
   // The window's sheet limit holds for the whole result, not for each number:
   // count first, from the extents of the numbers, before any sheet is made.
@@ -121,7 +121,7 @@ void ConversionPage::generate() {
 void ConversionPage::saveInputs(QSettings& Settings) const {
   WindowPage::saveInputs(Settings);
   QStringList Numbers;
-  for (const TSheetListItem& Item : sourcePanel()->model()->Items()) Numbers << QString::fromStdString(Item.Text);
+  for (const TSheetListItem& Item : sourcePanel()->model()->items()) Numbers << QString::fromStdString(Item.Text);
   Settings.setValue(objectName() + QStringLiteral("/Numbers"), Numbers);
 }
 
@@ -139,7 +139,7 @@ void ConversionPage::restoreInputs(QSettings& Settings) {
       // A number that no longer converts is left out.
     }
   }
-  sourcePanel()->model()->Assign(std::move(Items));
+  sourcePanel()->model()->assign(std::move(Items));
 }
 
 void ConversionPage::save() {
@@ -147,8 +147,8 @@ void ConversionPage::save() {
   if (!Choice) return;
   guarded([&] {
     std::vector<std::string> Numbers;
-    Numbers.reserve(sourcePanel()->model()->Count());
-    for (const TSheetListItem& Item : sourcePanel()->model()->Items()) Numbers.push_back(Item.Text);
+    Numbers.reserve(sourcePanel()->model()->count());
+    for (const TSheetListItem& Item : sourcePanel()->model()->items()) Numbers.push_back(Item.Text);
     WriteSheetNumberFile(LocalPath(Choice->FileName), Numbers);
     files().saved(Choice->FileName);
   });
@@ -168,7 +168,7 @@ void ConversionPage::addNumber() {
     }
     // The direction follows the last number typed.
     (Source.Standard == TNumberStandard::Old ? Ui_->OldToNew : Ui_->NewToOld)->setChecked(true);
-    sourcePanel()->model()->Append(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
+    sourcePanel()->model()->append(TSheetListItem{Number, TMapUnionObject::CreateStandard(Source.Sheet), false});
   });
 }
 
@@ -187,7 +187,7 @@ void ConversionPage::loadNumbers() {
     });
     // The lines before a number that does not convert stay added; its error
     // is then shown instead of the rejected lines.
-    sourcePanel()->model()->Append(std::move(Items));
+    sourcePanel()->model()->append(std::move(Items));
     if (Sorted.Error) std::rethrow_exception(Sorted.Error);
     if (!Sorted.Rejected.empty()) dialogs().Error(Utf8(RejectedLinesText(Sorted.Rejected, "以上不是标准图幅号！")));
   });

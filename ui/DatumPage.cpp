@@ -87,19 +87,38 @@ DatumPage::DatumPage(const TDatumPageSetup& Setup, const TPageContext& Context, 
   const QString Kept = QSettings().value(areaSettingsKey()).toString();
   if (!Kept.isEmpty()) {
     try {
-      readArea(Kept);
+      readArea(Kept, QSettings().value(areaCrsSettingsKey()).toString());
     } catch (...) {
       QSettings().remove(areaSettingsKey());
+      QSettings().remove(areaCrsSettingsKey());
     }
   }
 }
 
 QString DatumPage::areaSettingsKey() const { return QStringLiteral("AreaFile/") + objectName(); }
+QString DatumPage::areaCrsSettingsKey() const { return QStringLiteral("AreaCrs/") + objectName(); }
 
-void DatumPage::readArea(const QString& FileName) {
+void DatumPage::readArea(const QString& FileName, const QString& Crs) {
   TAreaReadOptions O;
   O.Path = LocalPath(FileName);
   O.Datum = Datum_;
+  if (!Crs.isEmpty()) {
+    // The choices of --area-crs: an EPSG code, or the page's own plane.
+    const QString Text = Crs.trimmed();
+    if (Text.compare(QStringLiteral("plane"), Qt::CaseInsensitive) == 0) {
+      const double Meridian = SpinValue(Ui_->CentralMeridian);
+      if (!(Meridian > 0)) throw TInputError("平面坐标（plane）需要本页的中央经度：请先填写中央经度");
+      O.AssumedCrs = TAreaCrs{0, Meridian};
+    } else {
+      QString Code = Text;
+      if (Code.startsWith(QStringLiteral("EPSG:"), Qt::CaseInsensitive)) Code = Code.mid(5);
+      bool Ok = false;
+      const int N = Code.toInt(&Ok);
+      if (!Ok || N <= 0 || N > 1'000'000)
+        throw TInputError("'" + Text.toStdString() + "' 不是 EPSG 代码（如 EPSG:4549）或 plane");
+      O.AssumedCrs = TAreaCrs{N, 0};
+    }
+  }
   TAreaFile F = ReadAreaFile(O);
   Area_ = std::move(F.Shape);
   const QString Name = QFileInfo(FileName).fileName();
@@ -107,6 +126,10 @@ void DatumPage::readArea(const QString& FileName) {
   AreaButton_->setText(Name.size() > 8 ? Name.left(7) + QStringLiteral("…") : Name);
   ClearAreaButton_->setEnabled(true);
   QSettings().setValue(areaSettingsKey(), FileName);
+  if (Crs.isEmpty())
+    QSettings().remove(areaCrsSettingsKey());
+  else
+    QSettings().setValue(areaCrsSettingsKey(), Crs);
 }
 
 void DatumPage::loadAreaFile() {
@@ -114,7 +137,19 @@ void DatumPage::loadAreaFile() {
       QStringLiteral("范围文件 (*.shp *.gpkg *.fgb *.geojson *.json *.kml *.mif *.tab *.dxf *.csv);;所有文件 (*)"),
       QString());
   if (!FileName) return;
-  guarded([&] { readArea(*FileName); });
+  guarded([&] {
+    try {
+      readArea(*FileName);
+    } catch (const TAreaCrsMissing&) {
+      // Asked, with the choices of --area-crs; cancelled, the page stays as it was.
+      const std::optional<QString> Crs = dialogs().InputString(
+          QStringLiteral("范围文件的坐标系"),
+          QStringLiteral("文件没有坐标系。请输入 EPSG 代码（如 EPSG:4549），\n或 plane（本页坐标系、中央经度的高斯-克吕格平面）："),
+          QString());
+      if (!Crs || Crs->trimmed().isEmpty()) return;
+      readArea(*FileName, *Crs);
+    }
+  });
 }
 
 void DatumPage::clearArea() {
@@ -123,6 +158,7 @@ void DatumPage::clearArea() {
   AreaButton_->setToolTip(QString());
   ClearAreaButton_->setEnabled(false);
   QSettings().remove(areaSettingsKey());
+  QSettings().remove(areaCrsSettingsKey());
 }
 
 void DatumPage::offerScalesOfStandard() { OfferScalesOfStandard(Ui_->Scale, Ui_->NewStandard->isChecked()); }
@@ -285,7 +321,7 @@ void DatumPage::loadParameters() {
 }
 
 void DatumPage::takeSheetExtent() {
-  const int Row = sheetPanel()->list()->CurrentRow();
+  const int Row = sheetPanel()->list()->currentRow();
   if (Row < 0) return;
   const TStandardMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetStandardMapUnion();
   WriteDMS(Ui_->MinLonDeg, Ui_->MinLonMin, Ui_->MinLonSec, S.MinLon);

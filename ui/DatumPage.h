@@ -77,8 +77,11 @@ class DatumPage : public WindowPage {
   TGeoRect rect() const;
   TProjectionSettings projection() const;
 
-  void readArea(const QString& FileName);
+  // Crs: what the user gave for a file without a system ("EPSG:4549",
+  // "plane"), empty for none.
+  void readArea(const QString& FileName, const QString& Crs = QString());
   QString areaSettingsKey() const;
+  QString areaCrsSettingsKey() const;
 
   TDatum Datum_;
   std::unique_ptr<Ui::DatumPage> Ui_;

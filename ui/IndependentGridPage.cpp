@@ -105,7 +105,7 @@ void IndependentGridPage::generate() {
 }
 
 void IndependentGridPage::takeSheetExtent() {
-  const int Row = sheetPanel()->list()->CurrentRow();
+  const int Row = sheetPanel()->list()->currentRow();
   if (Row < 0) return;
   const TCustomMapUnion S = sheetPanel()->model()->object(static_cast<std::size_t>(Row)).GetCustomMapUnion();
   Ui_->MinX->setValue(S.MinX);

@@ -84,7 +84,7 @@ void PointQueryPage::generate() {
   const int ScaleIndex = Ui_->Scale->currentIndex();
   const bool NewStandard = Ui_->NewStandard->isChecked();
   const TProjectionSettings P = projection();
-  const std::vector<TSheetListItem> Points = pointPanel()->model()->Items();
+  const std::vector<TSheetListItem> Points = pointPanel()->model()->items();
   // One sheet per point.
   if (!acceptResultSize(static_cast<double>(Points.size()))) return;
 
@@ -118,7 +118,7 @@ void PointQueryPage::saveInputs(QSettings& Settings) const {
   WindowPage::saveInputs(Settings);
   // Each point as its six angle parts, in full precision.
   QStringList Points;
-  for (const TSheetListItem& Item : pointPanel()->model()->Items()) {
+  for (const TSheetListItem& Item : pointPanel()->model()->items()) {
     const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
     QStringList Parts;
     for (const double V : {S.MinLon.Deg, S.MinLon.Min, S.MinLon.Sec, S.MinLat.Deg, S.MinLat.Min, S.MinLat.Sec})
@@ -139,7 +139,7 @@ void PointQueryPage::restoreInputs(QSettings& Settings) {
     for (int i = 0; i < 6 && Ok; ++i) V[i] = Parts[i].toDouble(&Ok);
     if (Ok) Items.push_back(PointItem(TGeoPoint{TDMS{V[0], V[1], V[2]}, TDMS{V[3], V[4], V[5]}}));
   }
-  pointPanel()->model()->Assign(std::move(Items));
+  pointPanel()->model()->assign(std::move(Items));
 }
 
 void PointQueryPage::save() {
@@ -149,8 +149,8 @@ void PointQueryPage::save() {
     // A point item's text is PointItemText of the point its record holds,
     // so the file holds the texts of the list with "_" turned into ",".
     std::vector<TGeoPoint> Points;
-    Points.reserve(pointPanel()->model()->Count());
-    for (const TSheetListItem& Item : pointPanel()->model()->Items()) {
+    Points.reserve(pointPanel()->model()->count());
+    for (const TSheetListItem& Item : pointPanel()->model()->items()) {
       const TStandardMapUnion S = Item.Object.GetStandardMapUnion();
       Points.push_back(TGeoPoint{S.MinLon, S.MinLat});
     }
@@ -163,7 +163,7 @@ void PointQueryPage::addPoint() {
   const TGeoPoint Point{ReadDMS(Ui_->LonDeg, Ui_->LonMin, Ui_->LonSec),
                         ReadDMS(Ui_->LatDeg, Ui_->LatMin, Ui_->LatSec)};
   if (!(DMSToSeconds(Point.Lon) > 0) && !(DMSToSeconds(Point.Lat) > 0)) return;
-  guarded([&] { pointPanel()->model()->Append(PointItem(Point)); });
+  guarded([&] { pointPanel()->model()->append(PointItem(Point)); });
 }
 
 void PointQueryPage::loadPoints() {
@@ -175,7 +175,7 @@ void PointQueryPage::loadPoints() {
     std::vector<TSheetListItem> Items;
     Items.reserve(Read.Points.size());
     for (const TGeoPoint& P : Read.Points) Items.push_back(PointItem(P));
-    pointPanel()->model()->Append(std::move(Items));
+    pointPanel()->model()->append(std::move(Items));
     if (Read.FormatError) dialogs().Error(QString::fromUtf8(kPointFileFormatMessage));
   });
 }

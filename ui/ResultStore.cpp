@@ -177,9 +177,9 @@ void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& Lis
   // A grid's list computes its rows from the stored sheets; kept sheets come
   // with their items.
   if (Result.Sheets->Grid())
-    List.Assign(std::shared_ptr<const TListSource>(Result.Sheets));
+    List.assign(std::shared_ptr<const TListSource>(Result.Sheets));
   else
-    List.Assign(std::move(Result.Items));
+    List.assign(std::move(Result.Items));
   Target.swap(Result.Sheets);
   Context = std::move(Result.Context);
   ShownIn = &List;
@@ -188,9 +188,9 @@ void ResultStore::show(TDatum Datum, TStandardResult Result, SheetListModel& Lis
 
 void ResultStore::show(TCustomResult Result, SheetListModel& List) {
   if (Result.Sheets->Grid())
-    List.Assign(std::shared_ptr<const TListSource>(Result.Sheets));
+    List.assign(std::shared_ptr<const TListSource>(Result.Sheets));
   else
-    List.Assign(std::move(Result.Items));
+    List.assign(std::move(Result.Items));
   Custom_.swap(Result.Sheets);
   CustomContext_ = std::move(Result.Context);
   CustomShownIn_ = &List;

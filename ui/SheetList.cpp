@@ -23,16 +23,16 @@ constexpr int kItemHeight = 17;
 
 // ---- SheetListModel ------------------------------------------------------
 
-std::size_t SheetListModel::Count() const {
+std::size_t SheetListModel::count() const {
   return Source_ ? static_cast<std::size_t>(Kept_.Count()) : Items_.size();
 }
 
 int SheetListModel::rowCount(const QModelIndex& Parent) const {
-  return Parent.isValid() ? 0 : static_cast<int>(Count());
+  return Parent.isValid() ? 0 : static_cast<int>(count());
 }
 
 std::uint64_t SheetListModel::sourceIndex(std::size_t Row) const {
-  if (Row >= Count()) throw std::out_of_range("SheetListModel: no row " + std::to_string(Row));
+  if (Row >= count()) throw std::out_of_range("SheetListModel: no row " + std::to_string(Row));
   return Kept_.Select(Row);
 }
 
@@ -48,17 +48,17 @@ bool SheetListModel::checked(std::size_t Row) const {
   return Source_ ? Ticked_.Contains(sourceIndex(Row)) : Items_.at(Row).Checked;
 }
 
-TSheetListItem SheetListModel::At(std::size_t Row) const {
+TSheetListItem SheetListModel::at(std::size_t Row) const {
   if (!Source_) return Items_.at(Row);
   const std::uint64_t I = sourceIndex(Row);
   return TSheetListItem{Source_->Text(I), Source_->Object(I), Ticked_.Contains(I)};
 }
 
-std::vector<TSheetListItem> SheetListModel::Items() const {
+std::vector<TSheetListItem> SheetListModel::items() const {
   if (!Source_) return Items_;
   std::vector<TSheetListItem> Out;
-  Out.reserve(Count());
-  for (std::size_t Row = 0; Row < Count(); ++Row) Out.push_back(At(Row));
+  Out.reserve(count());
+  for (std::size_t Row = 0; Row < count(); ++Row) Out.push_back(at(Row));
   return Out;
 }
 
@@ -71,7 +71,7 @@ void SheetListModel::forEachKept(const std::function<void(const TMapUnionObject&
 }
 
 QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
-  if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= Count()) return {};
+  if (!Index.isValid() || Index.row() < 0 || static_cast<std::size_t>(Index.row()) >= count()) return {};
   const auto Row = static_cast<std::size_t>(Index.row());
   switch (Role) {
     case Qt::DisplayRole: {
@@ -91,9 +91,9 @@ QVariant SheetListModel::data(const QModelIndex& Index, int Role) const {
 
 bool SheetListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
   if (Role != Qt::CheckStateRole || !Index.isValid() || Index.row() < 0 ||
-      static_cast<std::size_t>(Index.row()) >= Count())
+      static_cast<std::size_t>(Index.row()) >= count())
     return false;
-  SetChecked(static_cast<std::size_t>(Index.row()), static_cast<Qt::CheckState>(Value.toInt()) == Qt::Checked);
+  setChecked(static_cast<std::size_t>(Index.row()), static_cast<Qt::CheckState>(Value.toInt()) == Qt::Checked);
   return true;
 }
 
@@ -102,7 +102,7 @@ Qt::ItemFlags SheetListModel::flags(const QModelIndex& Index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
 }
 
-void SheetListModel::Assign(std::vector<TSheetListItem> Items) {
+void SheetListModel::assign(std::vector<TSheetListItem> Items) {
   std::shared_ptr<const TListSource> OldSource;
   beginResetModel();
   Items_.swap(Items);
@@ -114,8 +114,8 @@ void SheetListModel::Assign(std::vector<TSheetListItem> Items) {
   // The old items go here, after the view has let go of them.
 }
 
-void SheetListModel::Assign(std::shared_ptr<const TListSource> Source) {
-  if (!Source) return Assign(std::vector<TSheetListItem>{});
+void SheetListModel::assign(std::shared_ptr<const TListSource> Source) {
+  if (!Source) return assign(std::vector<TSheetListItem>{});
   // The sets first: they may throw before anything changes.
   TIndexBits Kept, Ticked;
   Kept.Reset(Source->Count(), true);
@@ -134,14 +134,14 @@ void SheetListModel::keepItems() {
   if (!Source_) return;
   // Made before anything changes; the view hears of no change, since every
   // row stays what it was.
-  std::vector<TSheetListItem> Items = this->Items();
+  std::vector<TSheetListItem> Items = this->items();
   Items_.swap(Items);
   Source_.reset();
   Kept_.Reset(0, true);
   Ticked_.Reset(0, false);
 }
 
-void SheetListModel::Append(TSheetListItem Item) {
+void SheetListModel::append(TSheetListItem Item) {
   keepItems();
   const int Row = static_cast<int>(Items_.size());
   // May throw before the view hears of it. The capacity grows geometrically,
@@ -153,7 +153,7 @@ void SheetListModel::Append(TSheetListItem Item) {
   endInsertRows();
 }
 
-void SheetListModel::Append(std::vector<TSheetListItem> Items) {
+void SheetListModel::append(std::vector<TSheetListItem> Items) {
   if (Items.empty()) return;
   keepItems();
   const int First = static_cast<int>(Items_.size());
@@ -166,7 +166,7 @@ void SheetListModel::Append(std::vector<TSheetListItem> Items) {
   endInsertRows();
 }
 
-void SheetListModel::SetChecked(std::size_t Row, bool Checked) {
+void SheetListModel::setChecked(std::size_t Row, bool Checked) {
   if (Source_) {
     if (!Ticked_.Set(sourceIndex(Row), Checked)) return;
   } else {
@@ -178,9 +178,9 @@ void SheetListModel::SetChecked(std::size_t Row, bool Checked) {
   emit dataChanged(I, I, {Qt::CheckStateRole});
 }
 
-int SheetListModel::RemoveChecked(int Row) {
+int SheetListModel::removeChecked(int Row) {
   if (Source_) {
-    const bool Valid = Row >= 0 && static_cast<std::size_t>(Row) < Count();
+    const bool Valid = Row >= 0 && static_cast<std::size_t>(Row) < count();
     const std::uint64_t Index = Valid ? Kept_.Select(static_cast<std::size_t>(Row)) : 0;
     const bool Survives = Valid && !Ticked_.Contains(Index);
     // Every ticked item is a kept one: deleted rows cannot be ticked.
@@ -209,7 +209,7 @@ int SheetListModel::RemoveChecked(int Row) {
   return NewRow;
 }
 
-int SheetListModel::Find(const QString& Text) const {
+int SheetListModel::find(const QString& Text) const {
   std::string Wanted = Text.toStdString();
   std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), AsciiUpper);
   const auto Equal = [&Wanted](const std::string& T) {
@@ -217,7 +217,7 @@ int SheetListModel::Find(const QString& Text) const {
            std::equal(T.begin(), T.end(), Wanted.begin(), [](char A, char B) { return AsciiUpper(A) == B; });
   };
   if (Source_) {
-    for (std::size_t Row = 0; Row < Count(); ++Row)
+    for (std::size_t Row = 0; Row < count(); ++Row)
       if (Equal(Source_->Text(Kept_.Select(Row)))) return static_cast<int>(Row);
     return -1;
   }
@@ -230,12 +230,12 @@ int SheetListModel::Find(const QString& Text) const {
 
 // Windows' default COLOR_HOTLIGHT and the white of COLOR_CAPTIONTEXT: Qt has
 // no system colours of those names, and these stand out from both stripes.
-QColor SheetRowDelegate::FocusFill() { return QColor(0, 102, 204); }
-QColor SheetRowDelegate::FocusText() { return QColor(255, 255, 255); }
+QColor SheetRowDelegate::focusFill() { return QColor(0, 102, 204); }
+QColor SheetRowDelegate::focusText() { return QColor(255, 255, 255); }
 // A pale blue that differs from both stripes and from the focused row.
-QColor SheetRowDelegate::InactiveFill() { return QColor(188, 210, 238); }
+QColor SheetRowDelegate::inactiveFill() { return QColor(188, 210, 238); }
 
-QColor SheetRowDelegate::StripeFill(int Row, const QPalette& Palette) {
+QColor SheetRowDelegate::stripeFill(int Row, const QPalette& Palette) {
   return Row % 2 == 0 ? QColor(239, 239, 239) : Palette.color(QPalette::Active, QPalette::Base);
 }
 
@@ -270,13 +270,13 @@ void SheetRowDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opti
 void DrawSheetRow(QPainter* Painter, int Index, const QRect& Rect, TRowState State, const QString& Text,
                   const QFont& Font, const QPalette& Palette) {
   Painter->save();
-  const QColor Fill = State == TRowState::Focused       ? SheetRowDelegate::FocusFill()
-                      : State == TRowState::Highlighted ? SheetRowDelegate::InactiveFill()
-                                                        : SheetRowDelegate::StripeFill(Index, Palette);
+  const QColor Fill = State == TRowState::Focused       ? SheetRowDelegate::focusFill()
+                      : State == TRowState::Highlighted ? SheetRowDelegate::inactiveFill()
+                                                        : SheetRowDelegate::stripeFill(Index, Palette);
   Painter->fillRect(Rect, Fill);
   Painter->setClipRect(Rect);
   Painter->setFont(Font);
-  Painter->setPen(State == TRowState::Focused ? SheetRowDelegate::FocusText() : QColor(Qt::black));
+  Painter->setPen(State == TRowState::Focused ? SheetRowDelegate::focusText() : QColor(Qt::black));
   Painter->drawText(QRect(Rect.left() + 2, Rect.top() + 4, Rect.width() - 2, Rect.height() - 4),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
   Painter->restore();
@@ -303,12 +303,12 @@ SheetListView::SheetListView(QWidget* Parent) : QListView(Parent), Model_(new Sh
   setMouseTracking(false);
 }
 
-int SheetListView::CurrentRow() const {
+int SheetListView::currentRow() const {
   const QModelIndex I = currentIndex();
   return I.isValid() ? I.row() : -1;
 }
 
-void SheetListView::SetCurrentRow(int Row) {
+void SheetListView::setCurrentRow(int Row) {
   if (Row < 0 || Row >= Model_->rowCount()) {
     selectionModel()->clearSelection();
     selectionModel()->clearCurrentIndex();
@@ -319,10 +319,10 @@ void SheetListView::SetCurrentRow(int Row) {
   scrollTo(I);
 }
 
-void SheetListView::RemoveCheckedItems() {
+void SheetListView::removeCheckedItems() {
   const int Scroll = verticalScrollBar()->value();
-  const int NewRow = Model_->RemoveChecked(CurrentRow());
-  if (NewRow >= 0 && NewRow != CurrentRow()) {
+  const int NewRow = Model_->removeChecked(currentRow());
+  if (NewRow >= 0 && NewRow != currentRow()) {
     selectionModel()->setCurrentIndex(Model_->index(NewRow), QItemSelectionModel::ClearAndSelect);
   }
   executeDelayedItemsLayout();

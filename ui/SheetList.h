@@ -40,16 +40,16 @@ class SheetListModel : public QAbstractListModel {
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
-  std::size_t Count() const;
+  std::size_t count() const;
   // Row's item, made for a computed list. Throws std::out_of_range for a row
   // the list does not have.
-  TSheetListItem At(std::size_t Row) const;
+  TSheetListItem at(std::size_t Row) const;
   std::string text(std::size_t Row) const;
   TMapUnionObject object(std::size_t Row) const;
   bool checked(std::size_t Row) const;
   // Every item, in order: made one by one for a computed list, so meant for
   // lists of a size that fits in memory as items.
-  std::vector<TSheetListItem> Items() const;
+  std::vector<TSheetListItem> items() const;
   // Every item still in the list, in order, without making the list's items
   // at once: what an export of the list writes.
   void forEachKept(const std::function<void(const TMapUnionObject&)>& Object) const;
@@ -57,27 +57,27 @@ class SheetListModel : public QAbstractListModel {
   const TListSource* source() const { return Source_.get(); }
 
   // Replaces every item at once; the view loses its current item.
-  void Assign(std::vector<TSheetListItem> Items);
+  void assign(std::vector<TSheetListItem> Items);
   // Shows every item of Source, unticked, in its order, in place of the
   // list's items.
-  void Assign(std::shared_ptr<const TListSource> Source);
-  // True while the items are those of the last Assign: none added or
+  void assign(std::shared_ptr<const TListSource> Source);
+  // True while the items are those of the last assign: none added or
   // removed since.
-  bool Pristine() const { return Pristine_; }
-  void Clear() { Assign(std::vector<TSheetListItem>{}); }
-  void Append(TSheetListItem Item);
+  bool pristine() const { return Pristine_; }
+  void clear() { assign(std::vector<TSheetListItem>{}); }
+  void append(TSheetListItem Item);
   // Appends every item of Items, in order, at the end.
-  void Append(std::vector<TSheetListItem> Items);
-  void SetChecked(std::size_t Row, bool Checked);
+  void append(std::vector<TSheetListItem> Items);
+  void setChecked(std::size_t Row, bool Checked);
 
   // Removes every ticked item and tells where a surviving row went: Row's new
   // index, or -1 when Row was removed or was -1 already.
-  int RemoveChecked(int Row);
+  int removeChecked(int Row);
 
   // The first row whose text equals Text when the ASCII letters a to z of both
   // are taken as capitals; every other character must match as it is. -1 when
   // no row does.
-  int Find(const QString& Text) const;
+  int find(const QString& Text) const;
 
  private:
   // A computed list taken over as items, before items are added to it.
@@ -117,10 +117,10 @@ class SheetRowDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   // The colours that stand for the system's hot-track and caption-text colours.
-  static QColor FocusFill();
-  static QColor FocusText();
-  static QColor InactiveFill();
-  static QColor StripeFill(int Row, const QPalette& Palette);
+  static QColor focusFill();
+  static QColor focusText();
+  static QColor inactiveFill();
+  static QColor stripeFill(int Row, const QPalette& Palette);
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
@@ -138,15 +138,15 @@ class SheetListView : public QListView {
  public:
   explicit SheetListView(QWidget* Parent = nullptr);
 
-  SheetListModel* Model() const { return Model_; }
+  SheetListModel* sheetModel() const { return Model_; }
 
   // The highlighted row, or -1.
-  int CurrentRow() const;
+  int currentRow() const;
   // Highlights Row (scrolled into view), or nothing for -1.
-  void SetCurrentRow(int Row);
+  void setCurrentRow(int Row);
   // Removes the ticked items; the highlighted item stays highlighted unless it
   // was ticked, and the view keeps its scroll position as far as it can.
-  void RemoveCheckedItems();
+  void removeCheckedItems();
 
   QRect visualRect(const QModelIndex& Index) const override;
   void scrollTo(const QModelIndex& Index, ScrollHint Hint = EnsureVisible) override;

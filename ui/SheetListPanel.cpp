@@ -88,7 +88,7 @@ QStringList WrapBetweenWords(const QString& Text, const QFontMetrics& Metrics, i
 
 SheetListPanel::SheetListPanel(QWidget* Parent) : QGroupBox(Parent) {}
 
-SheetListModel* SheetListPanel::model() const { return List_->Model(); }
+SheetListModel* SheetListPanel::model() const { return List_->sheetModel(); }
 
 void SheetListPanel::attach(TDialogs& Dialogs, TInformation Information, QAbstractButton* InfoButton,
                             QAbstractButton* FindButton, QAbstractButton* DeleteButton) {
@@ -172,11 +172,11 @@ QString SheetListPanel::statusText() const { return Status_ ? Status_->text() : 
 void SheetListPanel::updateStatus() {
   if (!Status_) return;
   const auto Count = [](std::size_t N) { return FormatFloat(QStringLiteral(",0"), static_cast<double>(N)); };
-  QString Text = QStringLiteral("共 %1 %2").arg(Count(model()->Count()), Unit_);
+  QString Text = QStringLiteral("共 %1 %2").arg(Count(model()->count()), Unit_);
   if (Results_ && Source_) {
     const TResultSource Source = Source_();
-    const bool Same = Results_->shownIn(Source) == model() && model()->Pristine();
-    const bool NothingEither = Results_->shownIn(Source) == nullptr && model()->Count() == 0;
+    const bool Same = Results_->shownIn(Source) == model() && model()->pristine();
+    const bool NothingEither = Results_->shownIn(Source) == nullptr && model()->count() == 0;
     if (Source.Kind != TResultSource::TKind::None && !Same && !NothingEither)
       Text += QStringLiteral("；导出将写入：%1，%2 幅").arg(ResultStore::name(Source), Count(Results_->count(Source)));
   }
@@ -193,14 +193,14 @@ void SheetListPanel::updateStatus() {
 void SheetListPanel::showMenu() {
   if (Menu_->isEmpty()) return;
   // Under the highlighted item, or at the list's corner.
-  const int Row = List_->CurrentRow();
+  const int Row = List_->currentRow();
   QRect Item = Row >= 0 ? List_->visualRect(model()->index(Row, 0)) : QRect();
   const QPoint At = Item.isValid() ? Item.bottomLeft() : QPoint(0, 0);
   Menu_->popup(List_->viewport()->mapToGlobal(At));
 }
 
 void SheetListPanel::showInformation() {
-  const int Row = List_->CurrentRow();
+  const int Row = List_->currentRow();
   if (Row < 0) return;
   const TMapUnionObject Object = model()->object(static_cast<std::size_t>(Row));
   switch (Information_) {
@@ -223,13 +223,13 @@ void SheetListPanel::findItem() {
       Dialogs_->InputString(QStringLiteral("查找"), QStringLiteral("请输入要查找的数据"), QString());
   if (!Text) return;
   List_->setFocus(Qt::OtherFocusReason);
-  const int Row = model()->Find(*Text);
-  if (Row >= 0) List_->SetCurrentRow(Row);
+  const int Row = model()->find(*Text);
+  if (Row >= 0) List_->setCurrentRow(Row);
 }
 
 void SheetListPanel::deleteChecked() {
   if (!Dialogs_->Question(QStringLiteral("真的要删除选中的数据吗？"))) return;
-  List_->RemoveCheckedItems();
+  List_->removeCheckedItems();
 }
 
 }  // namespace varnolix

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     const TPlaneRange Range{0, 0, 2236000, 2236000};
     if (Items) {
       TCustomResult R = PrepareCustomResult(CreateCustomMapUnions(Range, 1, 1, true, "[ROW]+[COL]", 1000, 1000).Sheets);
-      Window.results().show(std::move(R), *List->Model());
+      Window.results().show(std::move(R), *List->sheetModel());
     } else {
       const double Fields[4] = {0, 0, 2236000, 2236000};
       for (int i = 0; i < 4; ++i)
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const TStandardGrid Grid(kChina, Scale, true, TProjectionSettings{}, 40'000'000);
     TStandardResult R = Items ? PrepareStandardResult(GenerateStandardSheets(kChina, Scale, true, {}, 40'000'000), 0, 0)
                               : PrepareStandardResult(Grid, 0, 0);
-    Window.results().show(TDatum::Beijing1954, std::move(R), *List->Model());
+    Window.results().show(TDatum::Beijing1954, std::move(R), *List->sheetModel());
   } else {
     const double Fields[12] = {73, 0, 0, 18, 0, 0, 135, 0, 0, 54, 0, 0};
     for (int i = 0; i < 12; ++i)
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   (void)List->viewport()->grab();
   const double FillMs = Ms(T);
   const double FilledPeak = PeakMiB(), FilledNow = NowMiB();
-  const std::size_t Count = List->Model()->Count();
+  const std::size_t Count = List->sheetModel()->count();
 
   // Scrolled: 200 jumps across the whole list, each drawn.
   QScrollBar* Bar = List->verticalScrollBar();
@@ -151,15 +151,15 @@ int main(int argc, char** argv) {
   }
 
   // Found: a sheet near the end, typed in small letters.
-  Dialogs->Text = QString::fromStdString(List->Model()->text(Count - 2)).toLower();
+  Dialogs->Text = QString::fromStdString(List->sheetModel()->text(Count - 2)).toLower();
   T.start();
   Panel->findItem();
   const double FindMs = Ms(T);
-  if (List->CurrentRow() != static_cast<int>(Count) - 2) qFatal("find missed the sheet");
+  if (List->currentRow() != static_cast<int>(Count) - 2) qFatal("find missed the sheet");
 
   // Deleted: every second sheet of the first 100,000 ticked, then removed.
   T.start();
-  for (std::size_t Row = 0; Row < 100'000; Row += 2) List->Model()->SetChecked(Row, true);
+  for (std::size_t Row = 0; Row < 100'000; Row += 2) List->sheetModel()->setChecked(Row, true);
   const double TickMs = Ms(T);
   T.start();
   Panel->deleteChecked();
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
 
   std::printf("%s%s: %zu sheets, %zu after the deletion\n",
               Independent ? "independent grid" : Scale2000 ? "scale 1:2000" : "scale 1:5000",
-              Items ? " (kept items)" : "", Count, static_cast<std::size_t>(List->Model()->Count()));
+              Items ? " (kept items)" : "", Count, static_cast<std::size_t>(List->sheetModel()->count()));
   std::printf("peak RSS %.1f MiB (window alone %.1f MiB; filled: peak %.1f, now %.1f MiB; at the end now %.1f MiB)\n",
               PeakMiB(), Baseline, FilledPeak, FilledNow, NowMiB());
   std::printf("fill %.1f ms; scroll %.2f ms a jump (worst %.2f ms); find %.1f ms; tick 50,000 %.1f ms; delete %.1f ms\n",

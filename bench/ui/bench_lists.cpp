@@ -63,7 +63,7 @@ struct TFixture {
   }
   void Fill() { Show(Million, 0, 0); }
   void Show(TStandardMapUnions Rows, double OmitX, double OmitY) {
-    Window.results().show(TDatum::Beijing1954, PrepareStandardResult(std::move(Rows), OmitX, OmitY), *List->Model());
+    Window.results().show(TDatum::Beijing1954, PrepareStandardResult(std::move(Rows), OmitX, OmitY), *List->sheetModel());
   }
 };
 
@@ -90,7 +90,7 @@ void BM_ShowStandardResult(benchmark::State& State) {
     // Until the rows are on the screen: the view lays out the new items.
     benchmark::DoNotOptimize(F.List->viewport()->grab());
   }
-  State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
+  State.counters["sheets"] = static_cast<double>(F.List->sheetModel()->count());
 }
 BENCHMARK(BM_ShowStandardResult)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +105,7 @@ void BM_GenerateCommand(benchmark::State& State) {
     F.Window.generate();
     benchmark::DoNotOptimize(F.List->viewport()->grab());
   }
-  State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
+  State.counters["sheets"] = static_cast<double>(F.List->sheetModel()->count());
 }
 BENCHMARK(BM_GenerateCommand)->Unit(benchmark::kMillisecond);
 
@@ -116,11 +116,11 @@ void BM_FindListItem(benchmark::State& State, bool Present) {
   F.Dialogs->Text = Present ? QString::fromStdString(F.Million.back().back().Name).toLower()
                             : QStringLiteral("J50H999999");
   for (auto _ : State) {
-    F.List->SetCurrentRow(-1);
+    F.List->setCurrentRow(-1);
     F.Panel->findItem();
   }
-  if (Present && F.List->CurrentRow() != static_cast<int>(Count(F.Million)) - 1) State.SkipWithError("not found");
-  State.counters["sheets"] = static_cast<double>(F.List->Model()->Count());
+  if (Present && F.List->currentRow() != static_cast<int>(Count(F.Million)) - 1) State.SkipWithError("not found");
+  State.counters["sheets"] = static_cast<double>(F.List->sheetModel()->count());
 }
 BENCHMARK_CAPTURE(BM_FindListItem, last_item, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindListItem, no_item, false)->Unit(benchmark::kMillisecond);
@@ -143,12 +143,12 @@ void BM_DeleteEverySecondItem(benchmark::State& State) {
   for (auto _ : State) {
     State.PauseTiming();
     F.Fill();
-    SheetListModel* M = F.List->Model();
-    for (std::size_t i = 0; i < M->Count(); i += 2) M->SetChecked(i, true);
+    SheetListModel* M = F.List->sheetModel();
+    for (std::size_t i = 0; i < M->count(); i += 2) M->setChecked(i, true);
     State.ResumeTiming();
     F.Panel->deleteChecked();
   }
-  State.counters["left"] = static_cast<double>(F.List->Model()->Count());
+  State.counters["left"] = static_cast<double>(F.List->sheetModel()->count());
 }
 BENCHMARK(BM_DeleteEverySecondItem)->Unit(benchmark::kMillisecond);
 

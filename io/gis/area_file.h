@@ -22,6 +22,7 @@
 #include "core/area.h"
 #include "core/datum.h"
 #include "core/transform.h"
+#include "io/text/io_error.h"
 
 namespace varnolix {
 
@@ -73,7 +74,15 @@ struct TAreaFile {
   double PlaneFalseEasting = 0;
 };
 
-// Throws TIoError (naming the file, the layer and the feature id) for a file
+// A file without a coordinate system, and none given for it: the caller may
+// ask for one (AssumedCrs) and read again.
+class TAreaCrsMissing : public TIoError {
+ public:
+  using TIoError::TIoError;
+};
+
+// Throws TAreaCrsMissing for a file without a system when none is assumed,
+// TIoError (naming the file, the layer and the feature id) for a file
 // that cannot be opened, a layer that does not exist, a filter GDAL refuses,
 // an empty selection, a geometry that cannot be used, a system that cannot be
 // used and coordinates outside the datum's range.

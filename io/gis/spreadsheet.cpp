@@ -155,6 +155,10 @@ void WriteXlsxWithColumns(const std::string& Source, const std::string& SheetNam
   const std::regex cellRef("<c\\b[^>]*\\sr=\"([A-Z]+)[0-9]+\"");
   for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cellRef); it != std::sregex_iterator(); ++it)
     last = std::max(last, ColumnNumber((*it)[1].str()));
+  // A merged range reaches as far as its right edge, though only its first cell is written.
+  const std::regex mergeRef("<(?:\\w+:)?mergeCell\\b[^>]*\\sref=\"[A-Z]+[0-9]+:([A-Z]+)[0-9]+\"");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), mergeRef); it != std::sregex_iterator(); ++it)
+    last = std::max(last, ColumnNumber((*it)[1].str()));
   const auto letter = [](std::size_t N) {
     std::string s;
     for (; N > 0; N = (N - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (N - 1) % 26));

@@ -97,6 +97,34 @@ TEST(CliPointTables, AWorkbookGetsOneColumnPerScaleAndKeepsItsOtherSheet) {
   ASSERT_EQ(letters.Status, 0) << letters.Err;
 }
 
+// A header merged across two columns: the new column starts right of the
+// merge, where Excel shows its header, not under the merged cell.
+TEST(CliPointTables, TheNewColumnStartsRightOfAMergedHeader) {
+  const std::string stem = testing::TempDir() + "merged-" + std::to_string(::getpid());
+  const std::string in = stem + "-in.xlsx", out = stem + "-out.xlsx";
+  Python(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(['点名', '经度', '纬度', '备注'])
+ws.append(['K1', 116.5, 39.9, '井口'])
+ws.merge_cells('D1:E1')
+wb.save(sys.argv[1])
+)", {in});
+  const TRun r = RunCli({"locate", "--datum", "cgcs2000", "--input", in, "--scale", "1:10000", "-o", out});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(Python(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for row in ws.iter_rows(values_only=True):
+    print('|'.join('' if v is None else str(v) for v in row))
+print(ws.merged_cells.ranges)
+)", {out}),
+            "点名|经度|纬度|备注||图幅号(1:10000)\nK1|116.5|39.9|井口||J50G003041\n[<MergedCellRange D1:E1>]\n");
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
 TEST(CliPointTables, CsvInGbkIsWrittenBackInGbk) {
   const std::string in = testing::TempDir() + "points-gbk.csv";
   {

@@ -116,7 +116,7 @@ class TestAccessibility : public QObject {
   void ListsReportTheirItems() {
     TWindow W;
     TWindow::Fill(W.List(1), {"J50G003040", "J50G003041"});
-    W.List(1)->Model()->SetChecked(1, true);
+    W.List(1)->sheetModel()->setChecked(1, true);
     W.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
     QAccessibleInterface* L = QAccessible::queryAccessibleInterface(W.List(1));

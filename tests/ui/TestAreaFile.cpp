@@ -2,6 +2,7 @@
 // path kept in the settings, and back to the rectangle.
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "core/area.h"
 #include "ui/DatumPage.h"
 #include "ui/Dialogs.h"
+#include "ui/IndexMapPreviewDialog.h"
 #include "ui/IndexMapSource.h"
 #include "ui/ResultStore.h"
 #include "ui/SheetInfoDialog.h"
@@ -88,9 +90,9 @@ class TestAreaFile : public QObject {
 
     // The list marks each sheet inner or boundary; the information shows its areas.
     SheetListPanel* Panel = Page->sheetPanel();
-    SheetListModel* Model = Panel->list()->Model();
+    SheetListModel* Model = Panel->list()->sheetModel();
     const std::vector<TCoveredSheet> Covered = Cov.Sheets();
-    QCOMPARE(Model->Count(), Covered.size());
+    QCOMPARE(Model->count(), Covered.size());
     int Inner = -1;
     for (std::size_t i = 0; i < Covered.size(); ++i) {
       const QString Shown = Model->data(Model->index(static_cast<int>(i))).toString();
@@ -101,13 +103,13 @@ class TestAreaFile : public QObject {
       if (IsInner && Inner < 0) Inner = static_cast<int>(i);
     }
     QVERIFY(Inner >= 0);  // the rectangle holds whole sheets
-    Panel->list()->SetCurrentRow(Inner);
+    Panel->list()->setCurrentRow(Inner);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 1u);
     QVERIFY(W.Dialogs->AreaInfos[0].Inner);
     QCOMPARE(W.Dialogs->AreaInfos[0].SheetArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
     QCOMPARE(W.Dialogs->AreaInfos[0].PartArea, Covered[static_cast<std::size_t>(Inner)].SheetArea);
-    Panel->list()->SetCurrentRow(0);
+    Panel->list()->setCurrentRow(0);
     Panel->showInformation();
     QCOMPARE(W.Dialogs->AreaInfos.size(), 2u);
     QVERIFY(!W.Dialogs->AreaInfos[1].Inner);
@@ -132,6 +134,20 @@ class TestAreaFile : public QObject {
     QCOMPARE(Frame.Outlines().size(), 1u);
     QCOMPARE(Frame.Outlines()[0].size(), 5u);  // the closed rectangle of the file
     QVERIFY(!Frame.Area());
+    // 预览 draws it in red: the middle of its first edge, on the picture.
+    IndexMapPreviewDialog Preview(*W.Dialogs, W.Form->results(), TResultSource::Standard(TDatum::Cgcs2000), Frame);
+    const QImage& Picture = Preview.picture();
+    if (!qEnvironmentVariableIsEmpty("VARNOLIX_PREVIEW_DUMP")) Picture.save(qEnvironmentVariable("VARNOLIX_PREVIEW_DUMP"));
+    const double K = IndexMapPreviewDialog::kShownPxPerMm;
+    const TPagePoint A = Frame.Outlines()[0][0], B = Frame.Outlines()[0][1];
+    bool Red = false;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QColor C = Picture.pixelColor(static_cast<int>((A.X + B.X) / 2 * K) + dx,
+                                            static_cast<int>((A.Y + B.Y) / 2 * K) + dy);
+        Red = Red || C.red() - C.blue() > 40;
+      }
+    QVERIFY(Red);
 
     // The information dialog's own tab of areas.
     SheetInfoDialog Info;
@@ -146,6 +162,46 @@ class TestAreaFile : public QObject {
     Clear->click();
     QVERIFY(!Page->hasArea());
     QVERIFY(!QSettings().contains(QStringLiteral("AreaFile/TabSheet7")));
+  }
+
+  void AFileWithoutSystemIsReadInTheSystemTheUserGives() {
+    QTemporaryDir Dir;
+    const QString Csv = Dir.filePath(QStringLiteral("nosrs.csv"));
+    QFile F(Csv);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("id,WKT\n1,\"POLYGON ((116.03 39.61,116.22 39.61,116.22 39.74,116.03 39.74,116.03 39.61))\"\n");
+    F.close();
+    TWindow W;
+    W.SetCgcs2000Page();
+    auto* Page = W.Get<DatumPage>(QStringLiteral("TabSheet7"));
+    auto* Load = Page->findChild<QPushButton*>(QStringLiteral("AreaFileButton"));
+    // Cancelled, then an answer that is no system: nothing read, said why.
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(std::nullopt);
+    Load->click();
+    QVERIFY(!Page->hasArea());
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(QStringLiteral("abc"));
+    Load->click();
+    QVERIFY(!Page->hasArea());
+    QCOMPARE(W.Dialogs->Errors.size(), 1);
+    QVERIFY(W.Dialogs->Errors[0].contains(QStringLiteral("EPSG")));
+    W.Dialogs->Errors.clear();
+    // An EPSG code: read, and kept with the path for the next start.
+    W.Dialogs->OpenAnswers.push_back(Csv);
+    W.Dialogs->InputAnswers.push_back(QStringLiteral("EPSG:4490"));
+    Load->click();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QVERIFY(Page->hasArea());
+    QCOMPARE(W.Dialogs->Inputs.size(), 3u);
+    QVERIFY(W.Dialogs->Inputs[0].Prompt.contains(QStringLiteral("plane")));
+    QCOMPARE(QSettings().value(QStringLiteral("AreaCrs/TabSheet7")).toString(), QStringLiteral("EPSG:4490"));
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QCOMPARE(W.Form->results().standardSheets(TDatum::Cgcs2000).Count(), 16u);
+    Page->findChild<QPushButton*>(QStringLiteral("ClearAreaButton"))->click();
+    QVERIFY(!QSettings().contains(QStringLiteral("AreaCrs/TabSheet7")));
   }
 };
 

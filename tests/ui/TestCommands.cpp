@@ -299,10 +299,10 @@ class TestCommands : public QObject {
     QCOMPARE(W.Numeric(1)->value(), 0.5);
     QCOMPARE(W.Numeric(1)->text(), QStringLiteral("0.5"));
     W.Generate();
-    const TStandardMapUnion Shown = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    const TStandardMapUnion Shown = W.List(1)->sheetModel()->at(0).Object.GetStandardMapUnion();
     W.Numeric(1)->setValue(0);
     W.Generate();
-    const TStandardMapUnion Plain = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    const TStandardMapUnion Plain = W.List(1)->sheetModel()->at(0).Object.GetStandardMapUnion();
     QCOMPARE(Plain.UpperLeft.X - Shown.UpperLeft.X, 0.5);
   }
 
@@ -447,8 +447,8 @@ class TestCommands : public QObject {
     W.Tool(20)->click();
     W.Spin(34)->setValue(117);
     W.Tool(20)->click();
-    const TStandardMapUnion None = W.List(4)->Model()->At(0).Object.GetStandardMapUnion();
-    const TStandardMapUnion With = W.List(4)->Model()->At(1).Object.GetStandardMapUnion();
+    const TStandardMapUnion None = W.List(4)->sheetModel()->at(0).Object.GetStandardMapUnion();
+    const TStandardMapUnion With = W.List(4)->sheetModel()->at(1).Object.GetStandardMapUnion();
     QCOMPARE(None.MinLon, Dms(116));
     QCOMPARE(None.MaxLat, Dms(40));
     QCOMPARE(None.UpperLeft, TPlanePoint{});
@@ -471,7 +471,7 @@ class TestCommands : public QObject {
     QCOMPARE(W.Dialogs->Errors, QStringList({QStringLiteral("ABCD\r\n\r\nX\r\n以上不是标准图幅号！")}));
     QCOMPARE(W.Dialogs->OpenRequests[0].Filter, kTextFilter);
     QVERIFY(W.Radio(6)->isChecked());  // a file leaves the direction alone
-    QCOMPARE(W.List(4)->Model()->At(1).Object.GetStandardMapUnion().MinLon, Dms(116));
+    QCOMPARE(W.List(4)->sheetModel()->at(1).Object.GetStandardMapUnion().MinLon, Dms(116));
 
     // Saved and opened again: the same numbers; an empty list is an empty file.
     W.Dialogs->SaveAnswers.push_back(Saved(Dir.filePath(QStringLiteral("saved.txt"))));
@@ -546,7 +546,7 @@ class TestCommands : public QObject {
       W.Tool(23)->click();
       QCOMPARE(W.Texts(6), C.Items);
     }
-    const TStandardMapUnion P = W.List(6)->Model()->At(0).Object.GetStandardMapUnion();
+    const TStandardMapUnion P = W.List(6)->sheetModel()->at(0).Object.GetStandardMapUnion();
     QCOMPARE(P.MinLon, Dms(116, 30, 15.5));
     QCOMPARE(P.MinLat, Dms(39, 5));
     QCOMPARE(P.Name, std::string());
@@ -615,8 +615,8 @@ class TestCommands : public QObject {
     R.Tool(26)->click();
     QCOMPARE(R.Texts(6), W.Texts(6));
     for (std::size_t i = 0; i < 2; ++i)
-      QCOMPARE(R.List(6)->Model()->At(i).Object.GetStandardMapUnion(),
-               W.List(6)->Model()->At(i).Object.GetStandardMapUnion());
+      QCOMPARE(R.List(6)->sheetModel()->at(i).Object.GetStandardMapUnion(),
+               W.List(6)->sheetModel()->at(i).Object.GetStandardMapUnion());
     // An empty list saves the marker alone.
     TWindow E;
     E.SetPage(4);
@@ -635,14 +635,14 @@ class TestCommands : public QObject {
       const int B = Page == 0 ? 1 : 14;
       const int Tool = Page == 0 ? 4 : 7;
       SheetListView* L = W.List(Page == 0 ? 1 : 2);
-      QCOMPARE(L->Model()->Count(), 16u);
+      QCOMPARE(L->sheetModel()->count(), 16u);
       // Nothing highlighted: nothing changes.
       W.Tool(Tool)->click();
       QCOMPARE(SpinDMS(W, B + 6, B + 7, B + 8), Dms(116, 15));
-      L->SetCurrentRow(5);
-      L->Model()->SetChecked(0, true);  // ticks do not count
+      L->setCurrentRow(5);
+      L->sheetModel()->setChecked(0, true);  // ticks do not count
       W.Tool(Tool)->click();
-      const TStandardMapUnion S = L->Model()->At(5).Object.GetStandardMapUnion();
+      const TStandardMapUnion S = L->sheetModel()->at(5).Object.GetStandardMapUnion();
       QCOMPARE(S.MinLon, Dms(116, 3, 45));
       QCOMPARE(SpinDMS(W, B, B + 1, B + 2), S.MinLon);
       QCOMPARE(SpinDMS(W, B + 3, B + 4, B + 5), S.MinLat);
@@ -655,9 +655,9 @@ class TestCommands : public QObject {
     TWindow W;
     GenerateGrid(W);
     QCOMPARE(W.Texts(3).size(), 4);
-    W.List(3)->SetCurrentRow(3);
+    W.List(3)->setCurrentRow(3);
     W.Tool(9)->click();
-    const TCustomMapUnion S = W.List(3)->Model()->At(3).Object.GetCustomMapUnion();
+    const TCustomMapUnion S = W.List(3)->sheetModel()->at(3).Object.GetCustomMapUnion();
     QCOMPARE(S, (TCustomMapUnion{S.Name, 500, 400, 1000, 800}));
     QCOMPARE(W.Numeric(5)->value(), 500.0);
     QCOMPARE(W.Numeric(6)->value(), 400.0);
@@ -760,7 +760,7 @@ class TestCommands : public QObject {
     TWindow W;
     GenerateSmallRect(W, 0);
     const QStringList Names = NamesOf(W.Form->results().standard(TDatum::Beijing1954));
-    for (std::size_t i = 0; i < 16; i += 2) W.List(1)->Model()->SetChecked(i, true);
+    for (std::size_t i = 0; i < 16; i += 2) W.List(1)->sheetModel()->setChecked(i, true);
     W.Dialogs->QuestionAnswers.push_back(true);
     W.Tool(1)->click();
     QCOMPARE(W.Texts(1).size(), 8);
@@ -823,7 +823,7 @@ class TestCommands : public QObject {
     W.Combo(2)->setCurrentIndex(7);
     W.Generate();
     QCOMPARE(W.Dialogs->Errors, QStringList());
-    QVERIFY(W.List(1)->Model()->Count() > 65534);
+    QVERIFY(W.List(1)->sheetModel()->count() > 65534);
     const QString Xls = Dir.filePath(QStringLiteral("big.xls"));
     WriteBytes(Xls, "earlier xls");
     W.Dialogs->SaveAnswers.push_back(Saved(Xls));

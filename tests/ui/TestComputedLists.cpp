@@ -108,19 +108,19 @@ class TestComputedLists : public QObject {
         else
           W.GenerateGrid(3000, 1600, 500, 400);
         SheetListView* Computed = W.List(K.List);
-        QVERIFY(Computed->Model()->source() != nullptr);
-        QCOMPARE(Computed->Model()->Count(), 24u);
+        QVERIFY(Computed->sheetModel()->source() != nullptr);
+        QCOMPARE(Computed->sheetModel()->count(), 24u);
         const TStandardMapUnions Stored = W.Form->results().standard(TDatum::Beijing1954);
         const TCustomMapUnions StoredGrid = W.Form->results().custom();
         // The same items kept as items, in a list of another page.
         SheetListView* Kept = W.List(K.KeptList);
-        Kept->Model()->Assign(Computed->Model()->Items());
-        QVERIFY(Kept->Model()->source() == nullptr);
+        Kept->sheetModel()->assign(Computed->sheetModel()->items());
+        QVERIFY(Kept->sheetModel()->source() == nullptr);
         for (std::size_t r = 0; r < Cases[c].size(); ++r) {
           const TRound& R = Cases[c][r];
           for (SheetListView* L : {Computed, Kept}) {
-            for (int T : R.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
-            L->SetCurrentRow(R.Highlighted);
+            for (int T : R.Ticked) L->sheetModel()->setChecked(static_cast<std::size_t>(T), true);
+            L->setCurrentRow(R.Highlighted);
             W.Dialogs->QuestionAnswers.push_back(R.Yes);
           }
           W.SetPage(K.Page);
@@ -129,10 +129,10 @@ class TestComputedLists : public QObject {
           W.Tool(K.KeptDelete)->click();
           const QString Where = QStringLiteral("list %1 case %2 round %3").arg(K.List).arg(c).arg(r);
           QVERIFY2(W.Texts(K.List) == W.Texts(K.KeptList), qPrintable(Where + u' ' + W.Texts(K.List).join(u',')));
-          QVERIFY2(Computed->CurrentRow() == Kept->CurrentRow(), qPrintable(Where));
-          for (std::size_t i = 0; i < Kept->Model()->Count(); ++i)
-            QVERIFY2(Computed->Model()->checked(i) == Kept->Model()->checked(i), qPrintable(Where));
-          QCOMPARE(KeptNames(*Computed->Model()), W.Texts(K.KeptList));
+          QVERIFY2(Computed->currentRow() == Kept->currentRow(), qPrintable(Where));
+          for (std::size_t i = 0; i < Kept->sheetModel()->count(); ++i)
+            QVERIFY2(Computed->sheetModel()->checked(i) == Kept->sheetModel()->checked(i), qPrintable(Where));
+          QCOMPARE(KeptNames(*Computed->sheetModel()), W.Texts(K.KeptList));
           QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
           QCOMPARE(W.Form->results().custom(), StoredGrid);
         }
@@ -151,7 +151,7 @@ class TestComputedLists : public QObject {
   void FindAndInformationAfterDeletions() {
     TWindow W;
     GenerateGrid(W);
-    SheetListModel* M = W.List(1)->Model();
+    SheetListModel* M = W.List(1)->sheetModel();
     TStandardMapUnions Whole = GenerateStandardSheets(kGrid, 7, true, {true, TDatum::Beijing1954, 117});
     std::vector<TStandardMapUnion> Flat;
     for (auto& Column : Whole)
@@ -159,23 +159,23 @@ class TestComputedLists : public QObject {
         for (TPlanePoint* P : {&S.UpperLeft, &S.UpperRight, &S.LowerRight, &S.LowerLeft}) P->X -= kOmitX, P->Y -= kOmitY;
         Flat.push_back(S);
       }
-    for (int T : {0, 1, 9, 10, 11}) M->SetChecked(static_cast<std::size_t>(T), true);
+    for (int T : {0, 1, 9, 10, 11}) M->setChecked(static_cast<std::size_t>(T), true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
-    QCOMPARE(M->Count(), 19u);
+    QCOMPARE(M->count(), 19u);
     struct TCase {
       std::size_t Sheet;  // in the whole grid
       int Row;            // after the deletions; -1: deleted
     };
     for (const TCase& C : std::vector<TCase>{{2, 0}, {8, 6}, {12, 7}, {23, 18}, {10, -1}, {0, -1}}) {
-      W.List(1)->SetCurrentRow(3);
+      W.List(1)->setCurrentRow(3);
       W.Dialogs->InputAnswers.push_back(QString::fromStdString(Flat[C.Sheet].Name).toLower());
       W.Tool(10)->click();
-      QCOMPARE(W.List(1)->CurrentRow(), C.Row == -1 ? 3 : C.Row);
+      QCOMPARE(W.List(1)->currentRow(), C.Row == -1 ? 3 : C.Row);
       if (C.Row < 0) continue;
       W.Tool(5)->click();
       QCOMPARE(W.Dialogs->StandardInfos.back(), Flat[C.Sheet]);
-      QCOMPARE(M->At(static_cast<std::size_t>(C.Row)).Object.GetStandardMapUnion(), Flat[C.Sheet]);
+      QCOMPARE(M->at(static_cast<std::size_t>(C.Row)).Object.GetStandardMapUnion(), Flat[C.Sheet]);
     }
   }
 
@@ -186,8 +186,8 @@ class TestComputedLists : public QObject {
     QTemporaryDir Dir;
     TWindow W;
     GenerateGrid(W);
-    SheetListModel* M = W.List(1)->Model();
-    for (int T : {3, 4, 20}) M->SetChecked(static_cast<std::size_t>(T), true);
+    SheetListModel* M = W.List(1)->sheetModel();
+    for (int T : {3, 4, 20}) M->setChecked(static_cast<std::size_t>(T), true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
     struct TExport {
@@ -244,9 +244,9 @@ class TestComputedLists : public QObject {
     W.Spin(31)->setValue(5);
     W.GenerateGrid(3000, 1600, 500, 400);
     QCOMPARE(W.Dialogs->Errors, QStringList());
-    SheetListModel* M = W.List(3)->Model();
-    QCOMPARE(M->Count(), 24u);
-    for (int T : {0, 7, 23}) M->SetChecked(static_cast<std::size_t>(T), true);
+    SheetListModel* M = W.List(3)->sheetModel();
+    QCOMPARE(M->count(), 24u);
+    for (int T : {0, 7, 23}) M->setChecked(static_cast<std::size_t>(T), true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(3)->click();
     const QStringList Job = {"grid", "--range", "0,0,3000,1600", "--step", "500,400", "--start", "3,5",
@@ -342,7 +342,7 @@ class TestComputedLists : public QObject {
     const int PerPage = L->viewport()->height() / 17;
     QCOMPARE(Bar->maximum(), 200 - PerPage);
     QCOMPARE(Bar->pageStep(), PerPage);
-    const auto Shown = [L](int Row) { return L->viewport()->rect().contains(L->visualRect(L->Model()->index(Row))); };
+    const auto Shown = [L](int Row) { return L->viewport()->rect().contains(L->visualRect(L->sheetModel()->index(Row))); };
     struct TKey {
       Qt::Key Key;
       int Row;
@@ -351,7 +351,7 @@ class TestComputedLists : public QObject {
                                            {Qt::Key_Up, 198}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, PerPage},
                                            {Qt::Key_PageDown, 2 * PerPage}, {Qt::Key_PageUp, PerPage}}) {
       QTest::keyClick(L, K.Key);
-      QCOMPARE(L->CurrentRow(), K.Row);
+      QCOMPARE(L->currentRow(), K.Row);
       QVERIFY(Shown(K.Row));
     }
     QTest::keyClick(L, Qt::Key_End);
@@ -359,14 +359,14 @@ class TestComputedLists : public QObject {
     QVERIFY(Shown(199) && !Shown(199 - PerPage));
     // A click on the third row of the viewport, scrolled to row 50.
     Bar->setValue(50);
-    const QRect Third = L->visualRect(L->Model()->index(52));
+    const QRect Third = L->visualRect(L->sheetModel()->index(52));
     QCOMPARE(Third.top(), 2 * 17);
     QCOMPARE(L->indexAt(Third.center()).row(), 52);
     QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Third.center());
-    QCOMPARE(L->CurrentRow(), 52);
+    QCOMPARE(L->currentRow(), 52);
     // Drawn: the focused row in its colour, at its place.
     const QImage Image = L->viewport()->grab().toImage();
-    QCOMPARE(QColor(Image.pixel(L->viewport()->width() - 8, Third.center().y())), SheetRowDelegate::FocusFill());
+    QCOMPARE(QColor(Image.pixel(L->viewport()->width() - 8, Third.center().y())), SheetRowDelegate::focusFill());
     // Below the last row there is no row.
     TWindow::Fill(L, {"A", "B"});
     QVERIFY(!L->indexAt(QPoint(10, 2 * 17 + 3)).isValid());
@@ -379,10 +379,10 @@ class TestComputedLists : public QObject {
   void AppendingTakesTheRowsOverAsItems() {
     TWindow W;
     GenerateGrid(W);
-    SheetListModel* M = W.List(1)->Model();
-    M->SetChecked(2, true);
+    SheetListModel* M = W.List(1)->sheetModel();
+    M->setChecked(2, true);
     const QStringList Before = W.Texts(1);
-    M->Append(TSheetListItem{"J50H999999", {}, false});
+    M->append(TSheetListItem{"J50H999999", {}, false});
     QVERIFY(M->source() == nullptr);
     QCOMPARE(W.Texts(1), Before + QStringList{"J50H999999"});
     QVERIFY(M->checked(2));

@@ -18,7 +18,7 @@ const TGeoRect kChinaEast{Dms(110), Dms(35), Dms(125), Dms(45)};
 // The records that a list's items own, in list order.
 std::vector<TStandardMapUnion> Records(const SheetListView* L) {
   std::vector<TStandardMapUnion> Out;
-  for (const TSheetListItem& I : L->Model()->Items()) Out.push_back(I.Object.GetStandardMapUnion());
+  for (const TSheetListItem& I : L->sheetModel()->items()) Out.push_back(I.Object.GetStandardMapUnion());
   return Out;
 }
 
@@ -41,7 +41,7 @@ void FillPoints(SheetListView* L, const std::vector<TGeoPoint>& Points) {
     S.MinLat = P.Lat;
     Items.push_back({"point", TMapUnionObject::CreateStandard(S), false});
   }
-  L->Model()->Assign(std::move(Items));
+  L->sheetModel()->assign(std::move(Items));
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ class TestGenerate : public QObject {
     W.Generate();
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
-    QCOMPARE(W.List(1)->CurrentRow(), -1);
-    const TStandardMapUnion S = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+    QCOMPARE(W.List(1)->currentRow(), -1);
+    const TStandardMapUnion S = W.List(1)->sheetModel()->at(0).Object.GetStandardMapUnion();
     QCOMPARE(S.MinLon, Dms(116, 26, 15));
     QCOMPARE(S.MaxLon, Dms(116, 30, 0));
     QCOMPARE(S.MinLat, Dms(39, 52, 30));
@@ -88,7 +88,7 @@ class TestGenerate : public QObject {
       W.Combo(1)->setCurrentIndex(C.Zone);
       W.Spin(13)->setValue(C.Meridian);
       W.Generate();
-      const TStandardMapUnion S = W.List(1)->Model()->At(0).Object.GetStandardMapUnion();
+      const TStandardMapUnion S = W.List(1)->sheetModel()->at(0).Object.GetStandardMapUnion();
       for (const TPlanePoint& P : Corners(S))
         QVERIFY2(P.X > C.MinX && P.X < C.MaxX, qPrintable(QString::number(P.X, 'f', 3)));
     }
@@ -181,7 +181,7 @@ class TestGenerate : public QObject {
       }
       QCOMPARE(Flat(Page0 ? W.Form->results().standard(TDatum::Beijing1954) : W.Form->results().standard(TDatum::Xian1980)), Shifted);
       // The information dialog shows the shifted corners.
-      L->SetCurrentRow(2);
+      L->setCurrentRow(2);
       W.Tool(Page0 ? 5 : 6)->click();
       QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
       QCOMPARE(W.Dialogs->StandardInfos[0], Shifted[2]);
@@ -192,11 +192,11 @@ class TestGenerate : public QObject {
     TWindow W;
     W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 10, 0), Dms(40, 0, 0)});
     W.Generate();
-    W.List(1)->Model()->SetChecked(1, true);
-    W.List(1)->SetCurrentRow(3);
+    W.List(1)->sheetModel()->setChecked(1, true);
+    W.List(1)->setCurrentRow(3);
     W.Generate();
-    QCOMPARE(W.List(1)->CurrentRow(), -1);
-    for (const TSheetListItem& I : W.List(1)->Model()->Items()) QVERIFY(!I.Checked);
+    QCOMPARE(W.List(1)->currentRow(), -1);
+    for (const TSheetListItem& I : W.List(1)->sheetModel()->items()) QVERIFY(!I.Checked);
   }
 
   void AnErrorLeavesListsAndResultsAsTheyWere() {
@@ -204,14 +204,14 @@ class TestGenerate : public QObject {
     W.SetRect(true, kPoint);
     W.Generate();
     const auto Before = W.Form->results().standard(TDatum::Beijing1954);
-    W.List(1)->Model()->SetChecked(0, true);
+    W.List(1)->sheetModel()->setChecked(0, true);
     // The upper-right corner far west of the lower-left one.
     W.SetRect(true, {Dms(120), Dms(39), Dms(100), Dms(40)});
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("范围错误")), qPrintable(W.Dialogs->Errors[0]));
     QCOMPARE(W.Texts(1), QStringList({"J50G003040"}));
-    QVERIFY(W.List(1)->Model()->At(0).Checked);
+    QVERIFY(W.List(1)->sheetModel()->at(0).Checked);
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Before);
   }
 
@@ -235,7 +235,7 @@ class TestGenerate : public QObject {
     W.Combo(2)->setCurrentIndex(6);
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
-    QCOMPARE(W.List(1)->Model()->Count(), std::size_t(32 * 48));
+    QCOMPARE(W.List(1)->sheetModel()->count(), std::size_t(32 * 48));
   }
 
   void IndependentGrid() {
@@ -272,11 +272,11 @@ class TestGenerate : public QObject {
       for (const auto& Row : W.Form->results().custom()) Stored.insert(Stored.end(), Row.begin(), Row.end());
       QCOMPARE(Stored.size(), static_cast<std::size_t>(C.Names.size()));
       for (std::size_t i = 0; i < Stored.size(); ++i)
-        QCOMPARE(Stored[i], W.List(3)->Model()->At(i).Object.GetCustomMapUnion());
+        QCOMPARE(Stored[i], W.List(3)->sheetModel()->at(i).Object.GetCustomMapUnion());
     }
     TWindow W;
     W.GenerateGrid(1000, 500, 500, 250);
-    const TCustomMapUnion First = W.List(3)->Model()->At(0).Object.GetCustomMapUnion();
+    const TCustomMapUnion First = W.List(3)->sheetModel()->at(0).Object.GetCustomMapUnion();
     // A fresh page numbers from row 1 and column 1, as the command-line tool.
     QCOMPARE(First, (TCustomMapUnion{"1+1", 0, 0, 500, 250}));
     QCOMPARE(W.Form->results().custom().size(), 2u);
@@ -292,12 +292,12 @@ class TestGenerate : public QObject {
     for (const Case& C : Cases) {
       TWindow W;
       W.GenerateGrid(1000, 500, 500, 250);
-      QCOMPARE(W.List(3)->Model()->Count(), 4u);
+      QCOMPARE(W.List(3)->sheetModel()->count(), 4u);
       W.Get<QLineEdit>(QStringLiteral("RzEdit1"))->setText(C.Pattern);
       W.Spin(28)->setValue(C.StepX);
       W.Generate();
       QCOMPARE(W.Dialogs->Errors, QStringList({C.Message}));
-      QCOMPARE(W.List(3)->Model()->Count(), 0u);
+      QCOMPARE(W.List(3)->sheetModel()->count(), 0u);
       QVERIFY(W.Form->results().custom().empty());
     }
   }
@@ -314,8 +314,8 @@ class TestGenerate : public QObject {
     }
     W.GenerateGrid(10000, 4000, 2000, 2000);
     QCOMPARE(W.Dialogs->Errors, QStringList());
-    QCOMPARE(W.List(3)->Model()->Count(), 10u);
-    const TCustomMapUnion Last = W.List(3)->Model()->At(9).Object.GetCustomMapUnion();
+    QCOMPARE(W.List(3)->sheetModel()->count(), 10u);
+    const TCustomMapUnion Last = W.List(3)->sheetModel()->at(9).Object.GetCustomMapUnion();
     QCOMPARE(Last.MaxX - Last.MinX, 2000.0);
     QCOMPARE(Last.MaxY - Last.MinY, 2000.0);
   }
@@ -396,7 +396,7 @@ class TestGenerate : public QObject {
     W.SetPage(3);
     TWindow::Fill(W.List(4), {"J-50-5"});
     W.Generate();
-    QCOMPARE(W.List(5)->Model()->Count(), std::size_t(64));  // the 8 x 8 sheets of 1:1万 in one of 1:10万
+    QCOMPARE(W.List(5)->sheetModel()->count(), std::size_t(64));  // the 8 x 8 sheets of 1:1万 in one of 1:10万
     const auto Before = W.Form->results().standard(TDatum::Beijing1954);
     const QStringList BeforeTexts = W.Texts(5);
 
@@ -408,7 +408,7 @@ class TestGenerate : public QObject {
 
     TWindow::Fill(W.List(4), {});
     W.Generate();
-    QCOMPARE(W.List(5)->Model()->Count(), 0u);
+    QCOMPARE(W.List(5)->sheetModel()->count(), 0u);
     QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
   }
 
@@ -424,7 +424,7 @@ class TestGenerate : public QObject {
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QVERIFY2(W.Dialogs->Errors[0].contains(QStringLiteral("图幅数 5,013,504 超过上限 5,000,000")), qPrintable(W.Dialogs->Errors[0]));
-    QCOMPARE(W.List(5)->Model()->Count(), 0u);
+    QCOMPARE(W.List(5)->sheetModel()->count(), 0u);
     QVERIFY(W.Form->results().standard(TDatum::Beijing1954).empty());
   }
 
@@ -458,7 +458,7 @@ class TestGenerate : public QObject {
 
     FillPoints(W.List(6), {});
     W.Generate();
-    QCOMPARE(W.List(7)->Model()->Count(), 0u);
+    QCOMPARE(W.List(7)->sheetModel()->count(), 0u);
     QVERIFY(W.Form->results().standard(TDatum::Xian1980).empty());
   }
 

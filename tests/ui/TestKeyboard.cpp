@@ -49,24 +49,24 @@ class TestKeyboard : public QObject {
     W.SetRect(true, {Dms(116), Dms(39, 50), Dms(116, 10), Dms(40)});
     W.Generate();
     SheetListView* L = W.List(1);
-    QVERIFY(L->Model()->Count() > 1);
+    QVERIFY(L->sheetModel()->count() > 1);
     L->setFocus();
     QTRY_VERIFY(L->hasFocus());
-    L->SetCurrentRow(1);
+    L->setCurrentRow(1);
     QTest::keyClick(L, Qt::Key_Return);
     QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
-    QCOMPARE(W.Dialogs->StandardInfos[0].Name, L->Model()->At(1).Text);
+    QCOMPARE(W.Dialogs->StandardInfos[0].Name, L->sheetModel()->at(1).Text);
     QTest::keyClick(L, Qt::Key_Enter);
     QCOMPARE(W.Dialogs->StandardInfos.size(), 2u);
     QTest::keyClick(L, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(W.Dialogs->Inputs.size(), 1u);
     QCOMPARE(W.Dialogs->Inputs[0].Caption, QStringLiteral("查找"));
-    const std::size_t Before = L->Model()->Count();
-    L->Model()->SetChecked(0, true);
+    const std::size_t Before = L->sheetModel()->count();
+    L->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers.push_back(true);
     QTest::keyClick(L, Qt::Key_Delete);
     QCOMPARE(W.Dialogs->Questions.value(0), QStringLiteral("真的要删除选中的数据吗？"));
-    QCOMPARE(L->Model()->Count(), Before - 1);
+    QCOMPARE(L->sheetModel()->count(), Before - 1);
   }
 
   void EveryListHasItsMenuOnTheMenuKey() {
@@ -148,7 +148,7 @@ class TestKeyboard : public QObject {
 
     W.SetRect(true, {Dms(116), Dms(39, 50), Dms(116, 10), Dms(40)});
     QTest::keyClick(W.Form.get(), Qt::Key_G, Qt::AltModifier);
-    QTRY_VERIFY(W.List(1)->Model()->Count() > 0);
+    QTRY_VERIFY(W.List(1)->sheetModel()->count() > 0);
     // Every page keeps Alt+G for its own generate caption.
     W.SetPage(3);
     QCOMPARE(QKeySequence::mnemonic(W.Button(QStringLiteral("RzBitBtn1"))->text()), QKeySequence(Qt::ALT | Qt::Key_G));

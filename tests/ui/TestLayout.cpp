@@ -245,7 +245,7 @@ class TestLayout : public QObject {
       QVERIFY(Box);
       QCOMPARE(Box->title(), C.Group);
       QVERIFY(Box->rect().contains(L->geometry()));
-      QCOMPARE(L->Model()->rowCount(), 0);
+      QCOMPARE(L->sheetModel()->rowCount(), 0);
     }
   }
 
@@ -418,12 +418,12 @@ class TestLayout : public QObject {
     TWindow W;
     W.Spin(1)->setValue(116);
     TWindow::Fill(W.List(1), {"J50", "K50"});
-    W.List(1)->Model()->SetChecked(1, true);
+    W.List(1)->sheetModel()->setChecked(1, true);
     W.Numeric(5)->setValue(1234);
     for (int P : {1, 2, 3, 4, 5, 0}) W.SetPage(P);
     QCOMPARE(W.Spin(1)->value(), 116.0);
     QCOMPARE(W.Texts(1), QStringList({"J50", "K50"}));
-    QVERIFY(W.List(1)->Model()->At(1).Checked);
+    QVERIFY(W.List(1)->sheetModel()->at(1).Checked);
     QCOMPARE(W.Numeric(5)->value(), 1234.0);
   }
 };

@@ -24,7 +24,7 @@ const std::vector<TListButtons> kButtons = {{1, 10, 1, 5}, {2, 11, 2, 6}, {3, 0,
                                             {5, 18, 19, 17}, {6, 25, 22, 0}, {7, 30, 27, 29}};
 
 QPoint RowPoint(const SheetListView* L, int Row, int X) {
-  return QPoint(X, L->visualRect(L->Model()->index(Row)).center().y());
+  return QPoint(X, L->visualRect(L->sheetModel()->index(Row)).center().y());
 }
 
 }  // namespace
@@ -48,16 +48,16 @@ class TestLists : public QObject {
         TWindow W;
         SheetListView* L = W.List(B.List);
         TWindow::Fill(L, {"J49", "J50", "J50X", "", "K50", "图幅Ａ", "J50", "k50a"});
-        L->Model()->SetChecked(1, true);
-        L->SetCurrentRow(4);
+        L->sheetModel()->setChecked(1, true);
+        L->setCurrentRow(4);
         W.Dialogs->InputAnswers.push_back(C.Typed);
         W.Tool(B.Find)->click();
         QCOMPARE(W.Dialogs->Inputs.size(), 1u);
         QCOMPARE(W.Dialogs->Inputs[0].Caption, QStringLiteral("查找"));
         QCOMPARE(W.Dialogs->Inputs[0].Prompt, QStringLiteral("请输入要查找的数据"));
         QCOMPARE(W.Dialogs->Inputs[0].Initial, QString());
-        QVERIFY2(L->CurrentRow() == C.Highlighted, qPrintable(L->objectName() + u' ' + C.Typed));
-        QVERIFY(L->Model()->At(1).Checked);  // a found ticked item stays ticked
+        QVERIFY2(L->currentRow() == C.Highlighted, qPrintable(L->objectName() + u' ' + C.Typed));
+        QVERIFY(L->sheetModel()->at(1).Checked);  // a found ticked item stays ticked
       }
     }
   }
@@ -68,17 +68,17 @@ class TestLists : public QObject {
     TWindow::Fill(L, {"A", "B", "B"});
     W.Dialogs->InputAnswers = {QStringLiteral("b"), QStringLiteral("b"), std::nullopt};
     W.Tool(10)->click();
-    QCOMPARE(L->CurrentRow(), 1);
+    QCOMPARE(L->currentRow(), 1);
     W.Tool(10)->click();
-    QCOMPARE(L->CurrentRow(), 1);
-    L->SetCurrentRow(0);
+    QCOMPARE(L->currentRow(), 1);
+    L->setCurrentRow(0);
     W.Tool(10)->click();  // cancelled
-    QCOMPARE(L->CurrentRow(), 0);
+    QCOMPARE(L->currentRow(), 0);
 
     TWindow::Fill(L, {});
     W.Dialogs->InputAnswers = {QStringLiteral("A")};
     W.Tool(10)->click();
-    QCOMPARE(L->CurrentRow(), -1);
+    QCOMPARE(L->currentRow(), -1);
   }
 
   void FindGivesTheListTheFocusButNoHighlightOfItsOwn() {
@@ -90,7 +90,7 @@ class TestLists : public QObject {
     W.Dialogs->InputAnswers = {QStringLiteral("C")};
     W.Tool(10)->click();
     QTRY_VERIFY(L->hasFocus());
-    QCOMPARE(L->CurrentRow(), -1);
+    QCOMPARE(L->currentRow(), -1);
   }
 
   void DeleteRemovesTheTickedItemsAfterYes() {
@@ -114,14 +114,14 @@ class TestLists : public QObject {
         TWindow W;
         SheetListView* L = W.List(B.List);
         TWindow::Fill(L, {"0", "1", "2", "3", "4"});
-        for (int T : C.Ticked) L->Model()->SetChecked(static_cast<std::size_t>(T), true);
-        L->SetCurrentRow(C.Highlighted);
+        for (int T : C.Ticked) L->sheetModel()->setChecked(static_cast<std::size_t>(T), true);
+        L->setCurrentRow(C.Highlighted);
         W.Dialogs->QuestionAnswers.push_back(C.Yes);
         W.Tool(B.Delete)->click();
         QCOMPARE(W.Dialogs->Questions, QStringList({"真的要删除选中的数据吗？"}));
         QCOMPARE(W.Texts(B.List), C.Left);
-        QCOMPARE(L->CurrentRow(), C.HighlightedAfter);
-        if (!C.Yes) QCOMPARE(L->Model()->At(1).Checked, true);
+        QCOMPARE(L->currentRow(), C.HighlightedAfter);
+        if (!C.Yes) QCOMPARE(L->sheetModel()->at(1).Checked, true);
       }
     }
   }
@@ -131,11 +131,11 @@ class TestLists : public QObject {
     W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 10, 0), Dms(40, 0, 0)});
     W.Generate();
     const auto Stored = W.Form->results().standard(TDatum::Beijing1954);
-    const std::size_t N = W.List(1)->Model()->Count();
-    W.List(1)->Model()->SetChecked(0, true);
+    const std::size_t N = W.List(1)->sheetModel()->count();
+    W.List(1)->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
-    QCOMPARE(W.List(1)->Model()->Count(), N - 1);
+    QCOMPARE(W.List(1)->sheetModel()->count(), N - 1);
     QCOMPARE(W.Form->results().standard(TDatum::Beijing1954), Stored);
   }
 
@@ -147,8 +147,8 @@ class TestLists : public QObject {
       TWindow::Fill(L, {"J49", "J50"});
       W.Tool(B.Info)->click();  // nothing highlighted: nothing shown
       QVERIFY(W.Dialogs->StandardInfos.empty());
-      L->Model()->SetChecked(0, true);  // ticks do not choose the item
-      L->SetCurrentRow(1);
+      L->sheetModel()->setChecked(0, true);  // ticks do not choose the item
+      L->setCurrentRow(1);
       W.Tool(B.Info)->click();
       QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
       QCOMPARE(W.Dialogs->StandardInfos[0].Name, std::string("J50"));
@@ -173,7 +173,7 @@ class TestLists : public QObject {
           const TCustomMapUnion S{Name, 0, 0, 500, 250};
           Items.push_back({S.Name, TMapUnionObject::CreateCustom(S), false});
         }
-        L->Model()->Assign(std::move(Items));
+        L->sheetModel()->assign(std::move(Items));
       } else {
         TWindow::Fill(L, {"J49", "J50"});
       }
@@ -196,10 +196,10 @@ class TestLists : public QObject {
   void IndependentGridInformationButton() {
     TWindow W;
     const TCustomMapUnion S{"2+3", 1000, 500, 1500, 750};
-    W.List(3)->Model()->Assign({{S.Name, TMapUnionObject::CreateCustom(S), false}});
+    W.List(3)->sheetModel()->assign({{S.Name, TMapUnionObject::CreateCustom(S), false}});
     W.Tool(8)->click();
     QVERIFY(W.Dialogs->CustomInfos.empty());
-    W.List(3)->SetCurrentRow(0);
+    W.List(3)->setCurrentRow(0);
     W.Tool(8)->click();
     QCOMPARE(W.Dialogs->CustomInfos.size(), 1u);
     QCOMPARE(W.Dialogs->CustomInfos[0], S);
@@ -211,10 +211,10 @@ class TestLists : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(W.Form.get()));
     SheetListView* L = W.List(1);
     TWindow::Fill(L, {"J49", "J50", "J51"});
-    const QModelIndex I = L->Model()->index(1);
-    QVERIFY(L->Model()->flags(I) & Qt::ItemIsUserCheckable);
-    QVERIFY(!(L->Model()->flags(I) & Qt::ItemIsUserTristate));
-    QVERIFY(!(L->Model()->flags(I) & Qt::ItemIsEditable));
+    const QModelIndex I = L->sheetModel()->index(1);
+    QVERIFY(L->sheetModel()->flags(I) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(L->sheetModel()->flags(I) & Qt::ItemIsUserTristate));
+    QVERIFY(!(L->sheetModel()->flags(I) & Qt::ItemIsEditable));
     // A click on the box ticks the item, a second one clears it.
     QStyleOptionViewItem Opt;
     Opt.initFrom(L);
@@ -222,12 +222,12 @@ class TestLists : public QObject {
     Opt.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect Box = L->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Opt, L);
     QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Box.center());
-    QVERIFY(L->Model()->At(1).Checked);
+    QVERIFY(L->sheetModel()->at(1).Checked);
     QTest::mouseClick(L->viewport(), Qt::LeftButton, {}, Box.center());
-    QVERIFY(!L->Model()->At(1).Checked);
-    L->Model()->setData(I, Qt::PartiallyChecked, Qt::CheckStateRole);
-    QVERIFY(!L->Model()->At(1).Checked);
-    QCOMPARE(L->Model()->data(I, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!L->sheetModel()->at(1).Checked);
+    L->sheetModel()->setData(I, Qt::PartiallyChecked, Qt::CheckStateRole);
+    QVERIFY(!L->sheetModel()->at(1).Checked);
+    QCOMPARE(L->sheetModel()->data(I, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
   }
 
   void RowsAreStripedByIndexAndTheFocusedItemStandsOut() {
@@ -243,7 +243,7 @@ class TestLists : public QObject {
     };
     const QColor Grey(239, 239, 239);
     const QColor Window = L->palette().color(QPalette::Active, QPalette::Base);
-    QCOMPARE(L->visualRect(L->Model()->index(0)).height(), 17);
+    QCOMPARE(L->visualRect(L->sheetModel()->index(0)).height(), 17);
     QCOMPARE(ColourAt(0), Grey);
     QCOMPARE(ColourAt(1), Window);
     QCOMPARE(ColourAt(2), Grey);
@@ -252,29 +252,29 @@ class TestLists : public QObject {
     // inactive colour; the rows around it keep their stripes.
     W.Spin(1)->setFocus();
     QTRY_VERIFY(W.Spin(1)->hasFocus());
-    L->SetCurrentRow(1);
-    QCOMPARE(ColourAt(1), SheetRowDelegate::InactiveFill());
+    L->setCurrentRow(1);
+    QCOMPARE(ColourAt(1), SheetRowDelegate::inactiveFill());
     QCOMPARE(ColourAt(0), Grey);
     QCOMPARE(ColourAt(2), Grey);
     L->setFocus();
     QTRY_VERIFY(L->hasFocus());
-    QCOMPARE(ColourAt(1), SheetRowDelegate::FocusFill());
+    QCOMPARE(ColourAt(1), SheetRowDelegate::focusFill());
     QCOMPARE(ColourAt(2), Grey);
     // Focus gone again, e.g. to a tool button's command: the colour comes back,
     // and the information command acts on that row.
     W.Spin(1)->setFocus();
     QTRY_VERIFY(W.Spin(1)->hasFocus());
-    QCOMPARE(ColourAt(1), SheetRowDelegate::InactiveFill());
-    QVERIFY(ColourAt(1) != Grey && ColourAt(1) != Window && ColourAt(1) != SheetRowDelegate::FocusFill());
+    QCOMPARE(ColourAt(1), SheetRowDelegate::inactiveFill());
+    QVERIFY(ColourAt(1) != Grey && ColourAt(1) != Window && ColourAt(1) != SheetRowDelegate::focusFill());
     W.Tool(5)->click();
     QCOMPARE(W.Dialogs->StandardInfos.size(), 1u);
-    QCOMPARE(W.Dialogs->StandardInfos[0].Name, L->Model()->At(1).Text);
+    QCOMPARE(W.Dialogs->StandardInfos[0].Name, L->sheetModel()->at(1).Text);
 
     // Deleting row 0 moves every row below it to the other stripe.
-    L->Model()->SetChecked(0, true);
+    L->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
-    L->SetCurrentRow(-1);
+    L->setCurrentRow(-1);
     QCOMPARE(ColourAt(0), Grey);  // "B", white before
     QCOMPARE(ColourAt(1), Window);
   }
@@ -296,7 +296,7 @@ class TestLists : public QObject {
     W.Generate();
     QCOMPARE(Status(1), QStringLiteral("共 1,024 幅"));
 
-    W.List(1)->Model()->SetChecked(0, true);
+    W.List(1)->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
     QCOMPARE(Status(1), QStringLiteral("共 1,023 幅；导出将写入：北京54坐标系结果，1,024 幅"));
@@ -362,7 +362,7 @@ class TestLists : public QObject {
     W.SetRect(true, {Dms(116), Dms(39, 20), Dms(117), Dms(40)});
     W.Combo(2)->setCurrentIndex(7);
     W.Generate();
-    W.List(1)->Model()->SetChecked(0, true);
+    W.List(1)->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
     auto* Status = W.Get<QLabel>(QStringLiteral("RzCheckList1Status"));

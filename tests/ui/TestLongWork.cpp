@@ -90,7 +90,7 @@ class TestLongWork : public QObject {
     GenerateQuarterMillion(W);
     QCOMPARE(W.Dialogs->Errors, QStringList());
     QCOMPARE(W.Dialogs->Progresses, QStringList({QStringLiteral("正在生成图幅号……")}));
-    QCOMPARE(W.List(1)->Model()->Count(), 250000u);
+    QCOMPARE(W.List(1)->sheetModel()->count(), 250000u);
     QVERIFY(FullOnlyAtTheEnd(*W.Dialogs));
     QCOMPARE(SheetCount(W.Form->results().standard(TDatum::Beijing1954)), 250000u);
     QVERIFY(W.Dialogs->Questions.isEmpty());
@@ -137,10 +137,10 @@ class TestLongWork : public QObject {
     QCOMPARE(Bytes(Xlsx), QByteArray("earlier xlsx"));
 
     // A cancelled regenerate leaves the list and the stored result.
-    W.List(1)->Model()->SetChecked(0, true);
+    W.List(1)->sheetModel()->setChecked(0, true);
     W.Dialogs->CancelProgress = true;
     GenerateQuarterMillion(W);
-    QVERIFY(W.List(1)->Model()->At(0).Checked);
+    QVERIFY(W.List(1)->sheetModel()->at(0).Checked);
   }
 
   // The independent grid counts itself; a big one runs with progress too, and
@@ -157,7 +157,7 @@ class TestLongWork : public QObject {
     W.Dialogs->CancelProgress = false;
     W.GenerateGrid(5000, 5000, 10, 10);
     QCOMPARE(W.Dialogs->Errors, QStringList());
-    QCOMPARE(W.List(3)->Model()->Count(), 250000u);
+    QCOMPARE(W.List(3)->sheetModel()->count(), 250000u);
     QCOMPARE(SheetCount(W.Form->results().custom()), 250000u);
   }
 };

@@ -29,8 +29,8 @@ class TestScreenshots : public QObject {
     // Some content, so that the lists show their stripes.
     W.SetRect(true, {Dms(116, 0, 0), Dms(39, 50, 0), Dms(116, 20, 0), Dms(40, 0, 0)});
     W.Generate();
-    W.List(1)->Model()->SetChecked(2, true);
-    W.List(1)->SetCurrentRow(1);
+    W.List(1)->sheetModel()->setChecked(2, true);
+    W.List(1)->setCurrentRow(1);
     TWindow::Fill(W.List(4), {"J-50-5", "J50E001010"});
     W.SetPage(3);
     W.Generate();
@@ -79,7 +79,7 @@ class TestScreenshots : public QObject {
     QTest::qWait(50);
     QVERIFY(W.Form->grab().save(Dir + QStringLiteral("/page-cgcs2000.png")));
     SheetInfoDialog Info(W.Form.get());
-    Info.showStandard(W.List(1)->Model()->At(0).Object.GetStandardMapUnion());
+    Info.showStandard(W.List(1)->sheetModel()->at(0).Object.GetStandardMapUnion());
     Info.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Info));
     QVERIFY(Info.grab().save(Dir + QStringLiteral("/information-lonlat.png")));
@@ -137,7 +137,7 @@ class TestScreenshots : public QObject {
     // The status line under a list, broken between words: one sheet deleted,
     // so that an export writes what the list no longer shows.
     W.SetPage(0);
-    W.List(1)->Model()->SetChecked(0, true);
+    W.List(1)->sheetModel()->setChecked(0, true);
     W.Dialogs->QuestionAnswers = {true};
     W.Tool(1)->click();
     QTest::qWait(50);

@@ -93,14 +93,14 @@ class TestSettings : public QObject {
     QVERIFY(!R.Spin(30)->isEnabled());
     QVERIFY(R.Radio(8)->isChecked());
     QCOMPARE(R.Texts(4), QStringList({"J-50-5"}));
-    QCOMPARE(R.List(4)->Model()->At(0).Object.GetStandardMapUnion().MinLon, Dms(116));
-    QCOMPARE(R.List(6)->Model()->Count(), 1u);
-    const TStandardMapUnion P = R.List(6)->Model()->At(0).Object.GetStandardMapUnion();
+    QCOMPARE(R.List(4)->sheetModel()->at(0).Object.GetStandardMapUnion().MinLon, Dms(116));
+    QCOMPARE(R.List(6)->sheetModel()->count(), 1u);
+    const TStandardMapUnion P = R.List(6)->sheetModel()->at(0).Object.GetStandardMapUnion();
     QCOMPARE(P.MinLon, Dms(116, 0, 12.25));
     QCOMPARE(P.MinLat, Dms(39));
     // Results are not inputs: they are computed afresh.
     QVERIFY(R.Form->results().standard(TDatum::Beijing1954).empty());
-    QCOMPARE(R.List(1)->Model()->Count(), 0u);
+    QCOMPARE(R.List(1)->sheetModel()->count(), 0u);
   }
 
   void NoSettingsNoChange() {

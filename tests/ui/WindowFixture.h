@@ -82,7 +82,7 @@ struct TWindow {
 
   static QStringList Texts(const varnolix::SheetListView* L) {
     QStringList Out;
-    for (const varnolix::TSheetListItem& I : L->Model()->Items()) Out << QString::fromStdString(I.Text);
+    for (const varnolix::TSheetListItem& I : L->sheetModel()->items()) Out << QString::fromStdString(I.Text);
     return Out;
   }
   QStringList Texts(int ListN) const { return Texts(List(ListN)); }
@@ -96,7 +96,7 @@ struct TWindow {
       S.Name = T.toStdString();
       Items.push_back({S.Name, varnolix::TMapUnionObject::CreateStandard(S), false});
     }
-    L->Model()->Assign(std::move(Items));
+    L->sheetModel()->assign(std::move(Items));
   }
 };
 

@@ -351,8 +351,8 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
                  FormatShortest(crs.CentralMeridian) + "°）";
     }
   } else {
-    throw TIoError(where.Text() + (O.ToPlane ? "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane：坐标即网格的平面坐标）"
-                                             : "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）"));
+    throw TAreaCrsMissing(where.Text() + (O.ToPlane ? "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane：坐标即网格的平面坐标）"
+                                                    : "文件没有坐标系：请用 --area-crs 给出（EPSG 代码，或 plane 加 --central-meridian）"));
   }
   out.CrsName = crs.Name;
   if (crs.Wgs84) out.Notes.push_back("WGS 84 坐标按 2000国家大地坐标系处理（两者相差厘米级）");
