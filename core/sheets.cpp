@@ -241,6 +241,15 @@ class TNameBuffer {
   }
   // N with leading zeros to Digits digits; as PadNumber3 for three.
   void PutPadded(int N, int Digits) {
+    // The usual case, the row or column of a new number (three or four
+    // digits), written straight into place.
+    static constexpr int kLimits[] = {1, 10, 100, 1000, 10000};
+    if (Digits >= 1 && Digits <= 4 && N >= 0 && N < kLimits[Digits] &&
+        Size_ + static_cast<std::size_t>(Digits) <= sizeof Buf_) {
+      for (int i = Digits - 1; i >= 0; --i, N /= 10) Buf_[Size_ + static_cast<std::size_t>(i)] = static_cast<char>('0' + N % 10);
+      Size_ += static_cast<std::size_t>(Digits);
+      return;
+    }
     for (int limit = 10, d = 1; d < Digits; ++d, limit *= 10)
       if (N < limit) Put('0');
     PutInt(N);

@@ -2,6 +2,7 @@
 // path kept in the settings, and back to the rectangle.
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "core/area.h"
 #include "ui/DatumPage.h"
 #include "ui/Dialogs.h"
+#include "ui/IndexMapPreviewDialog.h"
 #include "ui/IndexMapSource.h"
 #include "ui/ResultStore.h"
 #include "ui/SheetInfoDialog.h"
@@ -132,6 +134,20 @@ class TestAreaFile : public QObject {
     QCOMPARE(Frame.Outlines().size(), 1u);
     QCOMPARE(Frame.Outlines()[0].size(), 5u);  // the closed rectangle of the file
     QVERIFY(!Frame.Area());
+    // 预览 draws it in red: the middle of its first edge, on the picture.
+    IndexMapPreviewDialog Preview(*W.Dialogs, W.Form->results(), TResultSource::Standard(TDatum::Cgcs2000), Frame);
+    const QImage& Picture = Preview.picture();
+    if (!qEnvironmentVariableIsEmpty("VARNOLIX_PREVIEW_DUMP")) Picture.save(qEnvironmentVariable("VARNOLIX_PREVIEW_DUMP"));
+    const double K = IndexMapPreviewDialog::kShownPxPerMm;
+    const TPagePoint A = Frame.Outlines()[0][0], B = Frame.Outlines()[0][1];
+    bool Red = false;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QColor C = Picture.pixelColor(static_cast<int>((A.X + B.X) / 2 * K) + dx,
+                                            static_cast<int>((A.Y + B.Y) / 2 * K) + dy);
+        Red = Red || C.red() - C.blue() > 40;
+      }
+    QVERIFY(Red);
 
     // The information dialog's own tab of areas.
     SheetInfoDialog Info;
