@@ -85,15 +85,25 @@ TPointTable ReadCsvTable(const std::string& Path) {
   bool header = true;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (TrimBlanks(lines[i]).empty()) continue;
-    auto fields = CsvLineFields(lines[i]);
-    if (!fields) throw TFileFormatError(FileLinePrefix(Path, i + 1) + "引号没有配对：" + VisibleText(lines[i]), i + 1);
+    // A quoted field may hold line breaks (a cell of several lines): the
+    // record goes on until its quote closes.
+    const std::size_t first = i;
+    std::string record = lines[i];
+    auto fields = CsvLineFields(record);
+    while (!fields && i + 1 < lines.size()) {
+      record += '\n';
+      record += lines[++i];
+      fields = CsvLineFields(record);
+    }
+    if (!fields)
+      throw TFileFormatError(FileLinePrefix(Path, first + 1) + "引号没有配对：" + VisibleText(lines[first]), first + 1);
     if (header) {
       t.Header = std::move(*fields);
       header = false;
       continue;
     }
     t.Rows.push_back(std::move(*fields));
-    t.RowNumbers.push_back(i + 1);
+    t.RowNumbers.push_back(first + 1);
   }
   if (header) throw TFileFormatError("文件 " + Path + " 是空的：没有表头", 0);
   return t;

@@ -68,13 +68,12 @@ void PauseBetweenRenames() {
   if (ms > 0 && ms <= 10'000) ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
-// A replaced file keeps the permissions it had.
-void KeepModeOf(const fs::path& Earlier, const fs::path& Fresh) {
+}  // namespace
+
+void KeepModeOf(const std::string& Earlier, const std::string& Fresh) {
   struct stat st {};
   if (::stat(Earlier.c_str(), &st) == 0) ::chmod(Fresh.c_str(), st.st_mode & 07777);
 }
-
-}  // namespace
 
 TFileSet::TFileSet(const std::string& Path, std::vector<std::string> Parts) : Parts_(std::move(Parts)) {
   std::error_code ec;
@@ -89,8 +88,6 @@ TFileSet::TFileSet(const std::string& Path, std::vector<std::string> Parts) : Pa
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (ext != Parts_.front()) Fail("文件名应以 " + Parts_.front() + " 结尾");
   Stem_ = target.stem().string();
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
   // As "> file" would: a file of the set that the user may not write is
   // refused, although the directory would let a rename replace it.
   for (const std::string& e : Parts_) {
@@ -100,6 +97,17 @@ TFileSet::TFileSet(const std::string& Path, std::vector<std::string> Parts) : Pa
       Fail(ErrnoText(EACCES));
     }
   }
+  std::vector<std::string> inside;
+  for (const std::string& e : Parts_) inside.push_back(Stem_ + e);
+  TempDir_ = MakeListedFolder(Target_, inside, Listed_);
+  if (TempDir_.empty()) Fail(ErrnoText(errno));
+}
+
+std::string MakeListedFolder(const std::string& Target, const std::vector<std::string>& Inside,
+                             std::vector<std::string>& Listed) {
+  const fs::path target(Target);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
   std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   // The folder and its files are listed for removal before any interrupting
   // signal can see them unlisted.
@@ -110,15 +118,15 @@ TFileSet::TFileSet(const std::string& Path, std::vector<std::string> Parts) : Pa
   const bool made = ::mkdtemp(pattern.data()) != nullptr;
   const int madeErrno = errno;
   if (made) {
-    TempDir_ = pattern;
-    RegisterTempFile(TempDir_);
-    for (const std::string& e : Parts_) {
-      Listed_.push_back(PartPath(e));
-      RegisterTempFile(Listed_.back());
+    RegisterTempFile(pattern);
+    for (const std::string& name : Inside) {
+      Listed.push_back((fs::path(pattern) / name).string());
+      RegisterTempFile(Listed.back());
     }
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  if (!made) Fail(ErrnoText(madeErrno));
+  errno = madeErrno;
+  return made ? pattern : std::string();
 }
 
 TFileSet::~TFileSet() { Discard(); }
@@ -135,40 +143,45 @@ void TFileSet::Commit() {
   Discard();
 }
 
-void TFileSet::MoveIntoPlace() {
+void TFileSet::MoveIntoPlace() { MoveSetIntoPlace(Target_, TempDir_, Parts_, Listed_); }
+
+void MoveSetIntoPlace(const std::string& Target, const std::string& TempDir, const std::vector<std::string>& Parts,
+                      std::vector<std::string>& Listed) {
+  const auto fail = [&](const std::string& What) { throw TIoError("无法写入文件 " + Target + "：" + What); };
   std::error_code ec;
-  const fs::path target(Target_);
+  const fs::path target(Target);
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string stem = target.stem().string();
   // Writers of one set take turns: a set is never mixed from two of them,
   // and the undo of one never takes away what another put in place.
   const TSetLock lock(dir / ("." + target.filename().string() + ".lock"));
-  if (!lock.Error.empty()) Fail("不能锁定文件组（" + lock.Error + "）");
-  const fs::path temp(TempDir_);
+  if (!lock.Error.empty()) fail("不能锁定文件组（" + lock.Error + "）");
+  const fs::path temp(TempDir);
   const fs::path backup = temp / "earlier";
   fs::create_directory(backup, ec);
-  if (ec) Fail(ec.message());
+  if (ec) fail(ec.message());
   RegisterTempFile(backup.string());
-  Listed_.push_back(backup.string());
+  Listed.push_back(backup.string());
   std::vector<std::string> saved, placed;
   auto undo = [&](const std::string& Why) {
     std::error_code ignored;
-    for (const std::string& e : placed) fs::remove(dir / (Stem_ + e), ignored);
-    for (const std::string& e : saved) fs::rename(backup / (Stem_ + e), dir / (Stem_ + e), ignored);
-    Fail(Why);
+    for (const std::string& e : placed) fs::remove(dir / (stem + e), ignored);
+    for (const std::string& e : saved) fs::rename(backup / (stem + e), dir / (stem + e), ignored);
+    fail(Why);
   };
-  for (const std::string& e : Parts_) {
-    const fs::path old = dir / (Stem_ + e);
+  for (const std::string& e : Parts) {
+    const fs::path old = dir / (stem + e);
     if (!fs::exists(fs::symlink_status(old, ec))) continue;
-    fs::rename(old, backup / (Stem_ + e), ec);
+    fs::rename(old, backup / (stem + e), ec);
     if (ec) undo(ec.message());
     saved.push_back(e);
     PauseBetweenRenames();
   }
-  for (const std::string& e : Parts_) {
-    const fs::path fresh = temp / (Stem_ + e);
+  for (const std::string& e : Parts) {
+    const fs::path fresh = temp / (stem + e);
     if (!fs::exists(fresh, ec)) continue;
-    KeepModeOf(backup / (Stem_ + e), fresh);
-    fs::rename(fresh, dir / (Stem_ + e), ec);
+    KeepModeOf(backup / (stem + e), fresh);
+    fs::rename(fresh, dir / (stem + e), ec);
     if (ec) undo(ec.message());
     placed.push_back(e);
     PauseBetweenRenames();

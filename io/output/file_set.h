@@ -45,4 +45,22 @@ class TFileSet {
   std::vector<std::string> Listed_;  // files inside TempDir_ listed for removal on a signal
 };
 
+// A temporary folder beside Target (".name.XXXXXX"), listed for removal on
+// an interrupting signal together with the files Inside it will hold (their
+// paths added to Listed), before a signal can see any of them unlisted.
+// Empty, with errno set, when it cannot be made.
+std::string MakeListedFolder(const std::string& Target, const std::vector<std::string>& Inside,
+                             std::vector<std::string>& Listed);
+
+// Moves the parts (Parts, by extension) of a set written in TempDir into
+// place beside Target, as TFileSet::Commit does; the earlier files go to
+// TempDir/earlier and come back when a rename fails. Paths it leaves inside
+// TempDir are added to Listed (listed for removal on a signal). Throws
+// TIoError ("无法写入文件 Target：…").
+void MoveSetIntoPlace(const std::string& Target, const std::string& TempDir, const std::vector<std::string>& Parts,
+                      std::vector<std::string>& Listed);
+
+// A file that replaces Earlier gets the permissions Earlier had.
+void KeepModeOf(const std::string& Earlier, const std::string& Fresh);
+
 }  // namespace varnolix

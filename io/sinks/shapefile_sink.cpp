@@ -234,21 +234,13 @@ class TShapefileSink final : public ISheetSink {
   }
   void Add(const TStandardMapUnion& S, const TSheetExtras& E) override {
     if (Gdal_) return Gdal_->Add(S, E);
-    One_.Main.Clear();
-    One_.Side.Clear();
-    Records_->Standard(S, Count_ + 1, One_.Main, One_.Side);
-    One_.First = Count_;
-    One_.Sheets = 1;
+    Records_->Add(S, E, OneBlock());
     AddBlock(One_);
   }
   void Add(const TCustomMapUnion& S) override {
     if (Gdal_) return Gdal_->Add(S);
     if (Layout_.Standard) throw std::logic_error("a standard sheet's Shapefile holds no independent-grid sheets");
-    One_.Main.Clear();
-    One_.Side.Clear();
-    Records_->Custom(S, Count_ + 1, One_.Main, One_.Side);
-    One_.First = Count_;
-    One_.Sheets = 1;
+    Records_->Add(S, OneBlock());
     AddBlock(One_);
   }
   void Add(const TCustomMapUnion& S, const TSheetExtras& E) override {
@@ -308,6 +300,14 @@ class TShapefileSink final : public ISheetSink {
  private:
   static void Say(const TSheetJob& Job, const std::string& Text) {
     if (Job.Note) Job.Note(Text);
+  }
+  // The block of the next sheet alone.
+  TSheetBlock& OneBlock() {
+    One_.Main.Clear();
+    One_.Side.Clear();
+    One_.First = Count_;
+    One_.Sheets = 1;
+    return One_;
   }
   void WriteWhole(const std::string& Ext, std::string_view Text) {
     TPartFile f(*Set_, Set_->PartPath(Ext));

@@ -138,6 +138,30 @@ TEST(CliPointTables, CsvInGbkIsWrittenBackInGbk) {
   EXPECT_NE(r.Out.find("\xbc\xd7,116.5,39.9,J50G003041"), std::string::npos) << r.Out;
 }
 
+// Excel writes a cell of several lines as one quoted field across lines.
+TEST(CliPointTables, AQuotedCellOfSeveralLinesIsOneField) {
+  const std::string stem = testing::TempDir() + "multiline-" + std::to_string(::getpid());
+  const std::string in = stem + ".csv", out = stem + "-out.csv";
+  std::ofstream(in, std::ios::binary) << "点名,经度,纬度,备注\r\nP1,116.5,39.9,\"井口\r\n北侧\"\r\nP2,116.5,39.9,\"a,b\"\r\n";
+  TRun r = RunCli({"locate", "--input", in, "-o", out});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadWhole(out), "点名,经度,纬度,备注,图幅号(1:10000)\nP1,116.5,39.9,\"井口\n北侧\",J50G003041\n"
+                            "P2,116.5,39.9,\"a,b\",J50G003041\n");
+  // Rows are named by the line they start on; a quote never closed is named where it opens.
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"点名,经度,纬度,备注\nP1,116.5,39.9,\"一\n二\"\nP2,x,39.9,\n", "第 4 行 B 列（经度）"},
+      {"点名,经度,纬度,备注\nP1,116.5,39.9,\"一\nP2,116.5,39.9,\n", "第 2 行：引号没有配对"},
+  };
+  for (const auto& [csv, says] : bad) {
+    std::ofstream(in, std::ios::binary) << csv;
+    r = RunCli({"locate", "--input", in});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(says), std::string::npos) << r.Err;
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
 TEST(CliPointTables, ABadRowOrColumnIsNamedAndNothingIsWritten) {
   const std::string out = testing::TempDir() + "points-kept.csv";
   struct Case {

@@ -25,6 +25,7 @@
 #include "core/angles.h"
 #include "core/area.h"
 #include "core/parse.h"
+#include "io/output/file_set.h"
 #include "io/output/temp_files.h"
 #include "io/text/number_format.h"
 #include "io/text/text_file.h"
@@ -98,47 +99,6 @@ std::string TailOf(const fs::path& P, std::size_t N) {
     std::fclose(f);
   }
   return tail;
-}
-
-// An exclusive lock on a file beside a dataset, for as long as it lives. The
-// file goes again when the lock is let go; a writer that locked a file taken
-// away meanwhile locks the new one instead.
-struct TSetLock {
-  int Fd = -1;
-  fs::path Path;
-  std::string Error;  // why the lock was not taken; empty when it was
-
-  explicit TSetLock(fs::path P) : Path(std::move(P)) {
-    for (int tries = 0; tries < 100; ++tries) {
-      Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      if (Fd < 0) break;
-      if (::flock(Fd, LOCK_EX) != 0) break;
-      struct stat held {}, named {};
-      if (::fstat(Fd, &held) == 0 && ::stat(Path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-          held.st_ino == named.st_ino)
-        return;
-      ::close(Fd);
-      Fd = -1;
-    }
-    Error = ErrnoText(errno);
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-  }
-  ~TSetLock() {
-    if (Fd < 0) return;
-    ::unlink(Path.c_str());
-    ::close(Fd);
-  }
-  TSetLock(const TSetLock&) = delete;
-  TSetLock& operator=(const TSetLock&) = delete;
-};
-
-// Tests stretch the renames of a Shapefile set to reach the moment between
-// two of them (VARNOLIX_TEST_RENAME_PAUSE_MS, at most 10 s).
-void PauseBetweenRenames() {
-  const char* v = std::getenv("VARNOLIX_TEST_RENAME_PAUSE_MS");
-  const int ms = v ? std::atoi(v) : 0;
-  if (ms > 0 && ms <= 10'000) ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
 // The system of Crs (EPSG or transverse Mercator) in Srs; what failed, or empty.
@@ -248,26 +208,12 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
         Fail(ErrnoText(EACCES));
       }
     }
-    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    // The folder and the files the driver writes into it are listed for
-    // removal before any interrupting signal can see them unlisted.
-    sigset_t held, old;
-    sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
-    ::pthread_sigmask(SIG_BLOCK, &held, &old);
-    const bool made = ::mkdtemp(pattern.data()) != nullptr;
-    const int madeErrno = errno;
-    if (made) {
-      TempDir = pattern;
-      TempFile = TempDir / target.filename();
-      RegisterTempFile(TempDir.string());
-      for (const std::string& ext : PartsOf(Options.Format)) {
-        Listed.push_back((TempDir / (target.stem().string() + ext)).string());
-        RegisterTempFile(Listed.back());
-      }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!made) Fail(ErrnoText(madeErrno));
+    std::vector<std::string> inside;
+    for (const std::string& ext : PartsOf(Options.Format)) inside.push_back(target.stem().string() + ext);
+    const std::string folder = MakeListedFolder(Target, inside, Listed);
+    if (folder.empty()) Fail(ErrnoText(errno));
+    TempDir = folder;
+    TempFile = TempDir / target.filename();
 
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(DriverName(Options.Format));
     if (!driver) Fail(std::string("GDAL 没有 ") + DriverName(Options.Format) + " 驱动");
@@ -513,48 +459,7 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       if (ec) Fail(ec.message());
       return;
     }
-    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string stem = target.stem().string();
-    // Writers of one set take turns: a set is never mixed from two of them,
-    // and the undo of one never takes away what another put in place.
-    const TSetLock lock(dir / ("." + target.filename().string() + ".lock"));
-    if (!lock.Error.empty()) Fail("不能锁定文件组（" + lock.Error + "）");
-    const fs::path backup = TempDir / "earlier";
-    fs::create_directory(backup, ec);
-    if (ec) Fail(ec.message());
-    RegisterTempFile(backup.string());
-    Listed.push_back(backup.string());
-    std::vector<std::string> saved, placed;
-    auto undo = [&](const std::string& Why) {
-      std::error_code ignored;
-      for (const std::string& ext : placed) fs::remove(dir / (stem + ext), ignored);
-      for (const std::string& ext : saved) fs::rename(backup / (stem + ext), dir / (stem + ext), ignored);
-      Fail(Why);
-    };
-    const std::vector<std::string> parts = PartsOf(Options.Format);
-    for (const std::string& ext : parts) {
-      const fs::path old = dir / (stem + ext);
-      if (!fs::exists(fs::symlink_status(old, ec))) continue;
-      fs::rename(old, backup / (stem + ext), ec);
-      if (ec) undo(ec.message());
-      saved.push_back(ext);
-      PauseBetweenRenames();
-    }
-    for (const std::string& ext : parts) {
-      const fs::path fresh = TempDir / (stem + ext);
-      if (!fs::exists(fresh, ec)) continue;
-      KeepModeOf(backup / (stem + ext), fresh);
-      fs::rename(fresh, dir / (stem + ext), ec);
-      if (ec) undo(ec.message());
-      placed.push_back(ext);
-      PauseBetweenRenames();
-    }
-  }
-
-  // A replaced file keeps the permissions it had.
-  static void KeepModeOf(const fs::path& Earlier, const fs::path& Fresh) {
-    struct stat st {};
-    if (::stat(Earlier.c_str(), &st) == 0) ::chmod(Fresh.c_str(), st.st_mode & 07777);
+    MoveSetIntoPlace(Target, TempDir.string(), PartsOf(Options.Format), Listed);
   }
 
   void Discard() {
