@@ -111,7 +111,7 @@ TOutputFile::~TOutputFile() {
 }
 
 void TOutputFile::Fail(const std::string& What, int Errno) {
-  throw TIoError(What + "文件 " + Path_ + "：" + ErrnoText(Errno));
+  throw TIoError(What + (Path_ == "-" ? std::string("标准输出") : "文件 " + Path_) + "：" + ErrnoText(Errno));
 }
 
 void TOutputFile::SetEncoding(TTextEncoding Encoding) {
