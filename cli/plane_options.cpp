@@ -1,6 +1,8 @@
 #include "cli/plane_options.h"
 
 #include <cstdio>
+#include <string>
+#include <tuple>
 
 #include "core/angles.h"
 #include "core/errors.h"
@@ -112,6 +114,10 @@ TGridInput ReadGridRange(const TArgs& Args, bool Step) {
     std::swap(g.Range[2], g.Range[3]);
     if (Step) std::swap(g.Step[0], g.Step[1]);
   }
+  // A range turned round holds no sheet: say so rather than write an empty
+  // list, as the square sheets do.
+  for (const auto& [min, max, axis] : {std::tuple{g.Range[0], g.Range[2], "X"}, std::tuple{g.Range[1], g.Range[3], "Y"}})
+    if (max < min) throw TBadInput(std::string("坐标范围错误：最大") + axis + "小于最小" + axis);
   return g;
 }
 

@@ -421,6 +421,10 @@ TEST(Cli, BadArgumentsAreRefusedWithAMessage) {
       {{"project", "120"}, 1, "应为 经度,纬度"},
       {{"grid", "--range", "0,0,1000", "--step", "500,250"}, 1, "应为 4 个"},
       {{"grid", "--range", "0,0,1000,500", "--step", "-5,250"}, 1, "偏移值太小了！"},
+      // A range turned round once gave a header and nothing else, with status 0.
+      {{"grid", "--range", "1000,0,0,1000", "--step", "100,100"}, 1, "坐标范围错误：最大X小于最小X"},
+      {{"grid", "--range", "0,1000,1000,0", "--step", "100,100"}, 1, "坐标范围错误：最大Y小于最小Y"},
+      {{"grid", "--axis", "ne", "--range", "1000,0,0,1000", "--step", "100,100"}, 1, "坐标范围错误：最大Y小于最小Y"},
       {{"convert", "--to", "sideways", "J-50"}, 1, "new 或 old"},
       {{"sheets", "--lower-left", "116,39", "--upper-right", "117,40", "-o", "/nonexistent-dir/x.csv"}, 1,
        "/nonexistent-dir/x.csv"},
