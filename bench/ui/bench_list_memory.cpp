@@ -28,6 +28,7 @@
 #include "core/sheets.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
+#include "BenchDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultStore.h"
 #include "ui/SheetList.h"
@@ -38,23 +39,6 @@ using namespace varnolix;
 
 namespace {
 
-// Answers every question with Yes and every find with Text.
-struct TBenchDialogs : TDialogs {
-  QString Text;
-  void Error(const QString& T) override { qFatal("unexpected error: %s", qPrintable(T)); }
-  bool Question(const QString&) override { return true; }
-  std::optional<QString> InputString(const QString&, const QString&, const QString&) override { return Text; }
-  std::optional<std::array<double, 2>> InputPoint(const QString&, const QString&, const QString&,
-                                                  const std::array<double, 2>&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<TSaveAnswer> SaveFile(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  void ShowStandardInformation(const TStandardMapUnion&) override {}
-  void ShowCustomInformation(const TCustomMapUnion&) override {}
-};
 
 const TGeoRect kChina{{73, 0, 0}, {18, 0, 0}, {135, 0, 0}, {54, 0, 0}};
 

@@ -14,6 +14,7 @@
 #include "ui/Controls.h"
 #include "ui/SheetList.h"
 #include "ui/DatumPage.h"
+#include "BenchDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/SheetListPanel.h"
 
@@ -21,23 +22,6 @@ using namespace varnolix;
 
 namespace {
 
-// Answers every find with Text and every question with Yes.
-struct TBenchDialogs : TDialogs {
-  QString Text;
-  void Error(const QString& T) override { qFatal("unexpected error: %s", qPrintable(T)); }
-  bool Question(const QString&) override { return true; }
-  std::optional<QString> InputString(const QString&, const QString&, const QString&) override { return Text; }
-  std::optional<std::array<double, 2>> InputPoint(const QString&, const QString&, const QString&,
-                                                  const std::array<double, 2>&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFile(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<TSaveAnswer> SaveFile(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  void ShowStandardInformation(const TStandardMapUnion&) override {}
-  void ShowCustomInformation(const TCustomMapUnion&) override {}
-};
 
 // 1:5000 sheets over 31.25° by 20.83°: 1000 columns of 1000 sheets.
 const TGeoRect kMillionRect{{90, 0, 0}, {20, 0, 0}, {121, 15, 0}, {40, 50, 0}};

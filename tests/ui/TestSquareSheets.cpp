@@ -13,14 +13,6 @@ namespace {
 
 QComboBox* SquareScale(const TWindow& W) { return W.Get<QComboBox>(QStringLiteral("SquareScale")); }
 QCheckBox* KeepPrefix(const TWindow& W) { return W.Get<QCheckBox>(QStringLiteral("KeepZonePrefix")); }
-QRadioButton* Square(const TWindow& W) { return W.Get<QRadioButton>(QStringLiteral("SquareSheets")); }
-
-void SetRange(const TWindow& W, double MinX, double MinY, double MaxX, double MaxY) {
-  W.Numeric(5)->setValue(MinX);
-  W.Numeric(6)->setValue(MinY);
-  W.Numeric(7)->setValue(MaxX);
-  W.Numeric(8)->setValue(MaxY);
-}
 
 }  // namespace
 
@@ -31,15 +23,15 @@ class TestSquareSheets : public QObject {
   void ChoosingSquareSheetsFixesStepsAndNames() {
     TWindow W;
     W.SetPage(2);
-    QCOMPARE(Square(W)->text(), QStringLiteral("正方形分幅"));
-    QCOMPARE(Square(W)->parentWidget(), W.Radio(9)->parentWidget());
-    QVERIFY(!Square(W)->isChecked());
+    QCOMPARE(W.SquareSheets()->text(), QStringLiteral("正方形分幅"));
+    QCOMPARE(W.SquareSheets()->parentWidget(), W.Radio(9)->parentWidget());
+    QVERIFY(!W.SquareSheets()->isChecked());
     QVERIFY(!SquareScale(W)->isEnabled() && !KeepPrefix(W)->isEnabled());
     QStringList Items;
     for (int i = 0; i < SquareScale(W)->count(); ++i) Items << SquareScale(W)->itemText(i);
     QCOMPARE(Items, QStringList({"1:5000", "1:2000", "1:1000", "1:500"}));
 
-    Square(W)->click();
+    W.SquareSheets()->click();
     QVERIFY(SquareScale(W)->isEnabled() && KeepPrefix(W)->isEnabled());
     QVERIFY(!KeepPrefix(W)->isChecked());
     // The steps are the sheet's side and take no input; the pattern and the
@@ -81,10 +73,10 @@ class TestSquareSheets : public QObject {
     for (const Case& C : Cases) {
       TWindow W;
       W.SetPage(2);
-      Square(W)->click();
+      W.SquareSheets()->click();
       SquareScale(W)->setCurrentIndex(C.Item);
       KeepPrefix(W)->setChecked(C.Keep);
-      SetRange(W, C.MinX, C.MinY, C.MaxX, C.MaxY);
+      W.SetPlaneRange(C.MinX, C.MinY, C.MaxX, C.MaxY);
       W.Generate();
       const QByteArray Tag = C.Names.join(u' ').toUtf8();
       QVERIFY2(W.Dialogs->Errors.isEmpty(), Tag);
@@ -101,7 +93,7 @@ class TestSquareSheets : public QObject {
     {
       TWindow W;
       W.Form->keepInputsIn(&Settings);
-      Square(W)->click();
+      W.SquareSheets()->click();
       SquareScale(W)->setCurrentIndex(3);
       KeepPrefix(W)->setChecked(true);
       // A large scale of a datum page's list, offered by the new standard.
@@ -110,7 +102,7 @@ class TestSquareSheets : public QObject {
     }
     TWindow R;
     R.Form->keepInputsIn(&Settings);
-    QVERIFY(Square(R)->isChecked());
+    QVERIFY(R.SquareSheets()->isChecked());
     QCOMPARE(SquareScale(R)->currentText(), QStringLiteral("1:500"));
     QVERIFY(KeepPrefix(R)->isChecked() && KeepPrefix(R)->isEnabled());
     QCOMPARE(R.Spin(28)->value(), 250.0);
@@ -123,8 +115,8 @@ class TestSquareSheets : public QObject {
     W.GenerateGrid(1000, 800, 500, 400);
     const QStringList Before = W.Texts(3);
     QCOMPARE(Before.size(), 4);
-    Square(W)->click();
-    SetRange(W, 1000, 0, 0, 0);  // maximum below its minimum
+    W.SquareSheets()->click();
+    W.SetPlaneRange(1000, 0, 0, 0);  // maximum below its minimum
     W.Generate();
     QCOMPARE(W.Dialogs->Errors.size(), 1);
     QCOMPARE(W.Texts(3), Before);

@@ -20,14 +20,6 @@ namespace {
 
 QComboBox* Combo(const TWindow& W, const char* Name) { return W.Get<QComboBox>(QString::fromLatin1(Name)); }
 QLineEdit* SurveyCode(const TWindow& W) { return W.Get<QLineEdit>(QStringLiteral("SurveyCode")); }
-QRadioButton* Square(const TWindow& W) { return W.Get<QRadioButton>(QStringLiteral("SquareSheets")); }
-
-void SetRange(const TWindow& W, double MinX, double MinY, double MaxX, double MaxY) {
-  W.Numeric(5)->setValue(MinX);
-  W.Numeric(6)->setValue(MinY);
-  W.Numeric(7)->setValue(MaxX);
-  W.Numeric(8)->setValue(MaxY);
-}
 
 // What the command-line tool says for the same choices: the sheet names, or
 // its message when it refuses.
@@ -74,7 +66,7 @@ class TestUrbanNaming : public QObject {
     for (const char* N : {"SheetShape", "SheetNumbering", "SurveyCode"}) QVERIFY2(!Shown(N), N);
     QCOMPARE(Combo(W, "SheetShape")->parentWidget(), Pattern->parentWidget());
 
-    Square(W)->click();
+    W.SquareSheets()->click();
     QVERIFY(!Pattern->isVisible());
     for (const char* N : {"SheetShape", "SheetNumbering", "SurveyCode"}) QVERIFY2(Shown(N), N);
     QStringList Items;
@@ -147,13 +139,13 @@ class TestUrbanNaming : public QObject {
       // Something in the list that a refusal must leave alone.
       W.GenerateGrid(1000, 800, 500, 400);
       const QStringList Before = W.Texts(3);
-      Square(W)->click();
+      W.SquareSheets()->click();
       W.Get<QComboBox>(QStringLiteral("SquareScale"))->setCurrentIndex(C.Scale);
       Combo(W, "SheetShape")->setCurrentIndex(C.Shape);
       Combo(W, "SheetNumbering")->setCurrentIndex(C.Numbering);
       SurveyCode(W)->setText(C.Code);
       W.Get<QCheckBox>(QStringLiteral("KeepZonePrefix"))->setChecked(C.Keep);
-      SetRange(W, C.MinX, C.MinY, C.MaxX, C.MaxY);
+      W.SetPlaneRange(C.MinX, C.MinY, C.MaxX, C.MaxY);
       W.Generate();
       if (Cli.Ok) {
         QVERIFY2(W.Dialogs->Errors.isEmpty(), Tag + " " + W.Dialogs->Errors.value(0).toUtf8());
@@ -173,13 +165,13 @@ class TestUrbanNaming : public QObject {
     TWindow W;
     W.SetPage(2);
     ShowActive(W);
-    SetRange(W, 617000, 3597000, 617400, 3597300);
-    Square(W)->setFocus();
-    QTRY_VERIFY(Square(W)->hasFocus());
-    QTest::keyClick(Square(W), Qt::Key_Space);
-    QVERIFY(Square(W)->isChecked());
+    W.SetPlaneRange(617000, 3597000, 617400, 3597300);
+    W.SquareSheets()->setFocus();
+    QTRY_VERIFY(W.SquareSheets()->hasFocus());
+    QTest::keyClick(W.SquareSheets(), Qt::Key_Space);
+    QVERIFY(W.SquareSheets()->isChecked());
     QComboBox* Scale = W.Get<QComboBox>(QStringLiteral("SquareScale"));
-    QTest::keyClick(Square(W), Qt::Key_Tab);
+    QTest::keyClick(W.SquareSheets(), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Scale));
     QTest::keyClick(Scale, Qt::Key_End);
     QCOMPARE(Scale->currentText(), QStringLiteral("1:500"));
@@ -225,7 +217,7 @@ class TestUrbanNaming : public QObject {
     {
       TWindow W;
       W.Form->keepInputsIn(&Settings);
-      Square(W)->click();
+      W.SquareSheets()->click();
       W.Get<QComboBox>(QStringLiteral("SquareScale"))->setCurrentIndex(2);
       Combo(W, "SheetShape")->setCurrentIndex(1);
       Combo(W, "SheetNumbering")->setCurrentIndex(1);
@@ -234,7 +226,7 @@ class TestUrbanNaming : public QObject {
     }
     TWindow R;
     R.Form->keepInputsIn(&Settings);
-    QVERIFY(Square(R)->isChecked());
+    QVERIFY(R.SquareSheets()->isChecked());
     QCOMPARE(Combo(R, "SheetShape")->currentIndex(), 1);
     QCOMPARE(Combo(R, "SheetNumbering")->currentIndex(), 1);
     QCOMPARE(SurveyCode(R)->text(), QStringLiteral("测B"));

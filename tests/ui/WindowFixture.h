@@ -67,14 +67,20 @@ struct TWindow {
 
   void Generate() const { Button(QStringLiteral("RzBitBtn1"))->click(); }
 
+  // The plane range of the independent page (page 2).
+  void SetPlaneRange(double MinX, double MinY, double MaxX, double MaxY) const {
+    Numeric(5)->setValue(MinX);
+    Numeric(6)->setValue(MinY);
+    Numeric(7)->setValue(MaxX);
+    Numeric(8)->setValue(MaxY);
+  }
+  QRadioButton* SquareSheets() const { return Get<QRadioButton>(QStringLiteral("SquareSheets")); }
+
   // Generates the independent grid (0, 0)-(MaxX, MaxY) in sheets of StepX by
   // StepY on page 2.
   void GenerateGrid(double MaxX, double MaxY, double StepX, double StepY) const {
     SetPage(2);
-    Numeric(5)->setValue(0);
-    Numeric(6)->setValue(0);
-    Numeric(7)->setValue(MaxX);
-    Numeric(8)->setValue(MaxY);
+    SetPlaneRange(0, 0, MaxX, MaxY);
     Spin(28)->setValue(StepX);
     Spin(29)->setValue(StepY);
     Generate();
