@@ -436,13 +436,13 @@ void SheetListView::paintEvent(QPaintEvent* Event) {
   const int Last = std::min(N - 1, Top + Event->rect().bottom() / H);
   const QModelIndex Current = currentIndex();
   const bool Focus = (hasFocus() || viewport()->hasFocus()) && Current.isValid();
-  const QStyle::State State = Option.state;
-  const bool Enabled = (State & QStyle::State_Enabled) != 0;
+  const QStyle::State ItemState = Option.state;
+  const bool Enabled = (ItemState & QStyle::State_Enabled) != 0;
   // The states the list view gives its items.
   for (int Row = First; Row <= Last; ++Row) {
     const QModelIndex I = model()->index(Row, 0, rootIndex());
     Option.rect = visualRect(I);
-    Option.state = State;
+    Option.state = ItemState;
     if (selectionModel() && selectionModel()->isSelected(I)) Option.state |= QStyle::State_Selected;
     if (Enabled) {
       const bool ItemEnabled = (model()->flags(I) & Qt::ItemIsEnabled) != 0;

@@ -76,7 +76,9 @@ TEST(GridFormats, EveryPlaneFormatOfBothGridsIsWrittenAsItself) {
       ASSERT_TRUE(std::filesystem::is_regular_file(path));
       const TReaderRun read = Read(f.Format, path, dir);
       ASSERT_EQ(read.Status, 0) << read.Output;
-      if (!f.Kind.empty()) EXPECT_NE(read.Output.find("using driver `" + f.Kind), std::string::npos) << read.Output;
+      if (!f.Kind.empty()) {
+        EXPECT_NE(read.Output.find("using driver `" + f.Kind), std::string::npos) << read.Output;
+      }
       for (const std::string& name : names) EXPECT_NE(read.Output.find(name), std::string::npos) << name;
     }
   }

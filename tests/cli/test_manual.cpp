@@ -284,7 +284,9 @@ TEST(Manual, WhatisLinesFitAndDifferAcrossPages) {
     EXPECT_LE(whatis.size(), 80u) << page << ": whatis would cut \"" << whatis << "\"";
     EXPECT_TRUE(descriptions.insert(line.substr(dash + 3)).second) << page << " has the description of another page";
     // apropos 图幅 finds both Chinese pages.
-    if (page.rfind("en/", 0) != 0) EXPECT_NE(line.find("图幅"), std::string::npos) << page;
+    if (page.rfind("en/", 0) != 0) {
+      EXPECT_NE(line.find("图幅"), std::string::npos) << page;
+    }
   }
 }
 

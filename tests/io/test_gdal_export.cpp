@@ -240,7 +240,9 @@ TEST(GdalExport, ShapefileFieldWidthsGivenInAdvanceAreThoseShrunkAtTheEnd) {
       EXPECT_TRUE(Has(layers[1], custom ? (utf8 ? "NUMBER: String (9.0)" : "NUMBER: String (7.0)")
                                         : "NUMBER: String (7.0)"))
           << layers[1];
-      if (!custom) EXPECT_TRUE(Has(layers[1], utf8 ? "STANDARD: String (3.0)" : "STANDARD: String (2.0)")) << layers[1];
+      if (!custom) {
+        EXPECT_TRUE(Has(layers[1], utf8 ? "STANDARD: String (3.0)" : "STANDARD: String (2.0)")) << layers[1];
+      }
       EXPECT_EQ(tables[1].size(), tables[0].size());
     }
   // A number longer than the width given is refused, not cut.

@@ -245,8 +245,9 @@ TEST(GdalTargets, ADanglingSymbolicLinkIsWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced by a file";
     EXPECT_TRUE(fs::is_regular_file(dir / (std::string("data/real") + f.Extension)));
     EXPECT_EQ(NamesIn(dir.Path() / "links"), std::vector<std::string>{std::string("name") + f.Extension});
-    if (f.Format == TGdalFormat::Shapefile)
+    if (f.Format == TGdalFormat::Shapefile) {
       EXPECT_EQ(DbfRecords(dir / "data/real.dbf"), SheetCount(false));
+    }
   }
 }
 
