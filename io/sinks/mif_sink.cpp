@@ -18,10 +18,14 @@ namespace {
 
 constexpr std::size_t kLeastNameWidth = 30;
 
-// The plane extent of a box of degrees in the job's plane, less the omitted
-// amounts: the corners of strips across it, one edge through the central
-// meridian, where a parallel comes nearest the equator.
+// The plane extent of a box of degrees in the job's plane, shifted as the
+// corners of Job's south-west sheet are (less the omitted amounts, taken off
+// by the sink or before): the corners of strips across the box, one edge
+// through the central meridian, where a parallel comes nearest the equator.
 TPlaneRange PlaneExtentOf(const TPlaneRange& Degrees, const TSheetJob& Job) {
+  TStandardMapUnion sw = *Job.SouthWest;
+  ProjectCorners(sw, Job.Projection);
+  const double shiftX = Job.SouthWest->LowerLeft.X - sw.LowerLeft.X, shiftY = Job.SouthWest->LowerLeft.Y - sw.LowerLeft.Y;
   const double cm = Job.Projection.Local ? Job.Projection.Local->CentralMeridian : Job.Projection.CentralMeridian;
   std::vector<double> lons;
   constexpr int kStrips = 16;
@@ -35,10 +39,10 @@ TPlaneRange PlaneExtentOf(const TPlaneRange& Degrees, const TSheetJob& Job) {
     s.MaxLat = DegreesToDMS(Degrees.MaxY);
     ProjectCorners(s, Job.Projection);
     for (const TPlanePoint& p : {s.UpperLeft, s.LowerLeft}) {
-      r.MinX = std::min(r.MinX, p.X - Job.OmitX);
-      r.MinY = std::min(r.MinY, p.Y - Job.OmitY);
-      r.MaxX = std::max(r.MaxX, p.X - Job.OmitX);
-      r.MaxY = std::max(r.MaxY, p.Y - Job.OmitY);
+      r.MinX = std::min(r.MinX, p.X + shiftX);
+      r.MinY = std::min(r.MinY, p.Y + shiftY);
+      r.MaxX = std::max(r.MaxX, p.X + shiftX);
+      r.MaxY = std::max(r.MaxY, p.Y + shiftY);
     }
   }
   return r;

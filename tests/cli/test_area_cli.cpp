@@ -141,7 +141,7 @@ TEST(AreaCli, PlaneMifBoundsHoldEverySheetOfALineOrAList) {
   const std::vector<std::string> plane = {"--datum", "cgcs2000", "--central-meridian", "117", "--format", "mif-plane"};
   const std::vector<std::vector<std::string>> cases = {
       {"sheets", "--area", line, "--area-crs", "EPSG:4490", "--scale", "1:10000"},
-      {"locate", "--scale", "1:10000", "116.5,39.5", "117.9,41", "116.1,40.2"},
+      {"locate", "--scale", "1:10000", "--omit", "39000000,4000000", "116.5,39.5", "117.9,41", "116.1,40.2"},
       {"grid", "--area", planeLine, "--area-crs", "plane", "--sheet-size", "1:2000", "--format", "mif-plane"},
   };
   for (const auto& c : cases) {
