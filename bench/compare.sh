@@ -108,10 +108,13 @@ proj_fwd="+proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 +ellps=krass"
 proj_cgcs="+proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 +ellps=GRS80"
 cpus=$("${prefix[@]}" nproc)
 echo "## varnolix-cli $("$cli" --version 2>/dev/null | head -1), $(date -u '+%Y-%m-%d %H:%M UTC'), ${cores:+taskset -c $cores, }$cpus cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-read -r basewall basecpu base < <(measure "$cli --help")
+# The start-up, averaged over 100 runs (GNU time counts in hundredths of a second).
+read -r basewall basecpu base < <(measure "for r in \$(seq 100); do $cli --help; done")
+basewall=$(calc "$basewall / 100")
+basecpu=$(calc "$basecpu / 100")
 echo
 echo "Peak memory includes the resident part of the program and its shared libraries:"
-echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '%.1f') MiB and $basewall s (cpu $basecpu s)."
+echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '%.1f') MiB and $(calc "$basewall * 1000" | xargs printf '%.1f') ms (cpu $(calc "$basecpu * 1000" | xargs printf '%.1f') ms)."
 echo
 echo "| job | Varnolix | alternative | alternative ÷ Varnolix | asked |"
 echo "|---|---|---|---|---|"
@@ -159,7 +162,7 @@ if [ "$quick" = 0 ]; then
 fi
 
 echo
-echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows; 8,640 for 10^8), all cores:"
+echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows; 8,640 for 10^8), one thread:"
 echo
 echo "| sheets | wall | per sheet | cpu per sheet | cpu per sheet beyond start-up | ÷ that of 10^5 (asked: within ±10 %) | peak memory |"
 echo "|---|---|---|---|---|---|---|"
@@ -171,8 +174,15 @@ for size in "${sizes[@]}"; do
   IFS=: read -r cols rows west south <<<"$size"
   east=$(calc "$west + $cols / 96")
   north=$(calc "$south + $rows / 144")
-  read -r wall cpu peak < <(measure "$cli sheets --scale 1:2000 --lower-left $west,$south --upper-right $east,$north --max-sheets 100000000 >/dev/null")
   n=$((cols * rows))
+  # Small jobs run several times in one measurement: GNU time counts in
+  # hundredths of a second, a tenth of the 10^5 job's time.
+  reps=$((3000000 / n))
+  [ "$reps" -lt 1 ] && reps=1
+  [ "$reps" -gt 100 ] && reps=100
+  read -r wall cpu peak < <(measure "for r in \$(seq $reps); do $cli sheets --scale 1:2000 --lower-left $west,$south --upper-right $east,$north --max-sheets 100000000 --threads 1 >/dev/null; done")
+  wall=$(calc "$wall / $reps")
+  cpu=$(calc "$cpu / $reps")
   beyond=$(calc "($cpu - $basecpu) / $n * 1e9")
   [ "$cols" = 17 ] && ref=$beyond
   rel=

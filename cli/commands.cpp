@@ -324,7 +324,7 @@ int RunUnproject(const TArgs& Args) {
       first = p[0];
       second = p[1];
     }
-    const std::string& what = PointLabel(Line);
+    // The point's name (PointLabel) is made only for a message.
     TLonLatDeg g;
     try {
       const TPlanePoint en = axis.EastNorth(first, second);
@@ -336,14 +336,14 @@ int RunUnproject(const TArgs& Args) {
                                 o.Projection.CentralMeridian);
       }
     } catch (const TInputError& e) {
-      throw TBadInput(what + "：" + e.what());
+      throw TBadInput(PointLabel(Line) + "：" + e.what());
     } catch (const TBadInput& e) {
-      throw TBadInput(what + "：" + e.what());
+      throw TBadInput(PointLabel(Line) + "：" + e.what());
     }
     // A meridian east of 180° (the option takes 0° to 360°) gives longitudes
     // beyond 180°: the same places, given west of 0°.
     if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
-    CheckGeoResult(g.LonDeg, g.LatDeg, what);
+    if (!IsOnEarth(g.LonDeg, g.LatDeg)) CheckGeoResult(g.LonDeg, g.LatDeg, PointLabel(Line));
     // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
     Csv.Number(first).Number(second).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();

@@ -59,11 +59,11 @@ void CheckPlaneResult(const TPlanePoint& Point, std::string_view What) {
 }
 
 void CheckGeoResult(double lon, double lat, std::string_view What) {
+  if (IsOnEarth(lon, lat)) return;
   if (!std::isfinite(lon) || !std::isfinite(lat))
     throw TBadInput(std::string(What) + "：反算结果不是有限数，平面坐标超出投影的范围");
-  if (!(lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90))
-    throw TBadInput(std::string(What) + "：反算结果（经度 " + Deg(lon) + "，纬度 " + Deg(lat) +
-                    "）不在地球上，平面坐标超出投影的范围");
+  throw TBadInput(std::string(What) + "：反算结果（经度 " + Deg(lon) + "，纬度 " + Deg(lat) +
+                  "）不在地球上，平面坐标超出投影的范围");
 }
 
 TGeoRect SheetRectangle(const TGeoPoint& LowerLeft, const TGeoPoint& UpperRight, int ScaleIndex) {

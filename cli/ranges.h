@@ -19,6 +19,10 @@ void CheckLonLat(const TGeoPoint& Point, std::string_view What);
 
 // Throws unless Point is a finite projection result.
 void CheckPlaneResult(const TPlanePoint& Point, std::string_view What);
+// True for degrees on the earth (false for NaN and infinite values).
+inline bool IsOnEarth(double LonDeg, double LatDeg) {
+  return LonDeg >= -180 && LonDeg <= 180 && LatDeg >= -90 && LatDeg <= 90;
+}
 // Throws unless the degrees are a finite inverse result on the earth.
 void CheckGeoResult(double LonDeg, double LatDeg, std::string_view What);
 

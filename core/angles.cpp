@@ -4,10 +4,6 @@
 
 namespace varnolix {
 
-double Truncate(double Value) { return std::trunc(Value) + 0.0; }
-
-double DegreesToRadians(double Degrees) { return Degrees * kPi / 180; }
-
 double DMSToDegrees(const TDMS& Angle) { return Angle.Deg + Angle.Min / 60 + Angle.Sec / 3600; }
 
 double DMSToSeconds(const TDMS& Angle) { return Angle.Deg * 3600 + Angle.Min * 60 + Angle.Sec; }
@@ -54,9 +50,6 @@ double LongitudeDifference(double Longitude, double CentralMeridian) {
   return d;
 }
 
-double ZonePrefixOf(double CentralMeridian, bool IsThreeDegree) {
-  return IsThreeDegree ? Truncate((CentralMeridian + 1.5) / 3) : Truncate((CentralMeridian + 3) / 6);
-}
 
 double FalseEasting(double CentralMeridian, bool IsThreeDegree) {
   return ZonePrefixOf(CentralMeridian, IsThreeDegree) * 1'000'000 + 500'000;

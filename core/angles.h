@@ -1,6 +1,8 @@
 // Angles in degrees, minutes and seconds, and the projection zones.
 #pragma once
 
+#include <cmath>
+
 #include "core/records.h"
 
 namespace varnolix {
@@ -12,9 +14,9 @@ inline constexpr double kPi = 3.1415926535897932385;
 // Cuts toward zero to a whole number, never rounding. Works in doubles, so a
 // value outside the range of any integer type stays defined; the result is
 // never negative zero.
-double Truncate(double Value);
+inline double Truncate(double Value) { return std::trunc(Value) + 0.0; }
 
-double DegreesToRadians(double Degrees);   // Degrees * pi / 180
+inline double DegreesToRadians(double Degrees) { return Degrees * kPi / 180; }
 double DMSToDegrees(const TDMS& Angle);    // Deg + Min / 60 + Sec / 3600 (degrees)
 double DMSToSeconds(const TDMS& Angle);    // Deg * 3600 + Min * 60 + Sec (seconds of arc)
 
@@ -38,7 +40,9 @@ double LongitudeDifference(double Longitude, double CentralMeridian);
 // The zone prefix of the eastings projected onto a central meridian (degrees):
 // 3° zones (L0 + 1.5) / 3 truncated, 6° zones (L0 + 3) / 6 truncated; 0 when
 // no central meridian was given (0). Every easting written and read back uses it.
-double ZonePrefixOf(double CentralMeridian, bool IsThreeDegree);
+inline double ZonePrefixOf(double CentralMeridian, bool IsThreeDegree) {
+  return IsThreeDegree ? Truncate((CentralMeridian + 1.5) / 3) : Truncate((CentralMeridian + 3) / 6);
+}
 
 // Zone prefix * 1,000,000 + 500,000 (metres) for a central meridian (degrees);
 // 500,000 when no central meridian was given (0).

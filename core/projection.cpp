@@ -41,11 +41,10 @@ TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double Fals
   return Cgcs2000Projection().Forward(LatDeg, LongitudeDifference(LonDeg, L0), FalseEastingM);
 }
 
-TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
-  const double b = DegreesToRadians(LatDeg);
-  const double sinB = std::sin(b);
-  const double cosB = std::cos(b);
-  const double t = std::tan(b);
+namespace {
+
+// The latitude terms from the sine, cosine and tangent of the latitude.
+TLatitudeTerms LatitudeTermsFrom(const TEllipsoid& E, double LatDeg, double sinB, double cosB, double t) {
   const double eta2 = E.SecondEccentricitySquared * cosB * cosB;
   const double n = E.PolarRadius / std::sqrt(1 + eta2);
   // The first term multiplies the latitude in degrees: A0 is metres per degree.
@@ -54,6 +53,13 @@ TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
                     E.A7 * sinB * sinB * sinB * sinB * sinB * sinB * sinB) *
                        cosB;
   return {LatDeg, cosB, t, eta2, n, s};
+}
+
+}  // namespace
+
+TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
+  const double b = DegreesToRadians(LatDeg);
+  return LatitudeTermsFrom(E, LatDeg, std::sin(b), std::cos(b), std::tan(b));
 }
 
 TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, double FalseEastingM) {
@@ -140,21 +146,15 @@ double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralM
   return DistanceFromMeridian(Easting, IsThreeDegree, CentralMeridian) + FalseEasting(CentralMeridian, IsThreeDegree);
 }
 
-TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
-  const double y = DistanceEastM;
-  const double u = Northing / 1'000'000 - 3;
-  // Footpoint latitude (degrees): the series in rising powers of u.
-  double bfDeg = E.Footpoint[0];
-  double power = 1;
-  for (int i = 1; i < E.FootpointTerms; ++i) {
-    power = power * u;
-    bfDeg = bfDeg + E.Footpoint[i] * power;
-  }
-  const double bf = DegreesToRadians(bfDeg);
-  const double t = std::tan(bf);
-  const double cosBf = std::cos(bf);
-  const double eta2 = E.SecondEccentricitySquared * cosBf * cosBf;
-  const double n = std::sqrt(1 + eta2) * y / E.PolarRadius;
+namespace {
+
+// The latitude and longitude difference (degrees) of the point DistanceEastM
+// east of its footpoint BfDeg (degrees; T its tangent, CosBf its cosine): the
+// series of the national tables, to the sixth power of the distance.
+TLonLatDeg AwayFromFootpoint(const TEllipsoid& E, double BfDeg, double T, double CosBf, double DistanceEastM) {
+  const double t = T;
+  const double eta2 = E.SecondEccentricitySquared * CosBf * CosBf;
+  const double n = std::sqrt(1 + eta2) * DistanceEastM / E.PolarRadius;
   const double t2 = t * t;
   const double t4 = t2 * t2;
   const double n2 = n * n;
@@ -163,11 +163,32 @@ TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double D
   const double n5 = n4 * n;
   const double n6 = n5 * n;
   const double latDeg =
-      bfDeg - t * (1 + eta2) / kPi *
+      BfDeg - t * (1 + eta2) / kPi *
                   (90 * n2 - 7.5 * (5 + 3 * t2 + eta2 - 9 * eta2 * t2) * n4 + 0.25 * (61 + 90 * t2 + 45 * t4) * n6);
   const double lDeg =
-      (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) / (kPi * cosBf);
+      (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) / (kPi * CosBf);
   return {lDeg, latDeg};
+}
+
+// The footpoint latitude (degrees) of the tables' series in rising powers of
+// u = Northing / 1000 km - 3.
+double FootpointSeriesLatitude(const TEllipsoid& E, double Northing) {
+  const double u = Northing / 1'000'000 - 3;
+  double bfDeg = E.Footpoint[0];
+  double power = 1;
+  for (int i = 1; i < E.FootpointTerms; ++i) {
+    power = power * u;
+    bfDeg = bfDeg + E.Footpoint[i] * power;
+  }
+  return bfDeg;
+}
+
+}  // namespace
+
+TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
+  const double bfDeg = FootpointSeriesLatitude(E, Northing);
+  const double bf = DegreesToRadians(bfDeg);
+  return AwayFromFootpoint(E, bfDeg, std::tan(bf), std::cos(bf), DistanceEastM);
 }
 
 namespace {
@@ -177,34 +198,77 @@ namespace {
                     "）不在投影带的范围内");
 }
 
-// The forward series of E read back by Newton steps: the footpoint series
-// starts, then each step solves the 2 x 2 system of the forward projection's
-// derivatives (taken by differences) until the point projects back to within
-// a micrometre.
+// Where the inverse starts: the footpoint series with its footpoint moved
+// onto the meridian arc of E by one Newton step (the series' footpoint is
+// fitted to China's latitudes: 0.04" off for Beijing 1954), which leaves the
+// start within a millimetre of the point within some 300 km of the meridian.
+TLonLatDeg InverseStart(const TEllipsoid& E, double Northing, double DistanceEastM) {
+  const double bfDeg = FootpointSeriesLatitude(E, Northing);
+  const double bf = DegreesToRadians(bfDeg);
+  const double sinBf = std::sin(bf), cosBf = std::cos(bf);
+  const double sin2 = sinBf * sinBf;
+  const double arc =
+      E.A0 * bfDeg - (E.A1 + sin2 * (E.A3 + sin2 * (E.A5 + sin2 * E.A7))) * sinBf * cosBf;
+  const double v2 = 1 + E.SecondEccentricitySquared * cosBf * cosBf;
+  const double meridianRadius = E.PolarRadius / (v2 * std::sqrt(v2));
+  const double d = (Northing - arc) / meridianRadius;  // radians
+  // sin and cos of bf + d to the third power of d.
+  const double half = 1 - d * d / 2;
+  const double sinB = sinBf * half + cosBf * d, cosB = cosBf * half - sinBf * d;
+  return AwayFromFootpoint(E, bfDeg + d * (180 / kPi), sinB / cosB, cosB, DistanceEastM);
+}
+
+// The forward series of E at a point (degrees; the longitude from the central
+// meridian) with its slopes in longitude (metres per radian). The series is
+// conformal to its sixth power, so the slopes in latitude follow: a radian
+// north moves the point as M / (N cos B) radians east, turned by a right
+// angle.
+struct TSeriesSlopes {
+  double X, Y;
+  double DxDl, DyDl;
+  double LatitudeScale;  // (N cos B) / M = (1 + eta^2) cos B
+};
+
+TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double LatDeg) {
+  // The tangent as sine over cosine: one ulp from std::tan at most, a
+  // nanometre in the northing, and one call of the library fewer.
+  const double b = DegreesToRadians(LatDeg);
+  const double sinB = std::sin(b), cosB = std::cos(b);
+  const TLatitudeTerms T = LatitudeTermsFrom(E, LatDeg, sinB, cosB, sinB / cosB);
+  const TPlanePoint p = ProjectWithTerms(T, DeltaLonDeg, 0, 0);
+  const double m = DegreesToRadians(DeltaLonDeg) * T.CosB;
+  const double t2 = T.T * T.T;
+  const double t4 = t2 * t2;
+  const double eta2 = T.Eta2;
+  const double m2 = m * m;
+  const double m4 = m2 * m2;
+  const double dxdl = T.N * T.CosB *
+                      (1 + (1 - t2 + eta2) * m2 / 2 + (5 - 18 * t2 + t4 + 14 * eta2 - 58 * eta2 * t2) * m4 / 24);
+  const double dydl = T.N * T.T * T.CosB *
+                      (m + (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) * m2 * m / 6 + (61 - 58 * t2 + t4) * m4 * m / 120);
+  return {p.X, p.Y, dxdl, dydl, (1 + eta2) * T.CosB};
+}
+
+// The forward series of E read back by Newton steps from InverseStart. Each
+// step solves the 2 x 2 system of the series' slopes; a step taken from
+// within a millimetre leaves the point within a nanometre of where the
+// series projects it, and ends the search.
 TLonLatDeg RefinedInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
-  TLonLatDeg g = FootpointSeriesInverse(E, Northing, DistanceEastM);
-  const auto forward = [&E](double DeltaLonDeg, double LatDeg) {
-    return ProjectWithTerms(LatitudeTermsOf(E, LatDeg), DeltaLonDeg, 0, 0);
-  };
-  constexpr double h = 1e-6;  // degrees
+  TLonLatDeg g = InverseStart(E, Northing, DistanceEastM);
+  constexpr double kLastStepFromM = 1e-3;
   for (int i = 0; i < 20; ++i) {
     if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg) || std::fabs(g.LatDeg) >= 89)
       OutsideTheZone(Northing, DistanceEastM);
-    // The point and its neighbour in longitude share their latitude terms.
-    const TLatitudeTerms terms = LatitudeTermsOf(E, g.LatDeg);
-    const TPlanePoint p = ProjectWithTerms(terms, g.LonDeg, 0, 0);
-    const double rx = DistanceEastM - p.X, ry = Northing - p.Y;
-    if (std::fabs(rx) < 1e-6 && std::fabs(ry) < 1e-6) return g;
-    const TPlanePoint pl = ProjectWithTerms(terms, g.LonDeg + h, 0, 0), pb = forward(g.LonDeg, g.LatDeg + h);
-    const double a = (pl.X - p.X) / h, b = (pb.X - p.X) / h;  // dX/dl, dX/dB
-    const double c = (pl.Y - p.Y) / h, d = (pb.Y - p.Y) / h;  // dY/dl, dY/dB
-    const double det = a * d - b * c;
-    if (!(std::fabs(det) > 0)) OutsideTheZone(Northing, DistanceEastM);
-    g.LonDeg += (d * rx - b * ry) / det;
-    g.LatDeg += (a * ry - c * rx) / det;
+    const TSeriesSlopes f = SeriesWithSlopes(E, g.LonDeg, g.LatDeg);
+    const double rx = DistanceEastM - f.X, ry = Northing - f.Y;
+    const double q = f.DxDl * f.DxDl + f.DyDl * f.DyDl;
+    if (!(q > 0)) OutsideTheZone(Northing, DistanceEastM);
+    g.LonDeg += (f.DxDl * rx + f.DyDl * ry) / q * (180 / kPi);
+    g.LatDeg += (f.DxDl * ry - f.DyDl * rx) / q * f.LatitudeScale * (180 / kPi);
+    if (std::fabs(rx) < kLastStepFromM && std::fabs(ry) < kLastStepFromM) return g;
   }
   // No convergence: the forward series folds back on itself this far out.
-  const TPlanePoint p = forward(g.LonDeg, g.LatDeg);
+  const TPlanePoint p = ProjectWithTerms(LatitudeTermsOf(E, g.LatDeg), g.LonDeg, 0, 0);
   if (!(std::fabs(DistanceEastM - p.X) < 1e-4 && std::fabs(Northing - p.Y) < 1e-4))
     OutsideTheZone(Northing, DistanceEastM);
   return g;

@@ -2,8 +2,11 @@
 // the attribute; big jobs are formatted in blocks on the worker threads.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "core/angles.h"
 #include "core/area.h"
+#include "core/sheets.h"
 #include "io/formats/mif.h"
 #include "io/output/sheet_driver.h"
 #include "io/sinks/sinks.h"
@@ -15,24 +18,74 @@ namespace {
 
 constexpr std::size_t kLeastNameWidth = 30;
 
+// The plane extent of a box of degrees in the job's plane, shifted as the
+// corners of Job's south-west sheet are (less the omitted amounts, taken off
+// by the sink or before): the corners of strips across the box, one edge
+// through the central meridian, where a parallel comes nearest the equator.
+TPlaneRange PlaneExtentOf(const TPlaneRange& Degrees, const TSheetJob& Job) {
+  TStandardMapUnion sw = *Job.SouthWest;
+  ProjectCorners(sw, Job.Projection);
+  const double shiftX = Job.SouthWest->LowerLeft.X - sw.LowerLeft.X, shiftY = Job.SouthWest->LowerLeft.Y - sw.LowerLeft.Y;
+  const double cm = Job.Projection.Local ? Job.Projection.Local->CentralMeridian : Job.Projection.CentralMeridian;
+  std::vector<double> lons;
+  constexpr int kStrips = 16;
+  for (int i = 0; i <= kStrips; ++i) lons.push_back(Degrees.MinX + (Degrees.MaxX - Degrees.MinX) * i / kStrips);
+  if (cm > Degrees.MinX && cm < Degrees.MaxX) lons.push_back(cm);
+  TPlaneRange r{1e300, 1e300, -1e300, -1e300};
+  for (const double lon : lons) {
+    TStandardMapUnion s;
+    s.MinLon = s.MaxLon = DegreesToDMS(lon);
+    s.MinLat = DegreesToDMS(Degrees.MinY);
+    s.MaxLat = DegreesToDMS(Degrees.MaxY);
+    ProjectCorners(s, Job.Projection);
+    for (const TPlanePoint& p : {s.UpperLeft, s.LowerLeft}) {
+      r.MinX = std::min(r.MinX, p.X + shiftX);
+      r.MinY = std::min(r.MinY, p.Y + shiftY);
+      r.MaxX = std::max(r.MaxX, p.X + shiftX);
+      r.MaxY = std::max(r.MaxY, p.Y + shiftY);
+    }
+  }
+  return r;
+}
+
 // The plane bounds: the south-west sheet less five of its widths and
 // heights, the north-east one plus five of its (as PlaneMifBounds and
-// CustomMifBounds find them in a gathered result).
+// CustomMifBounds find them in a gathered result). That holds a
+// rectangle's grid; the sheets of a list or an area may lie beyond it, and
+// MapInfo cannot keep a coordinate outside the bounds, so a side that the
+// sheets cross goes out to five widths or heights beyond them.
 std::optional<TPlaneRange> PlaneBounds(const TSheetJob& Job) {
+  TPlaneRange r;
+  double width = 0, height = 0;
+  std::optional<TPlaneRange> extent;
   if (IsPlaneSheets(Job.Columns)) {
     if (!Job.FirstCustom || !Job.LastCustom) return std::nullopt;
     const TCustomMapUnion& first = *Job.FirstCustom;
     const TCustomMapUnion& last = *Job.LastCustom;
-    return TPlaneRange{first.MinX - 5 * (first.MaxX - first.MinX), first.MinY - 5 * (first.MaxY - first.MinY),
-                       last.MaxX + 5 * (last.MaxX - last.MinX), last.MaxY + 5 * (last.MaxY - last.MinY)};
+    r = TPlaneRange{first.MinX - 5 * (first.MaxX - first.MinX), first.MinY - 5 * (first.MaxY - first.MinY),
+                    last.MaxX + 5 * (last.MaxX - last.MinX), last.MaxY + 5 * (last.MaxY - last.MinY)};
+    width = first.MaxX - first.MinX;
+    height = first.MaxY - first.MinY;
+    extent = Job.Bounds;
+  } else {
+    if (!Job.SouthWest || !Job.NorthEast) return std::nullopt;
+    const TStandardMapUnion& sw = *Job.SouthWest;
+    const TStandardMapUnion& ne = *Job.NorthEast;
+    r = TPlaneRange{sw.LowerLeft.X - 5 * (sw.LowerRight.X - sw.LowerLeft.X),
+                    sw.LowerLeft.Y - 5 * (sw.UpperLeft.Y - sw.LowerLeft.Y),
+                    ne.UpperRight.X + 5 * (ne.UpperRight.X - ne.UpperLeft.X),
+                    ne.UpperRight.Y + 5 * (ne.UpperRight.Y - ne.LowerRight.Y)};
+    width = sw.LowerRight.X - sw.LowerLeft.X;
+    height = sw.UpperLeft.Y - sw.LowerLeft.Y;
+    if (Job.Bounds) extent = PlaneExtentOf(*Job.Bounds, Job);
   }
-  if (!Job.SouthWest || !Job.NorthEast) return std::nullopt;
-  const TStandardMapUnion& sw = *Job.SouthWest;
-  const TStandardMapUnion& ne = *Job.NorthEast;
-  return TPlaneRange{sw.LowerLeft.X - 5 * (sw.LowerRight.X - sw.LowerLeft.X),
-                     sw.LowerLeft.Y - 5 * (sw.UpperLeft.Y - sw.LowerLeft.Y),
-                     ne.UpperRight.X + 5 * (ne.UpperRight.X - ne.UpperLeft.X),
-                     ne.UpperRight.Y + 5 * (ne.UpperRight.Y - ne.LowerRight.Y)};
+  if (extent) {
+    if (extent->MinX < r.MinX) r.MinX = extent->MinX - 5 * width;
+    if (extent->MinY < r.MinY) r.MinY = extent->MinY - 5 * height;
+    if (extent->MaxX > r.MaxX) r.MaxX = extent->MaxX + 5 * width;
+    if (extent->MaxY > r.MaxY) r.MaxY = extent->MaxY + 5 * height;
+  }
+  return r;
 }
 
 TMifColumns ColumnsOf(const TSheetJob& Job) {

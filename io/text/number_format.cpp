@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/decimal_to_double.h"
 #include "core/errors.h"
 #include "core/numtext.h"
 #include "core/shortest_digits.h"
@@ -15,6 +16,12 @@
 namespace varnolix {
 
 namespace {
+
+// A plain decimal that the exact readers leave undecided: the C++ library's.
+bool ReadByLibrary(std::string_view Text, double& V) {
+  const auto [end, ec] = FromChars(Text.data(), Text.data() + Text.size(), V);
+  return ec == std::errc() && end == Text.data() + Text.size() && std::isfinite(V);
+}
 
 void RequireFinite(double Value) {
   if (!std::isfinite(Value)) throw TInputError("数值不是有限数，无法写入文件");
@@ -248,45 +255,49 @@ bool ReadPlainDecimal(std::string_view Text, double& V) {
       if (fraction == 0) return false;
     }
     if (whole == 0 || p != end) return false;
-    if (whole + fraction <= 15) {
-      // Both the mantissa (below 10^15 < 2^53) and the power of ten (up to
-      // 10^15) are exact doubles, so one division rounds correctly.
-      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      const double v = static_cast<double>(m) / kPowers[fraction];
+    if (whole + fraction <= 18) {
+      double v = 0;
+      if (m < (std::uint64_t{1} << 53)) {
+        // Both the mantissa (below 2^53) and the power of ten (up to 10^18)
+        // are exact doubles, so one division rounds correctly.
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        v = static_cast<double>(m) / kPowers[fraction];
+      } else if (!ExactDecimalToDouble(m, -static_cast<int>(fraction), v)) {
+        return ReadByLibrary(Text, V);
+      }
       V = negative ? -v : v;
       return true;
     }
   }
+  // Longer texts: leading zeros do not count.
   std::uint64_t mantissa = 0;
   int digits = 0;  // of the mantissa, leading zeros left out
-  std::size_t whole = 0, fraction = 0;
-  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i, ++whole) {
+  std::size_t fraction = 0;
+  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) {
     mantissa = mantissa * 10 + static_cast<unsigned>(Text[i] - '0');
     digits += digits > 0 || Text[i] != '0';
     if (digits > 18) return false;
   }
-  if (whole == 0) return false;
   if (i < Text.size() && Text[i] == '.') {
     for (++i; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i, ++fraction) {
       mantissa = mantissa * 10 + static_cast<unsigned>(Text[i] - '0');
       digits += digits > 0 || Text[i] != '0';
       if (digits > 18) return false;
     }
-    if (fraction == 0) return false;
   }
-  if (i != Text.size()) return false;
   // Both the mantissa (below 2^53) and the power of ten (up to 10^22) are
   // exact doubles, so one division rounds correctly, as from_chars would.
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double v = 0;
   if (mantissa < (std::uint64_t{1} << 53) && fraction <= 22) {
-    const double v = static_cast<double>(mantissa) / kPowers[fraction];
-    V = negative ? -v : v;
-    return true;
+    v = static_cast<double>(mantissa) / kPowers[fraction];
+  } else if (!ExactDecimalToDouble(mantissa, -static_cast<int>(fraction), v)) {
+    return ReadByLibrary(Text, V);
   }
-  const auto [end, ec] = FromChars(Text.data(), Text.data() + Text.size(), V);
-  return ec == std::errc() && end == Text.data() + Text.size() && std::isfinite(V);
+  V = negative ? -v : v;
+  return true;
 }
 
 std::string_view TrimBlanks(std::string_view Text) {

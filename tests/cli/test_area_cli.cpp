@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -127,6 +128,68 @@ TEST(AreaCli, WorkbookAndGisAttributesReadBack) {
   const auto at = sql.find("a (Real) = ");
   ASSERT_NE(at, std::string::npos) << sql;
   EXPECT_NEAR(std::stod(sql.substr(at + 11)), expected, 1e-9) << sql;
+
+  // --clip with --geometry plane: the parts in the zone's plane too, as PROJ
+  // takes the parts in degrees there (EPSG:4527, zone 39 with its prefix).
+  const std::string plane = Dir() + "clip_plane.gpkg", projected = Dir() + "clip_projected.gpkg";
+  const TRun p = RunCli({"sheets", "--area", AreaFile(), "--datum", "cgcs2000", "--central-meridian", "117", "--clip",
+                         "--geometry", "plane", "-o", plane});
+  ASSERT_EQ(p.Status, 0) << p.Err;
+  Shell("ogr2ogr -t_srs EPSG:4527 " + ShellQuote(projected) + " " + ShellQuote(gpkg));
+  auto areaAndWest = [](const std::string& File, const std::string& Layer) {
+    const std::string out = Shell("ogrinfo -ro -q " + ShellQuote(File) + " -dialect SQLite -sql \"SELECT "
+                                  "SUM(ST_Area(geom)) AS a, MIN(ST_MinX(geom)) AS w FROM " + Layer + "\"");
+    const auto a = out.find("a (Real) = "), w = out.find("w (Real) = ");
+    EXPECT_TRUE(a != std::string::npos && w != std::string::npos) << out;
+    return a == std::string::npos || w == std::string::npos
+               ? std::pair<double, double>{0, 0}
+               : std::pair<double, double>{std::stod(out.substr(a + 11)), std::stod(out.substr(w + 11))};
+  };
+  const auto [planeArea, planeWest] = areaAndWest(plane, "clip_plane");
+  const auto [projArea, projWest] = areaAndWest(projected, "clip");
+  EXPECT_NEAR(planeArea / projArea, 1, 1e-9);
+  EXPECT_NEAR(planeWest, projWest, 1e-3);
+}
+
+// MapInfo keeps no coordinate outside a plane MIF's bounds. The window's rule
+// (the corner sheets widened by five sheets) holds a rectangle's grid, but the
+// sheets along a diagonal line or of scattered points reach beyond the first
+// and last sheet: the bounds still hold every vertex, as ogrinfo reads them.
+TEST(AreaCli, PlaneMifBoundsHoldEverySheetOfALineOrAList) {
+  const std::string line = Dir() + "diagonal.csv", planeLine = Dir() + "plane_diagonal.csv";
+  std::ofstream(line) << "id,WKT\n1,\"LINESTRING (116.01 39.01,117.2 39.9)\"\n";
+  std::ofstream(planeLine) << "id,WKT\n1,\"LINESTRING (616100 3603900,623900 3596100)\"\n";
+  const std::vector<std::string> plane = {"--datum", "cgcs2000", "--central-meridian", "117", "--format", "mif-plane"};
+  const std::vector<std::vector<std::string>> cases = {
+      {"sheets", "--area", line, "--area-crs", "EPSG:4490", "--scale", "1:10000"},
+      {"locate", "--scale", "1:10000", "--omit", "39000000,4000000", "116.5,39.5", "117.9,41", "116.1,40.2"},
+      {"grid", "--area", planeLine, "--area-crs", "plane", "--sheet-size", "1:2000", "--format", "mif-plane"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c;
+    if (c[0] != "grid") args.insert(args.end(), plane.begin(), plane.end());
+    const std::string mif = Dir() + "bounds_" + c[0] + ".mif";
+    args.insert(args.end(), {"-o", mif});
+    const TRun r = RunCli(args);
+    ASSERT_EQ(r.Status, 0) << c[0] << ": " << r.Err;
+    std::ifstream in(mif);
+    std::string header;
+    for (int i = 0; i < 4; ++i) std::getline(in, header);
+    double b[4];
+    ASSERT_EQ(std::sscanf(header.c_str(), "CoordSys NonEarth Units \"m\" Bounds (%lf, %lf) (%lf, %lf)", &b[0], &b[1],
+                          &b[2], &b[3]),
+              4)
+        << header;
+    const std::string info = Shell("ogrinfo -ro -al -so " + ShellQuote(mif));
+    const auto at = info.find("Extent: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    double e[4];
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Extent: (%lf, %lf) - (%lf, %lf)", &e[0], &e[1], &e[2], &e[3]), 4) << info;
+    EXPECT_LT(b[0], e[0]) << c[0] << ": " << header;
+    EXPECT_LT(b[1], e[1]) << c[0] << ": " << header;
+    EXPECT_GT(b[2], e[2]) << c[0] << ": " << header;
+    EXPECT_GT(b[3], e[3]) << c[0] << ": " << header;
+  }
 }
 
 // A refused command line: its exit status and a piece of its message.

@@ -2,6 +2,7 @@
 // inverse of the forward projection for every datum and meridian.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -132,4 +133,29 @@ TEST(GaussInverse, RefusesWhatNoPointProjectsTo) {
   EXPECT_THROW(GaussInverseDegrees(TDatum::Xian1980, NAN, 39'500'000, true, 117), TInputError);
   EXPECT_THROW(GaussInverseDegrees(TDatum::Xian1980, 44'000'000, 39'500'000, true, 117), TInputError);
   EXPECT_THROW(GaussInverseDegrees(TDatum::Cgcs2000, 4'400'000, 20'500'000, true, 117), TInputError);
+}
+
+// The old datums' inverse is the inverse of their forward series itself, not
+// of an exact projection: every plane point of the zone (0° to 60° N, up to
+// 1,000 km either side of the meridian) projects back onto itself within a
+// micrometre; in fact within the rounding of the series' own sums (some
+// nanometres), as the search ends with a step from within a millimetre.
+TEST(GaussInverse, ForwardOfInverseIsThePlanePointOverTheZone) {
+  std::mt19937_64 random(22);
+  std::uniform_real_distribution<double> lat(0, 60), east(-999'999, 999'999);
+  for (const TDatum d : {TDatum::Beijing1954, TDatum::Xian1980}) {
+    SCOPED_TRACE(DatumInfo(d).Key);
+    const TEllipsoid& e = TabulatedSeriesOf(d);
+    double worst = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const double northing = LatitudeTermsOf(e, lat(random)).S, y = east(random);
+      const TLonLatDeg g = GaussInverseDegrees(d, northing, 39'500'000 + y, true, 117);
+      const TPlanePoint p = ProjectWithTerms(LatitudeTermsOf(e, g.LatDeg), g.LonDeg, 117, 0);
+      const double miss = std::hypot(p.X - y, p.Y - northing);
+      ASSERT_LT(miss, 1e-6) << "northing " << northing << ", " << y << " m east";
+      worst = std::max(worst, miss);
+    }
+    EXPECT_LT(worst, 5e-8);
+    RecordProperty(std::string(DatumInfo(d).Key) + "_worst_m", std::to_string(worst));
+  }
 }

@@ -95,6 +95,33 @@ TEST_F(AreaFile, EveryDriverGivesTheSameUnionWithItsHole) {
   }
 }
 
+// A boundary as CAD draws it: closed LWPOLYLINEs and R12 POLYLINEs (flag 70 =
+// 1, the first vertex not repeated), which GDAL reads as lines. They are areas;
+// an open polyline stays a line.
+TEST_F(AreaFile, ClosedPolylinesOfADrawingAreAreas) {
+  auto lwpolyline = [](const char* Flag, std::vector<std::pair<const char*, const char*>> Points) {
+    std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(Points.size()) + "\n70\n" + Flag + "\n";
+    for (const auto& [x, y] : Points) s += std::string("10\n") + x + "\n20\n" + y + "\n";
+    return s;
+  };
+  std::string polyline = "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n";
+  for (const auto& [x, y] : std::vector<std::pair<const char*, const char*>>{
+           {"116.45", "39.65"}, {"116.7", "39.65"}, {"116.7", "39.85"}, {"116.45", "39.85"}})
+    polyline += std::string("0\nVERTEX\n8\n0\n10\n") + x + "\n20\n" + y + "\n";
+  polyline += "0\nSEQEND\n8\n0\n";
+  Spit(Dir / "cad.dxf", "0\nSECTION\n2\nENTITIES\n" +
+                            lwpolyline("1", {{"116.1", "39.6"}, {"116.5", "39.6"}, {"116.5", "39.9"}, {"116.1", "39.9"}}) +
+                            polyline + lwpolyline("0", {{"116.0", "39.0"}, {"116.9", "39.0"}}) + "0\nENDSEC\n0\nEOF\n");
+  TAreaReadOptions o = Options(Dir / "cad.dxf");
+  o.AssumedCrs = TAreaCrs{4490, 0};
+  const TAreaFile f = ReadAreaFile(o);
+  EXPECT_EQ(f.Features, 3u);
+  ASSERT_EQ(f.Shape.Polygons.size(), 1u) << "the two closed polylines are one area";
+  EXPECT_EQ(f.Shape.Lines.size(), 1u) << "the open polyline";
+  const TEllipsoidArea e(TDatum::Cgcs2000);
+  EXPECT_NEAR(AreaOf(f.Shape) / (ExpectedArea() + e.Trapezoid(116.2, 39.7, 116.3, 39.8)), 1, 1e-9);
+}
+
 TEST_F(AreaFile, WhereSelectsFeaturesAndGbkShapefilesReadWithoutCpg) {
   const std::string shp = Make("g.shp", "-f 'ESRI Shapefile' -a_srs EPSG:4490 -lco ENCODING=CP936");
   std::filesystem::remove(Dir / "g.cpg");

@@ -253,6 +253,22 @@ bool NamesNoDatum(const OGRSpatialReference& S) {
   return S.IsGeographic() && datum && std::string(datum) == "MIF 0";
 }
 
+// A closed polyline of a drawing as the polygon it outlines. GDAL reads the
+// closed LWPOLYLINEs and POLYLINEs of a DXF as lines whose last point repeats
+// the first (before 3.10 whatever DXF_CLOSED_LINE_AS_POLYGON says); CAD users
+// draw boundaries so. Any other geometry is returned as it is.
+TGeometryPtr ClosedLineAsPolygon(TGeometryPtr G) {
+  if (wkbFlatten(G->getGeometryType()) != wkbLineString) return G;
+  const OGRLineString* line = G->toLineString();
+  const int n = line->getNumPoints();
+  if (n < 4 || line->getX(0) != line->getX(n - 1) || line->getY(0) != line->getY(n - 1)) return G;
+  auto* ring = new OGRLinearRing;
+  for (int i = 0; i < n; ++i) ring->addPoint(line->getX(i), line->getY(i));
+  auto* polygon = new OGRPolygon;
+  polygon->addRingDirectly(ring);
+  return TGeometryPtr(polygon);
+}
+
 std::vector<TPlanePoint> PointsOf(const OGRSimpleCurve& C) {
   std::vector<TPlanePoint> out(static_cast<std::size_t>(C.getNumPoints()));
   for (int i = 0; i < C.getNumPoints(); ++i) out[static_cast<std::size_t>(i)] = {C.getX(i), C.getY(i)};
@@ -368,6 +384,7 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
   }
 
   // The features, checked one by one.
+  const bool drawing = ds->GetDriver() && std::string(ds->GetDriver()->GetDescription()) == "DXF";
   TGeometries geoms;
   std::size_t repaired = 0;
   layer->ResetReading();
@@ -377,6 +394,7 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     if (!g || g->IsEmpty()) continue;
     ++out.Features;
     TGeometryPtr linear(g->hasCurveGeometry() ? g->getLinearGeometry() : g->clone());
+    if (drawing) linear = ClosedLineAsPolygon(std::move(linear));
     if (crs.Plane && crs.FalseEasting < 0 && crs.CentralMeridian > 0) {
       // A plane given by --area-crs: with the zone prefix when the eastings
       // carry it.
