@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "cli/encodings.h"
 #include "io/sinks/text_tables.h"
@@ -203,7 +204,10 @@ int LocateTable(const TArgs& Args, const TSheetOptions& O, const std::vector<int
           p = {{g.LonDeg, 0, 0}, {g.LatDeg, 0, 0}};
         }
       } catch (const TInputError& e) {
-        throw TBadInput(CellName(File, t, line, c.First) + "：" + e.what());
+        // The cell of the coordinate the reason is about.
+        const bool northing = std::string_view(e.what()).rfind("北坐标", 0) == 0;
+        const bool firstIsNorthing = *order == TAxisOrder::NorthEast;
+        throw TBadInput(CellName(File, t, line, northing == firstIsNorthing ? c.First : c.Second) + "：" + e.what());
       }
     } else {
       const auto lon = AngleOfText(cell(c.First));

@@ -116,7 +116,11 @@ void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Argumen
           Job.In = std::move(second);
           return true;
         }
-        return error.empty() && reader.Next(Job.In);
+        if (!error.empty() || !reader.Next(Job.In)) return false;
+        // The output's room is made here, not by growing it on the worker.
+        Job.Out.Clear();
+        Job.Out.Reserve(3 * Job.In.Text.size() + (1 << 16));
+        return true;
       },
       [&](TPointJob& Job) { Convert(Job, ConvertLine); },
       [&](TPointJob& Job) {

@@ -106,22 +106,27 @@ std::size_t MifNameWidth(const TCustomMapUnions& Sheets, const std::string& MifF
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The longest text a slot keeps (a coordinate in degrees or metres takes 17
+// at most); a longer one is written without the cache.
+constexpr std::size_t kCachedChars = 23;
+constexpr int kNumberSlotBits = 12;  // 4,096 slots of 32 bytes, 128 KiB a formatter
+}  // namespace
+
 // One slot of the cache of formatted coordinates, chosen by the value's bits.
 struct TMifBlockFormatter::TNumberText {
   std::uint64_t Bits = 0;
   std::uint8_t Size = 0;  // 0: empty
-  char Text[kMaxGeneralChars];
+  char Text[kCachedChars];
 };
-
-namespace {
-constexpr int kNumberSlotBits = 12;  // 4,096 slots, 160 KiB
-}  // namespace
 
 TMifBlockFormatter::TMifBlockFormatter(TMifWriter::TForm Form, std::size_t NameWidth, std::string MifPath,
                                        std::string MidPath, TMifColumns Columns)
     : Form_(Form), Columns_(Columns), NameWidth_(NameWidth), MifPath_(std::move(MifPath)), MidPath_(std::move(MidPath)),
       Converter_(std::make_unique<TGbkConverter>()),
-      Numbers_(std::make_unique<TNumberText[]>(std::size_t{1} << kNumberSlotBits)) {}
+      Numbers_(std::make_unique<TNumberText[]>(std::size_t{1} << kNumberSlotBits)) {
+  static_assert(sizeof(TNumberText) == 32);
+}
 
 TMifBlockFormatter::~TMifBlockFormatter() = default;
 TMifBlockFormatter::TMifBlockFormatter(TMifBlockFormatter&&) noexcept = default;
@@ -157,13 +162,20 @@ char* TMifBlockFormatter::PutCached(char* Out, double Value, std::string_view Na
   std::uint64_t bits = 0;
   std::memcpy(&bits, &Value, sizeof bits);
   TNumberText& slot = Numbers_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kNumberSlotBits)];
-  if (slot.Size == 0 || slot.Bits != bits) {
-    char* end = PutCoordinate(slot.Text, Value, MifPath_, Name);
-    slot.Size = static_cast<std::uint8_t>(end - slot.Text);
+  if (slot.Size != 0 && slot.Bits == bits) {
+    // The whole slot: Out has room for kMaxGeneralChars, and what follows
+    // the text is written over next.
+    std::memcpy(Out, slot.Text, kCachedChars);
+    return Out + slot.Size;
+  }
+  char* const end = PutCoordinate(Out, Value, MifPath_, Name);
+  const auto size = static_cast<std::size_t>(end - Out);
+  if (size <= kCachedChars) {
+    std::memcpy(slot.Text, Out, size);
+    slot.Size = static_cast<std::uint8_t>(size);
     slot.Bits = bits;
   }
-  std::memcpy(Out, slot.Text, slot.Size);
-  return Out + slot.Size;
+  return end;
 }
 
 void TMifBlockFormatter::Region(const double (&X)[4], const double (&Y)[4], double CentreX, double CentreY,

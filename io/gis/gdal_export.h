@@ -57,7 +57,8 @@ struct TGdalExportOptions {
   // instead of the extent in degrees.
   bool PlaneGeometry = false;
   // Applied to every vertex of the degrees geometry (not to the attributes):
-  // KML of an old datum carries its sheets to CGCS2000 this way.
+  // KML of an old datum carries its sheets to CGCS2000 this way. With
+  // PlaneGeometry, to the clipped parts only: it takes them into the plane.
   std::function<TPlanePoint(const TPlanePoint& LonLat)> MoveVertex;
   // FlatGeobuf: GDAL keeps the spatial index in memory while it writes,
   // some hundred bytes a feature; without it the file streams.

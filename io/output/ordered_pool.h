@@ -4,9 +4,14 @@
 // do them in any order (Work), and the calling thread takes the finished jobs
 // back strictly in the order they were made (Emit), usually to write them. At
 // most InFlight jobs exist at once, so memory stays bounded by InFlight times
-// the size of one job whatever the number of jobs. With Threads of 1 or less
+// the size of one job whatever the number of jobs: 2 * Threads unless the
+// caller asks for another number (more than Threads). With Threads of 1 or less
 // no thread is started and every job is made, done and emitted in turn on the
 // calling thread: the same jobs, so the same result.
+//
+// Work may take the worker's number as a second argument (0 to Threads - 1;
+// 0 on the calling thread), for what a worker keeps from job to job (a
+// formatter, its caches): one per worker instead of one per job in flight.
 //
 // An exception thrown by Work is rethrown by the calling thread when that job's
 // turn to be emitted comes, after every earlier job has been emitted; nothing
@@ -21,6 +26,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace varnolix {
@@ -28,12 +34,21 @@ namespace varnolix {
 // The number of threads "all cores" means on this machine (at least 1).
 unsigned HardwareThreads();
 
+template <typename TJob, typename TWork>
+void DoOrderedWork(TWork& Work, TJob& Job, unsigned Worker) {
+  if constexpr (std::is_invocable_v<TWork&, TJob&, unsigned>) {
+    Work(Job, Worker);
+  } else {
+    Work(Job);
+  }
+}
+
 template <typename TJob, typename TNext, typename TWork, typename TEmit>
-void RunOrdered(unsigned Threads, TNext&& Next, TWork&& Work, TEmit&& Emit) {
+void RunOrdered(unsigned Threads, TNext&& Next, TWork&& Work, TEmit&& Emit, std::size_t InFlight = 0) {
   if (Threads <= 1) {
     TJob job;
     while (Next(job)) {
-      Work(job);
+      DoOrderedWork(Work, job, 0);
       Emit(job);
     }
     return;
@@ -43,7 +58,7 @@ void RunOrdered(unsigned Threads, TNext&& Next, TWork&& Work, TEmit&& Emit) {
     std::exception_ptr Error;
     bool Done = false;
   };
-  const std::size_t inFlight = 2 * static_cast<std::size_t>(Threads);
+  const std::size_t inFlight = InFlight > Threads ? InFlight : 2 * static_cast<std::size_t>(Threads);
   std::vector<TSlot> slots(inFlight);
   std::mutex mutex;
   std::condition_variable workReady, jobDone;
@@ -66,7 +81,7 @@ void RunOrdered(unsigned Threads, TNext&& Next, TWork&& Work, TEmit&& Emit) {
     }
   } join{workers, mutex, stop, workReady};
   for (unsigned i = 0; i < Threads; ++i)
-    workers.emplace_back([&] {
+    workers.emplace_back([&, i] {
       for (;;) {
         std::size_t s = 0;
         {
@@ -78,7 +93,7 @@ void RunOrdered(unsigned Threads, TNext&& Next, TWork&& Work, TEmit&& Emit) {
         }
         TSlot& slot = slots[s];
         try {
-          Work(slot.Job);
+          DoOrderedWork(Work, slot.Job, i);
         } catch (...) {
           slot.Error = std::current_exception();
         }

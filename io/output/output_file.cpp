@@ -130,7 +130,10 @@ void TOutputFile::FlushBuffer() {
 }
 
 void TOutputFile::Write(std::string_view Bytes) {
-  if (Bytes.size() >= kBufferSize) {
+  // A block of a threaded writer goes out as it is, after what the buffer
+  // holds: copying it would add a pass over its bytes and keep the whole
+  // buffer in memory.
+  if (Bytes.size() >= kDirectBytes) {
     FlushBuffer();
     WriteThrough(Bytes);
     return;

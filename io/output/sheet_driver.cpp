@@ -1,6 +1,7 @@
 #include "io/output/sheet_driver.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "core/angles.h"
@@ -59,7 +60,6 @@ class TToFormatter final : public IStandardSheetVisitor {
 // formatters) or its sheets, made on a worker and added in order.
 struct TStandardJobBlock {
   TSheetBlock Bytes;
-  std::unique_ptr<ISheetBlockFormatter> Formatter;
   std::vector<TStandardMapUnion> Sheets;
   std::vector<TSheetExtras> Extras;
 };
@@ -95,7 +95,21 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
       ReportProgress(Run, last - first);
     }
   } else {
-    const bool blocks = Sink.NewBlockFormatter() != nullptr;
+    // One formatter per worker, made here: its caches are kept from block to
+    // block, and none is made or grown on the workers.
+    std::vector<std::unique_ptr<ISheetBlockFormatter>> formatters;
+    if (std::unique_ptr<ISheetBlockFormatter> f = Sink.NewBlockFormatter()) {
+      formatters.push_back(std::move(f));
+      while (formatters.size() < threads) formatters.push_back(Sink.NewBlockFormatter());
+    }
+    // Blocks are quick to make and large to write: a few more in flight than
+    // there are workers keep every worker busy, and more would only wait for
+    // the writer, in memory.
+    const std::size_t inFlight = threads + 2;
+    // The room of a block is made on this thread, as large as the largest
+    // block so far: grown on a worker, a buffer would leave its earlier
+    // copies in that worker's heap.
+    std::size_t mainRoom = std::size_t{1} << 18, sideRoom = std::size_t{1} << 15;
     std::uint64_t next = 0;
     RunOrdered<TStandardJobBlock>(
         threads,
@@ -105,16 +119,19 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
           B.Bytes.First = next;
           B.Bytes.Sheets = std::min(count - next, kSheetBlockSize);
           next += B.Bytes.Sheets;
-          if (blocks && !B.Formatter) B.Formatter = Sink.NewBlockFormatter();
-          return true;
-        },
-        [&](TStandardJobBlock& B) {
-          const std::uint64_t first = B.Bytes.First, last = first + B.Bytes.Sheets;
-          if (B.Formatter) {
+          if (!formatters.empty()) {
             B.Bytes.Main.Clear();
             B.Bytes.Side.Clear();
+            B.Bytes.Main.Reserve(mainRoom);
+            B.Bytes.Side.Reserve(sideRoom);
+          }
+          return true;
+        },
+        [&](TStandardJobBlock& B, unsigned Worker) {
+          const std::uint64_t first = B.Bytes.First, last = first + B.Bytes.Sheets;
+          if (!formatters.empty()) {
             B.Bytes.Tally = 0;
-            TToFormatter f(*B.Formatter, B.Bytes);
+            TToFormatter f(*formatters[Worker], B.Bytes);
             Sheets.Walk(first, last, f);
           } else {
             B.Sheets.clear();
@@ -124,13 +141,16 @@ void WriteSheets(const IStandardSheets& Sheets, ISheetSink& Sink, const TSheetJo
           }
         },
         [&](TStandardJobBlock& B) {
-          if (B.Formatter) {
+          if (!formatters.empty()) {
+            mainRoom = std::max(mainRoom, B.Bytes.Main.Size() + B.Bytes.Main.Size() / 8);
+            sideRoom = std::max(sideRoom, B.Bytes.Side.Size() + B.Bytes.Side.Size() / 8);
             Sink.AddBlock(B.Bytes);
           } else {
             for (std::size_t i = 0; i < B.Sheets.size(); ++i) Sink.Add(B.Sheets[i], B.Extras[i]);
           }
           ReportProgress(Run, B.Bytes.Sheets);
-        });
+        },
+        inFlight);
   }
   CheckCancel(Run);
   if (Run.BeforeCommit) Run.BeforeCommit();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/plane_system.h"
+#include "core/projection.h"
 #include "core/scales.h"
 #include "io/output/sheet_driver.h"
 #include "io/sinks/sinks.h"
@@ -54,6 +56,16 @@ class TGdalSink final : public ISheetSink {
     if (Job.SheetArea && !g.AreaColumns) g.SheetAreaDatum = p.Datum;
     g.ClipGeometry = Job.Clip;
     if (Format_ == TGdalFormat::Kml) g.MoveVertex = Job.MoveVertex;
+    if (g.PlaneGeometry && g.ClipGeometry)
+      // The boundary sheets' parts come in degrees: into the sheets' plane,
+      // less the omitted amounts, as their corners.
+      g.MoveVertex = [p, omitX = Job.OmitX, omitY = Job.OmitY](const TPlanePoint& LonLat) {
+        const TPlanePoint q =
+            p.Local ? LocalForward(*p.Local, LonLat.X, LonLat.Y)
+                    : GaussForward(p.Datum, TGeoPoint{{LonLat.X, 0, 0}, {LonLat.Y, 0, 0}}, p.IsThreeDegree,
+                                   p.CentralMeridian);
+        return TPlanePoint{q.X - omitX, q.Y - omitY};
+      };
     g.Crs = !g.PlaneGeometry ? GeographicCrs(p.Datum)
             : p.Local        ? LocalCrs(*p.Local, Job.OmitX, Job.OmitY)
                              : PlaneCrs(p.Datum, p.IsThreeDegree, p.CentralMeridian, Job.OmitX, Job.OmitY);

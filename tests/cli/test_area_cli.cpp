@@ -128,6 +128,27 @@ TEST(AreaCli, WorkbookAndGisAttributesReadBack) {
   const auto at = sql.find("a (Real) = ");
   ASSERT_NE(at, std::string::npos) << sql;
   EXPECT_NEAR(std::stod(sql.substr(at + 11)), expected, 1e-9) << sql;
+
+  // --clip with --geometry plane: the parts in the zone's plane too, as PROJ
+  // takes the parts in degrees there (EPSG:4527, zone 39 with its prefix).
+  const std::string plane = Dir() + "clip_plane.gpkg", projected = Dir() + "clip_projected.gpkg";
+  const TRun p = RunCli({"sheets", "--area", AreaFile(), "--datum", "cgcs2000", "--central-meridian", "117", "--clip",
+                         "--geometry", "plane", "-o", plane});
+  ASSERT_EQ(p.Status, 0) << p.Err;
+  Shell("ogr2ogr -t_srs EPSG:4527 " + ShellQuote(projected) + " " + ShellQuote(gpkg));
+  auto areaAndWest = [](const std::string& File, const std::string& Layer) {
+    const std::string out = Shell("ogrinfo -ro -q " + ShellQuote(File) + " -dialect SQLite -sql \"SELECT "
+                                  "SUM(ST_Area(geom)) AS a, MIN(ST_MinX(geom)) AS w FROM " + Layer + "\"");
+    const auto a = out.find("a (Real) = "), w = out.find("w (Real) = ");
+    EXPECT_TRUE(a != std::string::npos && w != std::string::npos) << out;
+    return a == std::string::npos || w == std::string::npos
+               ? std::pair<double, double>{0, 0}
+               : std::pair<double, double>{std::stod(out.substr(a + 11)), std::stod(out.substr(w + 11))};
+  };
+  const auto [planeArea, planeWest] = areaAndWest(plane, "clip_plane");
+  const auto [projArea, projWest] = areaAndWest(projected, "clip");
+  EXPECT_NEAR(planeArea / projArea, 1, 1e-9);
+  EXPECT_NEAR(planeWest, projWest, 1e-3);
 }
 
 // MapInfo keeps no coordinate outside a plane MIF's bounds. The window's rule

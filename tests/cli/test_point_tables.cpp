@@ -176,6 +176,13 @@ TEST(CliPointTables, ABadRowOrColumnIsNamedAndNothingIsWritten) {
       {"name,x,y\nP1,3500000,20500000\nP2,20500100,3500100\n", {"--plane", "--zone", "6", "--central-meridian", "117"},
        "坐标顺序不一致"},
       {"点名,经度,纬度\nP1,116.5,39.9\n", {"--sheet", "点表"}, "--sheet 只用于工作簿"},
+      // A projection's refusal names the cell of the coordinate it is about.
+      {"点名,X,Y\nA,4420000,451900\nB,4415000.5,39452000\n", {"--plane", "--central-meridian", "120"},
+       "第 3 行 C 列（Y）：东坐标 39452000 的带号是 39"},
+      {"点名,Y,X\nA,451900,4420000\nB,39452000,4415000.5\n", {"--plane", "--central-meridian", "120"},
+       "第 3 行 B 列（Y）：东坐标 39452000 的带号是 39"},
+      {"点名,X,Y\nA,4420000,451900\nB,-10100000,451900\n", {"--plane", "--central-meridian", "117", "--axis", "ne"},
+       "第 3 行 B 列（X）：北坐标"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Says);

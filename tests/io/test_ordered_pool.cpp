@@ -1,6 +1,9 @@
 // Jobs done on worker threads come back in the order they were made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -85,4 +88,50 @@ TEST(OrderedPool, AnExceptionOfTheWriterStopsThePool) {
                    }),
                std::runtime_error);
   EXPECT_LT(next, 10 + 2 * 3 + 1);  // no more than the jobs in flight were made
+}
+
+// A worker's number names one job at a time (what it keeps from job to job,
+// a formatter, is never shared), every number is below the count of threads,
+// and no more jobs are made ahead of the writer than the caller allows.
+TEST(OrderedPool, AWorkerNumberIsInOneJobAtATimeAndNoMoreJobsThanAskedAreInFlight) {
+  const struct {
+    unsigned Threads;
+    std::size_t InFlight, Bound;  // asked, and the most that may be made ahead
+  } cases[] = {{1, 0, 1}, {3, 0, 6}, {8, 0, 16}, {8, 10, 10}, {4, 3, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Threads << " threads, " << c.InFlight << " in flight");
+    const auto busy = std::make_unique<std::atomic<bool>[]>(c.Threads);
+    std::atomic<int> clashes{0}, outside{0};
+    int made = 0, emitted = 0;
+    std::size_t ahead = 0;
+    RunOrdered<TJob>(
+        c.Threads,
+        [&](TJob& J) {
+          if (made == 120) return false;
+          J.Index = made++;
+          ahead = std::max(ahead, static_cast<std::size_t>(made - emitted));
+          return true;
+        },
+        [&](TJob& J, unsigned Worker) {
+          if (Worker >= c.Threads) {
+            ++outside;
+            return;
+          }
+          if (busy[Worker].exchange(true)) ++clashes;
+          // Jobs of uneven length, so that they finish out of order.
+          long long x = J.Index;
+          for (int i = 0; i < (J.Index % 7) * 3000; ++i) x = (x * 31 + i) % 1000003;
+          J.Result = x;
+          busy[Worker] = false;
+        },
+        [&](TJob& J) {
+          EXPECT_EQ(J.Index, emitted);
+          ++emitted;
+        },
+        c.InFlight);
+    EXPECT_EQ(emitted, 120);
+    EXPECT_EQ(outside.load(), 0);
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_LE(ahead, c.Bound);
+  }
 }

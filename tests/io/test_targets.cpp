@@ -221,3 +221,49 @@ TEST(Targets, AMidNameWithATagCharacterIsRefusedByName) {
   }
   EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
+
+// Pieces below and above the size that is written without the buffer, the
+// buffer also filled in place, reach the file in their order, in UTF-8, with
+// a byte-order mark and in GBK (whose lines may be cut anywhere).
+TEST(Targets, SmallAndLargePiecesReachTheFileInTheirOrder) {
+  const std::size_t direct = TOutputFile::kDirectBytes, buffer = TOutputFile::kBufferSize;
+  const std::size_t sizes[] = {10, direct, 3, buffer + 5, direct - 1, 1, 2 * direct, buffer - 7, direct + 1};
+  std::string text;
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    std::string piece;
+    while (piece.size() < sizes[i]) piece += "图幅" + std::to_string(i) + (piece.size() % 7 == 0 ? "\n" : ",");
+    pieces.push_back(piece);
+    text += piece;
+  }
+  const struct {
+    TTextEncoding Encoding;
+    std::string Head;
+  } cases[] = {{TTextEncoding::Utf8, ""}, {TTextEncoding::Utf8Bom, "\xEF\xBB\xBF"}, {TTextEncoding::Gbk, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Encoding));
+    TTempDir dir;
+    const std::string path = dir / "pieces.csv";
+    {
+      TOutputFile out(path);
+      out.SetEncoding(c.Encoding);
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i % 3 == 2) {
+          out.Buffer().Append(pieces[i]);
+          out.Drain();
+        } else {
+          out.Write(pieces[i]);
+        }
+      }
+      out.Commit();
+    }
+    std::string expected = c.Head + text;
+    if (c.Encoding == TTextEncoding::Gbk) {
+      TGbkConverter gbk;
+      ASSERT_TRUE(gbk.ToGbk(text, expected));
+    }
+    const std::string written = Slurp(path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+  }
+}

@@ -374,7 +374,8 @@ struct TGdalDatasetWriter final : IGisSheetWriter {
       feature.SetField(Fields.at(i++), Area->PartArea);
     }
     auto vertex = [&](double X, double Y, OGRSimpleCurve& Out) {
-      const TPlanePoint q = MoveVertices ? Options.MoveVertex({X, Y}) : TPlanePoint{X, Y};
+      // The parts are in degrees whatever the sheets' geometry.
+      const TPlanePoint q = Options.MoveVertex ? Options.MoveVertex({X, Y}) : TPlanePoint{X, Y};
       if (Bounds && !(q.X >= Bounds->MinX && q.X <= Bounds->MaxX && q.Y >= Bounds->MinY && q.Y <= Bounds->MaxY))
         Fail("图幅 " + Name + " 的坐标 (" + FormatPlainShortest(q.X) + ", " + FormatPlainShortest(q.Y) +
              ") 在 MapInfo 表的范围之外");
