@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kPiD = 3.141592653589793238462643383279502884;
 constexpr double kRadiansPerDegree = kPiD / 180;
+constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-17;  // pi/2 = hi + lo
 
 // Sine and cosine of an angle in degrees, reduced exactly to ±45° first so
 // that 30°, 45°, 90° ... come out as exactly as a double allows.
@@ -47,16 +48,6 @@ inline double Hypot1(double X) { return std::sqrt(1 + X * X); }
 // e * atanh(e * X), continued for a prolate ellipsoid (e < 0 stands for e^2 < 0).
 double EAtanhE(double X, double Es) { return Es > 0 ? Es * std::atanh(Es * X) : -Es * std::atan(Es * X); }
 
-// tan of the conformal latitude from tan of the latitude (Karney 2011, eqs. 7-9):
-// tau' = tau sqrt(1 + sigma^2) - sigma sqrt(1 + tau^2).
-double ConformalTan(double Tau, double Es) {
-  if (!std::isfinite(Tau)) return Tau;
-  // hypot here: the conformal latitude is wanted to its last bit.
-  const double tau1 = std::hypot(1.0, Tau);
-  const double sig = std::sinh(EAtanhE(Tau / tau1, Es));
-  return std::hypot(1.0, sig) * Tau - sig * tau1;
-}
-
 // atan(k / 64), k = 0 .. 64, as sums of two doubles; made once from the long
 // double atan, which is exact enough for a table (64 or 113 bits) however
 // slow it is.
@@ -80,6 +71,17 @@ const TAtanTable& AtanTable() {
   return table;
 }
 
+// The rounding error of the product P = A * B, exactly (Dekker's product:
+// each factor split into halves of 26 bits, whose products are exact), as
+// fma(A, B, -P) gives it but without a call: on the baseline x86-64 fma is a
+// library function, and a call costs its caller every live register.
+inline double ProductError(double A, double B, double P) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * A, ah = ca - (ca - A), al = A - ah;
+  const double cb = kSplit * B, bh = cb - (cb - B), bl = B - bh;
+  return ((ah * bh - P) + ah * bl + al * bh) + al * bl;
+}
+
 // atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit),
 // as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
 // b = k / 64 from the table, plus atan(u) of the small u = (y - b) / (1 + y b),
@@ -90,11 +92,13 @@ TDoubleDouble AtanSmall(double Y, double YLo) {
   const double num = Y - b;  // exact: y and b are within a factor of two, or b = 0
   // 1 + y b as a sum of two doubles, then u = num / (1 + y b) likewise.
   const double prod = Y * b;
-  const double prodLo = std::fma(Y, b, -prod);
+  const double prodLo = ProductError(Y, b, prod);
   const double den = 1 + prod;
   const double denLo = (1 - den) + prod + prodLo;
-  const double u = num / den;
-  const double uLo = (std::fma(-u, den, num) - u * denLo) / den + YLo / (1 + Y * Y);
+  const double u = num / den, inv = 1 / den;  // two divisions side by side, not one after the other
+  const double uDen = u * den;
+  const double rest = (num - uDen) - ProductError(u, den, uDen);  // num - u den, exactly
+  const double uLo = (rest - u * denLo) * inv + YLo / (1 + Y * Y);
   const double u2 = u * u;
   const double tail = u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9))));
   const TDoubleDouble& t = AtanTable().At[k];
@@ -115,25 +119,64 @@ void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
     return;
   }
   const double y = 1 / X;
-  const double yLo = std::fma(-y, X, 1) / X;
+  const double yX = y * X;
+  const double yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
   const TDoubleDouble a = AtanSmall(y, yLo);
-  constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-17;
   const double diff = kHalfPiHi - a.Hi;
   const double lo = ((kHalfPiHi - diff) - a.Hi) + (kHalfPiLo - a.Lo);  // the first part: the rounding of diff
   Hi = diff + lo;
   Lo = lo - (Hi - diff);
 }
 
+}  // namespace
+
+inline TGaussKruger::TSigma TGaussKruger::SigmaOf(double Sin) const {
+  double sig = 0;
+  if (SigmaSeries_) {
+    // sigma = Sin * P(Sin^2), Estrin's scheme.
+    const double t = Sin * Sin, t2 = t * t, t4 = t2 * t2;
+    const double p01 = Sig_[0] + Sig_[1] * t, p23 = Sig_[2] + Sig_[3] * t;
+    const double p45 = Sig_[4] + Sig_[5] * t, p67 = Sig_[6] + Sig_[7] * t;
+    sig = Sin * ((p01 + p23 * t2) + (p45 + p67 * t2) * t4);
+    // sqrt(1 + g) - 1 = g/2 - g^2/8 + g^3/16 - ..., g = sigma^2 below 1e-4.
+    const double g = sig * sig;
+    return {sig, g * (0.5 - g * (0.125 - g * 0.0625))};
+  }
+  sig = std::sinh(EAtanhE(Sin, Es_));
+  const double g = sig * sig;
+  return {sig, g / (1 + std::sqrt(1 + g))};
+}
+
+// tan of the conformal latitude from tan of the latitude Tau, its secant Sec
+// and its sine Sin (Karney 2011, eqs. 7-9): tau' = tau sqrt(1 + sigma^2) -
+// sigma sqrt(1 + tau^2), with the roundings of the reference implementation
+// (GeographicLib's), which the northing keeps within a unit of its last place.
+// Sec and Sin need not be correctly rounded: their last bits reach tau' only
+// through sigma, some 150 times smaller than tau.
+double TGaussKruger::ConformalTan(double Tau, double Sec, double Sin) const {
+  const TSigma sig = SigmaOf(Sin);
+  // 1 + h rounded as the correctly rounded hypot(1, sigma) is, but for ties
+  // a hundred thousand times rarer than h's own last bit.
+  return (1 + sig.H) * Tau - sig.Sig * Sec;
+}
+
+double TGaussKruger::ConformalTan(double Tau) const {
+  if (!std::isfinite(Tau)) return Tau;
+  const double sec = Hypot1(Tau);
+  return ConformalTan(Tau, sec, Tau / sec);
+}
+
 // The inverse of ConformalTan by Newton's method (Karney 2011, eqs. 19-21):
 // two or three steps reach the last bit.
-double TanFromConformal(double Taup, double Es, double E2m) {
+double TGaussKruger::TanFromConformal(double Taup) const {
+  const double Es = Es_, E2m = E2m_;
   const double tol = std::sqrt(2.220446049250313e-16) / 10;
   const double taumax = 2 / std::sqrt(2.220446049250313e-16);
   double tau = std::fabs(Taup) > 70 ? Taup * std::exp(EAtanhE(1, Es)) : Taup / E2m;
   if (!(std::fabs(tau) < taumax)) return tau;
   const double stol = tol * std::max(1.0, std::fabs(Taup));
   for (int i = 0; i < 5; ++i) {
-    const double taupa = ConformalTan(tau, Es);
+    const double taupa = ConformalTan(tau);
     const double dtau =
         (Taup - taupa) * (1 + E2m * tau * tau) / (E2m * Hypot1(tau) * Hypot1(taupa));
     tau += dtau;
@@ -141,6 +184,8 @@ double TanFromConformal(double Taup, double Es, double E2m) {
   }
   return tau;
 }
+
+namespace {
 
 // The series coefficients of Karney 2011, eqs. 35 and 36: row k holds
 // alpha_k / n^k (or beta_k / n^k) as a polynomial in n, lowest power first,
@@ -208,6 +253,40 @@ inline TSum KrugerSum(const double (&P)[6], double S0, double C0, double Sh0, do
   return {br * vr - bi * vi, br * vi + bi * vr};
 }
 
+// Product of two power series in t, to the power t^7.
+void SeriesProduct(const double (&A)[8], const double (&B)[8], double (&Out)[8]) {
+  double p[8] = {};
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; i + j < 8; ++j) p[i + j] += A[i] * B[j];
+  std::copy(p, p + 8, Out);
+}
+
+// sigma = sinh(e atanh(e x)) = x (C_0 + C_1 t + ... + C_7 t^7), t = x^2, for
+// |e^2| <= 0.01: e atanh(e x) = x alpha(t) with alpha = sum e^(2j+2) t^j / (2j+1),
+// then sinh(x alpha) = x alpha (1 + w/6 + w^2/120 + w^3/5040), w = t alpha^2.
+// Each power of t is e^2 times smaller than the one before: the next would
+// add less than 1e-16 of sigma. (A prolate ellipsoid, e^2 < 0, gives
+// e atan(e x) and the same series.)
+void SigmaSeries(double E2, double (&C)[8]) {
+  double alpha[8] = {};
+  double ek = E2;
+  for (int j = 0; j < 8; ++j) {
+    alpha[j] = ek / (2 * j + 1);
+    ek *= E2;
+  }
+  double w[8] = {};
+  SeriesProduct(alpha, alpha, w);
+  std::copy_backward(w, w + 7, w + 8);  // times t
+  w[0] = 0;
+  // 1 + w (1/6 + w (1/120 + w / 5040)) by Horner's scheme on series.
+  double s[8] = {1.0 / 5040};
+  for (const double k : {1.0 / 120, 1.0 / 6, 1.0}) {
+    SeriesProduct(s, w, s);
+    s[0] += k;
+  }
+  SeriesProduct(alpha, s, C);
+}
+
 }  // namespace
 
 TGaussKruger::TGaussKruger(double A, double F) {
@@ -225,9 +304,11 @@ TGaussKruger::TGaussKruger(double A, double F) {
   PowersOf(c, 1, Alp_);
   Coefficients(kBeta, n, c);
   PowersOf(c, -1, Bet_);
+  SigmaSeries_ = std::fabs(e2) <= 0.01;
+  if (SigmaSeries_) SigmaSeries(e2, Sig_);
 }
 
-TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg, TChiForm Form) const {
+TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg) const {
   TRow r{};
   r.Sign = std::signbit(LatDeg) ? -1 : 1;
   const double lat = std::fabs(LatDeg);
@@ -237,25 +318,21 @@ TGaussKruger::TRow TGaussKruger::RowOf(double LatDeg, TChiForm Form) const {
     r.Taup = r.Sec = r.ChiHi = r.ChiLo = NAN;
     return r;
   }
-  double s = 0, c = 0;
-  SinCosDegrees(lat, s, c);
   if (r.AtPole) {
     r.Taup = INFINITY;
     r.Sec = INFINITY;
     r.ChiHi = kPiD / 2;
     return r;
   }
-  r.Taup = ConformalTan(s / c, Es_);
+  double s = 0, c = 0;
+  SinCosDegrees(lat, s, c);
+  // sqrt(1 + tau^2) = 1 / cos, and tau / sqrt(1 + tau^2) = sin, within a
+  // unit or two of their last places.
+  r.Taup = ConformalTan(s / c, 1 / c, s);
   r.Sec = Hypot1(r.Taup);
   // The conformal latitude to more than a double's precision: added to the
   // small angle of each vertex, its sum is rounded once, as atan2 rounds.
-  if (Form == TChiForm::LongDouble) {
-    const long double chi = std::atan(static_cast<long double>(r.Taup));
-    r.ChiHi = static_cast<double>(chi);
-    r.ChiLo = static_cast<double>(chi - static_cast<long double>(r.ChiHi));
-  } else {
-    AtanAsDoubleDouble(r.Taup, r.ChiHi, r.ChiLo);
-  }
+  AtanAsDoubleDouble(r.Taup, r.ChiHi, r.ChiLo);
   return r;
 }
 
@@ -337,7 +414,7 @@ TGaussKruger::TLatLon TGaussKruger::Reverse(double EastingM, double NorthingM) c
   double lat = 90, lon = 0;
   if (r != 0) {
     lon = std::atan2(s, c) / kRadiansPerDegree;
-    lat = std::atan(TanFromConformal(std::sin(xip) / r, Es_, E2m_)) / kRadiansPerDegree;
+    lat = std::atan(TanFromConformal(std::sin(xip) / r)) / kRadiansPerDegree;
   }
   if (backside) lon = 180 - lon;
   return {lat * xiSign, lon * etaSign};

@@ -41,20 +41,7 @@ class TGaussKruger {
     bool Backside;    // more than 90° away
     bool Near;        // within 6°: short series replace atan2 and atanh
   };
-  // How a row gets its conformal latitude's bits beyond a double: from the
-  // 64-bit atan of the x87 unit, or, where long double is a software type
-  // (WebAssembly's binary128, thirty times as slow), from the latitude as a
-  // double-double plus chi - phi in double (within some 1e-18 rad of the
-  // first: the northings agree but for one unit in the last place of a few
-  // in a hundred). Each build uses its own form throughout, so its grid
-  // corners stay its one-point projections bit for bit.
-  enum class TChiForm { LongDouble, DoubleDouble };
-#ifdef __EMSCRIPTEN__
-  static constexpr TChiForm kChiForm = TChiForm::DoubleDouble;
-#else
-  static constexpr TChiForm kChiForm = TChiForm::LongDouble;
-#endif
-  TRow RowOf(double LatDeg, TChiForm Form = kChiForm) const;
+  TRow RowOf(double LatDeg) const;
   static TColumn ColumnOf(double DeltaLonDeg);
 
   // Easting (plus FalseEastingM) and northing (metres).
@@ -79,11 +66,22 @@ class TGaussKruger {
   TLatLon Reverse(double EastingM, double NorthingM) const;
 
  private:
+  // sigma = sinh(e atanh(e sin phi)) and h = sqrt(1 + sigma^2) - 1.
+  struct TSigma {
+    double Sig, H;
+  };
+  TSigma SigmaOf(double Sin) const;
+  double ConformalTan(double Tau, double Sec, double Sin) const;
+  double ConformalTan(double Tau) const;
+  double TanFromConformal(double Taup) const;
+
   double Es_;        // eccentricity (negative for a prolate ellipsoid)
   double E2m_;       // 1 - e^2
   double A1_;        // rectifying radius: metres per radian of rectifying latitude
   double Alp_[6];    // the forward series alpha_1..alpha_6 as a polynomial (see KrugerSum)
   double Bet_[6];    // the inverse series -beta_1..-beta_6 likewise
+  double Sig_[8];    // sigma as a series in sin phi (see SigmaSeries), where
+  bool SigmaSeries_; //   the ellipsoid is flat enough for it (|e^2| <= 0.01)
 };
 
 }  // namespace varnolix

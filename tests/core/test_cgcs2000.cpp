@@ -162,29 +162,41 @@ TEST(GaussKruger, AgreesWithGeographicLibOverTheZones) {
   for (int i = 0; i < 20000; ++i) ExpectAsReference(ours, lat(random), dl(random));
 }
 
-// The form of the conformal latitude without long double (the WebAssembly
-// build's) holds to the reference as the native one does, and the two give
-// the same northing or one a unit in the last place apart.
-TEST(GaussKruger, ChiWithoutLongDoubleAgreesWithGeographicLib) {
+// Each row's tan of the conformal latitude holds to one evaluated in long
+// double from the latitude itself (tan, atanh, sinh: 64 bits or more) within
+// the roundings of a double's computation, and its conformal latitude, carried
+// beyond a double, is the long double atan of that tan but for its own last
+// bits; the projection holds to the reference within the zones and beyond.
+TEST(GaussKruger, ConformalLatitudeAgreesWithAWideEvaluation) {
+  if (std::numeric_limits<long double>::digits < 64) GTEST_SKIP() << "long double is a double here";
   const TGaussKruger ours(kA, kF);
+  const long double e2 = static_cast<long double>(kF) * (2 - static_cast<long double>(kF)), e = std::sqrt(e2);
   std::mt19937_64 random(20261222);
   std::uniform_real_distribution<double> lat(0, 89.9), dl(-4, 4);
-  int apart = 0;
+  double worstTan = 0, worstChi = 0;
   constexpr int kPoints = 20000;
   for (int i = 0; i < kPoints; ++i) {
     const double b = lat(random), l = i % 4 == 0 ? dl(random) * 10 : dl(random);
-    const TGaussKruger::TColumn column = TGaussKruger::ColumnOf(l);
-    const TPlanePoint wide = ours.Forward(ours.RowOf(b, TGaussKruger::TChiForm::LongDouble), column, 0);
-    const TPlanePoint p = ours.Forward(ours.RowOf(b, TGaussKruger::TChiForm::DoubleDouble), column, 0);
+    const TGaussKruger::TRow row = ours.RowOf(b);
+    const long double phi = b * (3.141592653589793238462643383279502884L / 180);
+    const long double tau = std::tan(phi), sig = std::sinh(e * std::atanh(e * std::sin(phi)));
+    const long double taup = tau * std::sqrt(1 + sig * sig) - sig * std::sqrt(1 + tau * tau);
+    const double tanUnits = static_cast<double>(std::fabs(row.Taup - taup)) /
+                            (std::nextafter(row.Taup, INFINITY) - row.Taup);
+    const double chiApart = static_cast<double>(
+        std::fabs(static_cast<long double>(row.ChiHi) + row.ChiLo - std::atan(static_cast<long double>(row.Taup))));
+    worstTan = std::max(worstTan, tanUnits);
+    worstChi = std::max(worstChi, chiApart);
+    EXPECT_LE(tanUnits, 6) << b;
+    EXPECT_LE(chiApart, 3e-19) << b;
+    const TPlanePoint p = ours.Forward(row, TGaussKruger::ColumnOf(l), 0);
     double x = 0, y = 0;
     Reference().Forward(0, b, l, x, y);
     EXPECT_NEAR(p.X, x, std::fabs(l) <= 4 ? 1e-9 : 1e-6) << b << "," << l;
     EXPECT_NEAR(p.Y, y, std::fabs(l) <= 4 ? Tolerance(y) : 1e-6) << b << "," << l;
-    EXPECT_EQ(p.X, wide.X) << b << "," << l;
-    EXPECT_LE(std::fabs(p.Y - wide.Y), std::nextafter(std::fabs(wide.Y), INFINITY) - std::fabs(wide.Y)) << b << "," << l;
-    apart += p.Y != wide.Y;
   }
-  EXPECT_LT(apart, kPoints / 20);
+  RecordProperty("worst_tan_units", std::to_string(worstTan));
+  RecordProperty("worst_chi_rad", std::to_string(worstChi * 1e20) + "e-20");
 }
 
 // Another ellipsoid gets its own coefficients: Krassovsky's, which differs
