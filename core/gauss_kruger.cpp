@@ -16,7 +16,7 @@ constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-
 
 // Sine and cosine of an angle in degrees, reduced exactly to ±45° first so
 // that 30°, 45°, 90° ... come out as exactly as a double allows.
-void SinCosDegrees(double X, double& S, double& C) {
+inline void SinCosDegrees(double X, double& S, double& C) {
   int q = 0;
   // remquo's result where it is plain (within ±45° nothing to take away; up
   // to 135° one quarter, exactly), without its cost.
@@ -86,7 +86,7 @@ inline double ProductError(double A, double B, double P) {
 // as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
 // b = k / 64 from the table, plus atan(u) of the small u = (y - b) / (1 + y b),
 // |u| <= 1/128, whose series needs double precision only beyond its first term.
-TDoubleDouble AtanSmall(double Y, double YLo) {
+inline TDoubleDouble AtanSmall(double Y, double YLo) {
   const int k = static_cast<int>(Y * 64 + 0.5);
   const double b = k / 64.0;
   const double num = Y - b;  // exact: y and b are within a factor of two, or b = 0
@@ -111,17 +111,22 @@ TDoubleDouble AtanSmall(double Y, double YLo) {
 
 // atan(X) for X >= 0 as ChiHi + ChiLo without a type wider than double: above
 // 1 through pi/2 - atan(1/X), with 1/X itself as a sum of two doubles.
-void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
-  if (X <= 1) {
-    const TDoubleDouble a = AtanSmall(X, 0);
+// One call of AtanSmall for both, so that it is inlined: its results stay in
+// registers.
+inline void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
+  const bool above = X > 1;
+  double y = X, yLo = 0;
+  if (above) {
+    y = 1 / X;
+    const double yX = y * X;
+    yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
+  }
+  const TDoubleDouble a = AtanSmall(y, yLo);
+  if (!above) {
     Hi = a.Hi;
     Lo = a.Lo;
     return;
   }
-  const double y = 1 / X;
-  const double yX = y * X;
-  const double yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
-  const TDoubleDouble a = AtanSmall(y, yLo);
   const double diff = kHalfPiHi - a.Hi;
   const double lo = ((kHalfPiHi - diff) - a.Hi) + (kHalfPiLo - a.Lo);  // the first part: the rounding of diff
   Hi = diff + lo;
@@ -153,7 +158,7 @@ inline TGaussKruger::TSigma TGaussKruger::SigmaOf(double Sin) const {
 // (GeographicLib's), which the northing keeps within a unit of its last place.
 // Sec and Sin need not be correctly rounded: their last bits reach tau' only
 // through sigma, some 150 times smaller than tau.
-double TGaussKruger::ConformalTan(double Tau, double Sec, double Sin) const {
+inline double TGaussKruger::ConformalTan(double Tau, double Sec, double Sin) const {
   const TSigma sig = SigmaOf(Sin);
   // 1 + h rounded as the correctly rounded hypot(1, sigma) is, but for ties
   // a hundred thousand times rarer than h's own last bit.
