@@ -82,11 +82,12 @@ inline double ProductError(double A, double B, double P) {
   return ((ah * bh - P) + ah * bl + al * bh) + al * bl;
 }
 
-// atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit),
+// atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit,
+// given as its share of the arc tangent, YLo / (1 + Y^2)),
 // as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
 // b = k / 64 from the table, plus atan(u) of the small u = (y - b) / (1 + y b),
 // |u| <= 1/128, whose series needs double precision only beyond its first term.
-inline TDoubleDouble AtanSmall(double Y, double YLo) {
+inline TDoubleDouble AtanSmall(double Y, double YLoShare) {
   const int k = static_cast<int>(Y * 64 + 0.5);
   const double b = k / 64.0;
   const double num = Y - b;  // exact: y and b are within a factor of two, or b = 0
@@ -98,7 +99,7 @@ inline TDoubleDouble AtanSmall(double Y, double YLo) {
   const double u = num / den, inv = 1 / den;  // two divisions side by side, not one after the other
   const double uDen = u * den;
   const double rest = (num - uDen) - ProductError(u, den, uDen);  // num - u den, exactly
-  const double uLo = (rest - u * denLo) * inv + YLo / (1 + Y * Y);
+  const double uLo = (rest - u * denLo) * inv + YLoShare;
   const double u2 = u * u;
   const double tail = u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9))));
   const TDoubleDouble& t = AtanTable().At[k];
@@ -115,13 +116,14 @@ inline TDoubleDouble AtanSmall(double Y, double YLo) {
 // registers.
 inline void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
   const bool above = X > 1;
-  double y = X, yLo = 0;
+  double y = X, yLoShare = 0;
   if (above) {
     y = 1 / X;
     const double yX = y * X;
-    yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
+    const double yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
+    yLoShare = yLo / (1 + y * y);
   }
-  const TDoubleDouble a = AtanSmall(y, yLo);
+  const TDoubleDouble a = AtanSmall(y, yLoShare);
   if (!above) {
     Hi = a.Hi;
     Lo = a.Lo;
