@@ -48,9 +48,9 @@ void Convert(TPointJob& Job, const TLineConverter& Convert) {
 }  // namespace
 
 bool ParsePlainPair(std::string_view Text, double& X, double& Y) {
-  const std::size_t comma = Text.find(',');
-  if (comma == std::string_view::npos) return false;
-  return ReadPlainDecimal(Text.substr(0, comma), X) && ReadPlainDecimal(Text.substr(comma + 1), Y);
+  const char* const end = Text.data() + Text.size();
+  const char* const comma = ReadPlainDecimalPrefix(Text.data(), end, X);
+  return comma && comma < end && *comma == ',' && ReadPlainDecimalPrefix(comma + 1, end, Y) == end;
 }
 
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,

@@ -122,16 +122,11 @@ std::string MetresText(double M) {
   return t;
 }
 
-}  // namespace
-
-double DistanceFromMeridian(double Easting, bool IsThreeDegree, double CentralMeridian) {
+// The message of an easting that DistanceFromMeridian cannot read; apart, so
+// that the reading itself stays a few instructions.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseEasting(double Easting, bool IsThreeDegree,
+                                                          double CentralMeridian) {
   if (!std::isfinite(Easting)) throw TInputError("东坐标不是有限数");
-  // Below 1,000 km an easting has no prefix; from there on it holds this
-  // meridian's prefix, and the remainder after the prefix may be negative (a
-  // point more than 500 km west of the meridian).
-  const double prefix = Easting < kPrefixUnitM ? 0 : ZonePrefixOf(CentralMeridian, IsThreeDegree);
-  const double y = Easting - prefix * kPrefixUnitM - 500'000;
-  if (std::fabs(y) < kMaxDistanceFromMeridianM) return y;
   const double own = ZonePrefixOf(CentralMeridian, IsThreeDegree);
   const double held = std::floor(Easting / kPrefixUnitM);
   const std::string meridian = FormatShortest(CentralMeridian);
@@ -142,6 +137,19 @@ double DistanceFromMeridian(double Easting, bool IsThreeDegree, double CentralMe
   throw TInputError("东坐标 " + MetresText(Easting) + " 离中央经线 " + meridian + "° 超过 1000 公里，不在投影带的范围内");
 }
 
+}  // namespace
+
+double DistanceFromMeridian(double Easting, bool IsThreeDegree, double CentralMeridian) {
+  // Below 1,000 km an easting has no prefix; from there on it holds this
+  // meridian's prefix, and the remainder after the prefix may be negative (a
+  // point more than 500 km west of the meridian). NaN and infinite values
+  // fail the comparison.
+  const double prefix = Easting < kPrefixUnitM ? 0 : ZonePrefixOf(CentralMeridian, IsThreeDegree);
+  const double y = Easting - prefix * kPrefixUnitM - 500'000;
+  if (std::fabs(y) < kMaxDistanceFromMeridianM) return y;
+  RefuseEasting(Easting, IsThreeDegree, CentralMeridian);
+}
+
 double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralMeridian) {
   return DistanceFromMeridian(Easting, IsThreeDegree, CentralMeridian) + FalseEasting(CentralMeridian, IsThreeDegree);
 }
@@ -149,12 +157,15 @@ double EastingWithZonePrefix(double Easting, bool IsThreeDegree, double CentralM
 namespace {
 
 // The latitude and longitude difference (degrees) of the point DistanceEastM
-// east of its footpoint BfDeg (degrees; T its tangent, CosBf its cosine): the
-// series of the national tables, to the sixth power of the distance.
-TLonLatDeg AwayFromFootpoint(const TEllipsoid& E, double BfDeg, double T, double CosBf, double DistanceEastM) {
-  const double t = T;
+// east of its footpoint BfDeg (degrees; SinBf and CosBf its sine and cosine):
+// the series of the national tables, to the sixth power of the distance.
+TLonLatDeg AwayFromFootpoint(const TEllipsoid& E, double BfDeg, double SinBf, double CosBf, double DistanceEastM) {
+  // One division for the tangent and the longitude's 1 / cos; the distance
+  // in polar radii does not wait for the latitude.
+  const double secBf = 1 / CosBf;
+  const double t = SinBf * secBf;
   const double eta2 = E.SecondEccentricitySquared * CosBf * CosBf;
-  const double n = std::sqrt(1 + eta2) * DistanceEastM / E.PolarRadius;
+  const double n = std::sqrt(1 + eta2) * (DistanceEastM / E.PolarRadius);
   const double t2 = t * t;
   const double t4 = t2 * t2;
   const double n2 = n * n;
@@ -163,10 +174,10 @@ TLonLatDeg AwayFromFootpoint(const TEllipsoid& E, double BfDeg, double T, double
   const double n5 = n4 * n;
   const double n6 = n5 * n;
   const double latDeg =
-      BfDeg - t * (1 + eta2) / kPi *
+      BfDeg - t * (1 + eta2) * (1 / kPi) *
                   (90 * n2 - 7.5 * (5 + 3 * t2 + eta2 - 9 * eta2 * t2) * n4 + 0.25 * (61 + 90 * t2 + 45 * t4) * n6);
   const double lDeg =
-      (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) / (kPi * CosBf);
+      (180 * n - 30 * (1 + 2 * t2 + eta2) * n3 + 1.5 * (5 + 28 * t2 + 24 * t4) * n5) * (1 / kPi) * secBf;
   return {lDeg, latDeg};
 }
 
@@ -188,7 +199,7 @@ double FootpointSeriesLatitude(const TEllipsoid& E, double Northing) {
 TLonLatDeg FootpointSeriesInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
   const double bfDeg = FootpointSeriesLatitude(E, Northing);
   const double bf = DegreesToRadians(bfDeg);
-  return AwayFromFootpoint(E, bfDeg, std::tan(bf), std::cos(bf), DistanceEastM);
+  return AwayFromFootpoint(E, bfDeg, std::sin(bf), std::cos(bf), DistanceEastM);
 }
 
 namespace {
@@ -198,43 +209,69 @@ namespace {
                     "）不在投影带的范围内");
 }
 
+// The sine and cosine of A + D (radians) from those of A, for |D| below
+// kNearRadians: the series of sin D and cos D - 1 to the tenth power of D,
+// whose remainder is below 1e-22, so the results are within an ulp of the
+// library's.
+constexpr double kNearRadians = 0.05;
+
+struct TSinCos {
+  double Sin, Cos;
+};
+
+TSinCos SinCosNear(const TSinCos& A, double D) {
+  // Multiplications by the rounded reciprocals of the factorials: their
+  // rounding moves the terms (below 1e-3) by 1e-19 at most.
+  const double d2 = D * D;
+  const double sinD =
+      D + D * d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880))));
+  const double cosDm1 =
+      d2 * (-1.0 / 2 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
+  return {A.Sin + (A.Sin * cosDm1 + A.Cos * sinD), A.Cos + (A.Cos * cosDm1 - A.Sin * sinD)};
+}
+
 // Where the inverse starts: the footpoint series with its footpoint moved
 // onto the meridian arc of E by one Newton step (the series' footpoint is
 // fitted to China's latitudes: 0.04" off for Beijing 1954), which leaves the
 // start within a millimetre of the point within some 300 km of the meridian.
-TLonLatDeg InverseStart(const TEllipsoid& E, double Northing, double DistanceEastM) {
+// The sine and cosine of the series' footpoint come along: the steps from
+// the start take theirs from them.
+struct TInverseStart {
+  TLonLatDeg Point;
+  double Footpoint;  // radians
+  TSinCos AtFootpoint;
+};
+
+TInverseStart InverseStart(const TEllipsoid& E, double Northing, double DistanceEastM) {
   const double bfDeg = FootpointSeriesLatitude(E, Northing);
-  const double bf = DegreesToRadians(bfDeg);
-  const double sinBf = std::sin(bf), cosBf = std::cos(bf);
-  const double sin2 = sinBf * sinBf;
-  const double arc =
-      E.A0 * bfDeg - (E.A1 + sin2 * (E.A3 + sin2 * (E.A5 + sin2 * E.A7))) * sinBf * cosBf;
-  const double v2 = 1 + E.SecondEccentricitySquared * cosBf * cosBf;
-  const double meridianRadius = E.PolarRadius / (v2 * std::sqrt(v2));
-  const double d = (Northing - arc) / meridianRadius;  // radians
-  // sin and cos of bf + d to the third power of d.
-  const double half = 1 - d * d / 2;
-  const double sinB = sinBf * half + cosBf * d, cosB = cosBf * half - sinBf * d;
-  return AwayFromFootpoint(E, bfDeg + d * (180 / kPi), sinB / cosB, cosB, DistanceEastM);
+  // Radians by a multiplication, here and in the steps: an ulp from
+  // DegreesToRadians at most.
+  const double bf = bfDeg * (kPi / 180);
+  const TSinCos f{std::sin(bf), std::cos(bf)};
+  const double sin2 = f.Sin * f.Sin;
+  const double arc = E.A0 * bfDeg - (E.A1 + sin2 * (E.A3 + sin2 * (E.A5 + sin2 * E.A7))) * f.Sin * f.Cos;
+  const double v2 = 1 + E.SecondEccentricitySquared * f.Cos * f.Cos;
+  // Over the meridian's radius of curvature c / V^3.
+  const double d = (Northing - arc) * (v2 * std::sqrt(v2)) * (1 / E.PolarRadius);  // radians
+  const TSinCos b = std::fabs(d) < kNearRadians ? SinCosNear(f, d) : TSinCos{std::sin(bf + d), std::cos(bf + d)};
+  return {AwayFromFootpoint(E, bfDeg + d * (180 / kPi), b.Sin, b.Cos, DistanceEastM), bf, f};
 }
 
 // The forward series of E at a point (degrees; the longitude from the central
-// meridian) with its slopes in longitude (metres per radian). The series is
-// conformal to its sixth power, so the slopes in latitude follow: a radian
-// north moves the point as M / (N cos B) radians east, turned by a right
-// angle.
+// meridian; B the sine and cosine of the latitude) with its slopes in
+// longitude (metres per radian). The series is conformal to its sixth power,
+// so the slopes in latitude follow: a radian north moves the point as
+// M / (N cos B) radians east, turned by a right angle.
 struct TSeriesSlopes {
   double X, Y;
   double DxDl, DyDl;
   double LatitudeScale;  // (N cos B) / M = (1 + eta^2) cos B
 };
 
-TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double LatDeg) {
-  // The tangent as sine over cosine: one ulp from std::tan at most, a
+TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double LatDeg, const TSinCos& B) {
+  // The tangent as sine over cosine: within an ulp or two of std::tan, a
   // nanometre in the northing, and one call of the library fewer.
-  const double b = DegreesToRadians(LatDeg);
-  const double sinB = std::sin(b), cosB = std::cos(b);
-  const TLatitudeTerms T = LatitudeTermsFrom(E, LatDeg, sinB, cosB, sinB / cosB);
+  const TLatitudeTerms T = LatitudeTermsFrom(E, LatDeg, B.Sin, B.Cos, B.Sin / B.Cos);
   const TPlanePoint p = ProjectWithTerms(T, DeltaLonDeg, 0, 0);
   const double m = DegreesToRadians(DeltaLonDeg) * T.CosB;
   const double t2 = T.T * T.T;
@@ -242,10 +279,14 @@ TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double L
   const double eta2 = T.Eta2;
   const double m2 = m * m;
   const double m4 = m2 * m2;
+  // The slopes steer the steps only, so the divisions by constants are
+  // multiplications here.
   const double dxdl = T.N * T.CosB *
-                      (1 + (1 - t2 + eta2) * m2 / 2 + (5 - 18 * t2 + t4 + 14 * eta2 - 58 * eta2 * t2) * m4 / 24);
+                      (1 + (1 - t2 + eta2) * m2 * 0.5 +
+                       (5 - 18 * t2 + t4 + 14 * eta2 - 58 * eta2 * t2) * m4 * (1.0 / 24));
   const double dydl = T.N * T.T * T.CosB *
-                      (m + (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) * m2 * m / 6 + (61 - 58 * t2 + t4) * m4 * m / 120);
+                      (m + (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) * m2 * m * (1.0 / 6) +
+                       (61 - 58 * t2 + t4) * m4 * m * (1.0 / 120));
   return {p.X, p.Y, dxdl, dydl, (1 + eta2) * T.CosB};
 }
 
@@ -254,17 +295,23 @@ TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double L
 // within a millimetre leaves the point within a nanometre of where the
 // series projects it, and ends the search.
 TLonLatDeg RefinedInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
-  TLonLatDeg g = InverseStart(E, Northing, DistanceEastM);
+  const TInverseStart start = InverseStart(E, Northing, DistanceEastM);
+  TLonLatDeg g = start.Point;
   constexpr double kLastStepFromM = 1e-3;
   for (int i = 0; i < 20; ++i) {
     if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg) || std::fabs(g.LatDeg) >= 89)
       OutsideTheZone(Northing, DistanceEastM);
-    const TSeriesSlopes f = SeriesWithSlopes(E, g.LonDeg, g.LatDeg);
+    const double b = g.LatDeg * (kPi / 180);
+    const double fromFootpoint = b - start.Footpoint;
+    const TSinCos sinCos = std::fabs(fromFootpoint) < kNearRadians ? SinCosNear(start.AtFootpoint, fromFootpoint)
+                                                                   : TSinCos{std::sin(b), std::cos(b)};
+    const TSeriesSlopes f = SeriesWithSlopes(E, g.LonDeg, g.LatDeg, sinCos);
     const double rx = DistanceEastM - f.X, ry = Northing - f.Y;
     const double q = f.DxDl * f.DxDl + f.DyDl * f.DyDl;
     if (!(q > 0)) OutsideTheZone(Northing, DistanceEastM);
-    g.LonDeg += (f.DxDl * rx + f.DyDl * ry) / q * (180 / kPi);
-    g.LatDeg += (f.DxDl * ry - f.DyDl * rx) / q * f.LatitudeScale * (180 / kPi);
+    const double degreesPerM2 = (180 / kPi) / q;
+    g.LonDeg += (f.DxDl * rx + f.DyDl * ry) * degreesPerM2;
+    g.LatDeg += (f.DxDl * ry - f.DyDl * rx) * degreesPerM2 * f.LatitudeScale;
     if (std::fabs(rx) < kLastStepFromM && std::fabs(ry) < kLastStepFromM) return g;
   }
   // No convergence: the forward series folds back on itself this far out.

@@ -1,5 +1,8 @@
 #include "ui/TextInputDialog.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "ui/DialogPlacement.h"
 #include "ui/WindowFont.h"
 #include "ui/FormNames.h"
@@ -27,6 +30,27 @@ TextInputDialog::~TextInputDialog() = default;
 void TextInputDialog::setup(const QString& Caption, const QString& Prompt, const QString& Value) {
   setWindowTitle(Caption);
   Ui_->Prompt->setText(Prompt);
+  // The form holds a prompt of one short line. A longer one (the area file's
+  // question of two lines) gets the room it needs, up to kWidest a line: the
+  // dialog grows by it, the field and the buttons move down and right with it.
+  constexpr int kWidest = 560;
+  const QRect line(24, 16, 250, 16);
+  const QFontMetrics Metrics(Ui_->Prompt->font());
+  const auto needed = [&](int Width) {
+    return Metrics.boundingRect(QRect(0, 0, Width, 10000), Qt::TextWordWrap, Prompt).size();
+  };
+  if (const QSize one = needed(line.width()); one.width() > line.width() || one.height() > line.height()) {
+    const int width = std::min(kWidest, std::max(line.width(), needed(kWidest).width()));
+    const int height = std::max(line.height(), needed(width).height());
+    const int dx = width - line.width(), dy = height - line.height();
+    Ui_->Prompt->setWordWrap(true);
+    Ui_->Prompt->setGeometry(line.x(), line.y(), width, height);
+    Ui_->TextField->setGeometry(48, 40 + dy, 209 + dx, 21);
+    Ui_->OkButton->move(88 + dx, 80 + dy);
+    Ui_->CancelButton->move(182 + dx, 80 + dy);
+    setFixedSize(292 + dx, 125 + dy);
+    CentreOnOwner(this, parentWidget());
+  }
   Ui_->TextField->setAccessibleName(Prompt);
   Ui_->TextField->setText(Value);
   Ui_->TextField->setFocus();

@@ -1,6 +1,7 @@
 #include "io/text/number_format.h"
 #include "core/float_charconv.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +17,6 @@
 namespace varnolix {
 
 namespace {
-
-// A plain decimal that the exact readers leave undecided: the C++ library's.
-bool ReadByLibrary(std::string_view Text, double& V) {
-  const auto [end, ec] = FromChars(Text.data(), Text.data() + Text.size(), V);
-  return ec == std::errc() && end == Text.data() + Text.size() && std::isfinite(V);
-}
 
 void RequireFinite(double Value) {
   if (!std::isfinite(Value)) throw TInputError("数值不是有限数，无法写入文件");
@@ -236,67 +231,102 @@ std::string FormatPlainShortest(double Value) {
   return std::string(buf, PutPlainShortest(buf, Value));
 }
 
-bool ReadPlainDecimal(std::string_view Text, double& V) {
-  const bool negative = !Text.empty() && Text[0] == '-';
-  std::size_t i = negative ? 1 : 0;
-  // The usual text, at most 18 digits in all, in one pass without counting.
-  {
-    const char* p = Text.data() + i;
-    const char* const end = Text.data() + Text.size();
-    const char* const start = p;
-    std::uint64_t m = 0;
-    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
-    const auto whole = static_cast<std::size_t>(p - start);
-    std::size_t fraction = 0;
-    if (p < end && *p == '.') {
-      const char* const first = ++p;
-      for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
-      fraction = static_cast<std::size_t>(p - first);
-      if (fraction == 0) return false;
-    }
-    if (whole == 0 || p != end) return false;
-    if (whole + fraction <= 18) {
-      double v = 0;
-      if (m < (std::uint64_t{1} << 53)) {
-        // Both the mantissa (below 2^53) and the power of ten (up to 10^18)
-        // are exact doubles, so one division rounds correctly.
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-        v = static_cast<double>(m) / kPowers[fraction];
-      } else if (!ExactDecimalToDouble(m, -static_cast<int>(fraction), v)) {
-        return ReadByLibrary(Text, V);
-      }
-      V = negative ? -v : v;
-      return true;
-    }
+namespace {
+
+// Eight bytes at P (little-endian order: the first in the lowest byte).
+inline std::uint64_t LoadEight(const char* P) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, P, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// True when all eight bytes are '0' to '9'.
+inline bool AreEightDigits(std::uint64_t V) {
+  return ((V & 0xF0F0F0F0F0F0F0F0u) | (((V + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+         0x3333333333333333u;
+}
+
+// The number the eight digits spell, the first the most significant: pairs,
+// then quadruples, then the whole by multiplications on all places at once.
+inline std::uint32_t EightDigitsValue(std::uint64_t V) {
+  V -= 0x3030303030303030u;
+  V = V * 10 + (V >> 8);
+  V = ((V & 0x000000FF000000FFu) * (100 + (std::uint64_t{1000000} << 32)) +
+       ((V >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t{10000} << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(V);
+}
+
+// The digits from P added on to M (which wraps beyond 20 digits; callers
+// count the digits), and the end of them.
+struct TDigitRun {
+  const char* End;
+  std::uint64_t M;
+};
+
+inline TDigitRun AccumulateDigits(const char* P, const char* End, std::uint64_t M) {
+  while (End - P >= 8) {
+    const std::uint64_t eight = LoadEight(P);
+    if (!AreEightDigits(eight)) break;
+    M = M * 100000000 + EightDigitsValue(eight);
+    P += 8;
   }
-  // Longer texts: leading zeros do not count.
-  std::uint64_t mantissa = 0;
-  int digits = 0;  // of the mantissa, leading zeros left out
+  for (; P < End && static_cast<unsigned char>(*P - '0') < 10; ++P) M = M * 10 + static_cast<unsigned>(*P - '0');
+  return {P, M};
+}
+
+}  // namespace
+
+const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& V) {
+  const bool negative = First < Last && *First == '-';
+  const char* const start = First + negative;
+  // The usual number, at most 18 digits in all, in one pass.
+  TDigitRun run = AccumulateDigits(start, Last, 0);
+  const auto whole = static_cast<std::size_t>(run.End - start);
+  if (whole == 0) return nullptr;
   std::size_t fraction = 0;
-  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) {
-    mantissa = mantissa * 10 + static_cast<unsigned>(Text[i] - '0');
-    digits += digits > 0 || Text[i] != '0';
-    if (digits > 18) return false;
+  if (run.End < Last && *run.End == '.') {
+    const char* const first = run.End + 1;
+    run = AccumulateDigits(first, Last, run.M);
+    fraction = static_cast<std::size_t>(run.End - first);
+    if (fraction == 0) return nullptr;
   }
-  if (i < Text.size() && Text[i] == '.') {
-    for (++i; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i, ++fraction) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(Text[i] - '0');
-      digits += digits > 0 || Text[i] != '0';
-      if (digits > 18) return false;
+  const char* const p = run.End;
+  std::uint64_t m = run.M;
+  if (whole + fraction > 18) {
+    // Longer texts: leading zeros do not count.
+    m = 0;
+    int digits = 0;
+    for (const char* d = start; d < p; ++d) {
+      if (*d == '.') continue;
+      m = m * 10 + static_cast<unsigned>(*d - '0');
+      digits += digits > 0 || *d != '0';
+      if (digits > 18) return nullptr;
     }
   }
-  // Both the mantissa (below 2^53) and the power of ten (up to 10^22) are
-  // exact doubles, so one division rounds correctly, as from_chars would.
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   double v = 0;
-  if (mantissa < (std::uint64_t{1} << 53) && fraction <= 22) {
-    v = static_cast<double>(mantissa) / kPowers[fraction];
-  } else if (!ExactDecimalToDouble(mantissa, -static_cast<int>(fraction), v)) {
-    return ReadByLibrary(Text, V);
+  if (m < (std::uint64_t{1} << 53) && fraction <= 22) {
+    // Both the mantissa (below 2^53) and the power of ten (up to 10^22) are
+    // exact doubles, so one division rounds correctly.
+    v = static_cast<double>(m) / kPowers[fraction];
+  } else if (!ExactDecimalToDouble(m, -static_cast<int>(fraction), v)) {
+    const auto [end, ec] = FromChars(First, p, v);
+    if (ec != std::errc() || end != p || !std::isfinite(v)) return nullptr;
+    V = v;
+    return p;
   }
   V = negative ? -v : v;
+  return p;
+}
+
+bool ReadPlainDecimal(std::string_view Text, double& V) {
+  const char* const end = Text.data() + Text.size();
+  double v = 0;
+  if (ReadPlainDecimalPrefix(Text.data(), end, v) != end) return false;
+  V = v;
   return true;
 }
 

@@ -56,6 +56,10 @@ std::optional<double> ParseDecimal(std::string_view Text);
 // anything else (a '+', blanks, an exponent, more than 18 digits, ...), which
 // the full parsers then read or refuse.
 bool ReadPlainDecimal(std::string_view Text, double& V);
+// The same for the plain decimal at the start of [First, Last): its end, V
+// set; nullptr, V untouched or not, where none is or ReadPlainDecimal would
+// leave it to the full parsers.
+const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& V);
 
 // Text without the spaces and tabs at its start and end.
 std::string_view TrimBlanks(std::string_view Text);

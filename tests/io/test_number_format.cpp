@@ -269,3 +269,38 @@ TEST(ReadPlainDecimal, AgreesWithFromCharsAndRefusesAllButPlainDecimals) {
   ASSERT_TRUE(ReadPlainDecimal("-0", v));
   EXPECT_TRUE(std::signbit(v));
 }
+
+// The reader of a decimal at the start of a text stops at the first character
+// that is not part of it, whether it falls inside a run of eight digits or
+// after it, and reads the same double as the whole-text reader.
+TEST(ReadPlainDecimalPrefix, StopsWhereTheNumberEnds) {
+  struct Case {
+    std::string Text;
+    std::size_t Length;  // of the number; 0 for none
+  };
+  const std::vector<Case> cases = {
+      {"39448022.419026725,3100491.5544001404", 18},
+      {"12345678,9", 8},           // eight digits, then the comma
+      {"1234567,9", 7},            // the comma inside the first eight bytes
+      {"123456789012345678 ", 18},  // two runs of eight and two more
+      {"-0.12345678x", 11},
+      {"5.,1", 0},
+      {",1", 0},
+      {"-", 0},
+      {"1234567890123456789,1", 0},  // 19 significant digits: the full parsers'
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    double v = -1;
+    const char* end = ReadPlainDecimalPrefix(c.Text.data(), c.Text.data() + c.Text.size(), v);
+    if (c.Length == 0) {
+      EXPECT_EQ(end, nullptr);
+      continue;
+    }
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(end - c.Text.data()), c.Length);
+    double whole = 0;
+    ASSERT_TRUE(ReadPlainDecimal(c.Text.substr(0, c.Length), whole));
+    EXPECT_EQ(v, whole);
+  }
+}

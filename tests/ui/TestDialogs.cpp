@@ -58,6 +58,32 @@ class TestDialogs : public QObject {
     QVERIFY(!(D.windowFlags() & Qt::WindowMaximizeButtonHint));
   }
 
+  // A prompt of two long lines (the area file without a coordinate system)
+  // is shown whole: the label holds every line of it, and the field and
+  // buttons stay below it inside the dialog.
+  void InputStringLongPromptIsShownWhole() {
+    const QString Long = QStringLiteral(
+        "文件没有坐标系。请输入 EPSG 代码（如 EPSG:4549），\n或 plane（本页坐标系、中央经度的高斯-克吕格平面）：");
+    TextInputDialog D;
+    D.setup(QStringLiteral("范围文件的坐标系"), Long, QString());
+    auto* Prompt = D.findChild<QLabel*>(QStringLiteral("RzLabel1"));
+    auto* Edit = D.findChild<QLineEdit*>(QStringLiteral("RzEdit1"));
+    auto* Ok = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"));
+    auto* Cancel = D.findChild<QPushButton*>(QStringLiteral("RzBitBtn2"));
+    const QSize Needed =
+        Prompt->fontMetrics().boundingRect(QRect(0, 0, Prompt->width(), 10000), Qt::TextWordWrap, Long).size();
+    QVERIFY2(Needed.width() <= Prompt->width() && Needed.height() <= Prompt->height(),
+             qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                            .arg(Needed.width()).arg(Needed.height()).arg(Prompt->width()).arg(Prompt->height())));
+    QVERIFY(Prompt->fontMetrics().boundingRect(QRect(0, 0, Prompt->width(), 10000), Qt::TextWordWrap, Long).height() >=
+            2 * Prompt->fontMetrics().height());
+    QVERIFY(Edit->geometry().top() > Prompt->geometry().bottom());
+    QVERIFY(Ok->geometry().top() > Edit->geometry().bottom());
+    for (QWidget* W : std::initializer_list<QWidget*>{Prompt, Edit, Ok, Cancel})
+      QVERIFY2(D.rect().contains(W->geometry()), qPrintable(W->objectName()));
+    QCOMPARE(D.minimumSize(), D.maximumSize());
+  }
+
   void InputStringAnswers() {
     struct Case {
       QString Typed;
