@@ -94,6 +94,7 @@ TOutputFile::TOutputFile(std::string Path) : Path_(std::move(Path)) {
     // A pipe or a device: write to it as it is.
     File_ = std::fopen(Path_.c_str(), "wb");
     if (!File_) Fail("无法打开", errno);
+    Unbuffered();
     return;
   }
   Replacement_ = std::make_unique<TReplacementFile>(Path_);
@@ -104,7 +105,12 @@ TOutputFile::TOutputFile(std::string Path) : Path_(std::move(Path)) {
     ::close(fd);
     Fail("无法创建", e);
   }
+  Unbuffered();
 }
+
+// The buffer of this class is the only one: each of its writes is one write
+// of the file, not a piece that fills the C library's buffer and the rest.
+void TOutputFile::Unbuffered() { std::setvbuf(File_, nullptr, _IONBF, 0); }
 
 TOutputFile::~TOutputFile() {
   if (File_ && OwnsFile_) std::fclose(File_);

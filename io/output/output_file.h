@@ -91,6 +91,7 @@ class TOutputFile {
 
  private:
   [[noreturn]] void Fail(const std::string& What, int Errno);
+  void Unbuffered();
   void FlushBuffer();
   void WriteThrough(std::string_view Bytes);
 
