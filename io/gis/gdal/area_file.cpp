@@ -466,7 +466,11 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     throw TIoError(where.Text() + "读取要素时出错" + gdalText());
   }
   if (out.Features == 0)
-    throw TIoError(where.Text() + (O.Where.empty() ? "图层中没有带几何的要素" : "筛选条件 " + O.Where + " 没有选中任何要素"));
+    throw TIoError(where.Text() +
+                   (!O.Where.empty() ? "筛选条件 " + O.Where + " 没有选中任何要素"
+                    : csv            ? std::string("图层中没有带几何的要素（CSV 的几何要写成 WKT 文字，放在名为 WKT、"
+                                                   "geometry 或 geom 的列中）")
+                                     : std::string("图层中没有带几何的要素")));
 
   // The working plane: the file's own, or, to widen a file in degrees by a
   // distance on the ground, the Gauss-Krüger plane through the middle of the
