@@ -162,6 +162,8 @@ TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {
       {"empty selection", [](TAreaReadOptions& o) { o.Where = "id = 99"; }, "没有选中任何要素"},
       {"another datum without parameters", [](TAreaReadOptions& o) { o.Datum = TDatum::Xian1980; }, "--params"},
       {"negative buffer", [](TAreaReadOptions& o) { o.BufferM = -1; }, "--buffer"},
+      {"a buffer beyond the zone", [](TAreaReadOptions& o) { o.BufferM = 1e6; },
+       "加宽 1000000 米后的范围超出中央经线 117° 的高斯-克吕格投影带"},
       {"a CSV without a WKT column",
        [&](TAreaReadOptions& o) {
          o.Path = Dir / "lonlat.csv";
