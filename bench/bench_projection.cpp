@@ -24,6 +24,18 @@ static void BM_GaussForwardCgcs2000(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussForwardCgcs2000);
 
+// The inverse of the old datums' series, over plane points of the compare
+// job (within 150 km of the meridian, 25° to 45° N).
+static void BM_GaussInverse54(benchmark::State& state) {
+  double northing = 2'800'000, easting = 39'350'000;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GaussInverseDegrees(TDatum::Beijing1954, northing, easting, true, 117));
+    northing = northing < 5'000'000 ? northing + 1'234.567 : 2'800'000;
+    easting = easting < 39'650'000 ? easting + 321.987 : 39'350'000;
+  }
+}
+BENCHMARK(BM_GaussInverse54);
+
 static void BM_ProjTmerc(benchmark::State& state) {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, "+proj=tmerc +ellps=krass +lon_0=117 +x_0=39500000 +k=1");

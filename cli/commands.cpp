@@ -318,12 +318,16 @@ int RunUnproject(const TArgs& Args) {
     return PlaneColumns(axis.Order()) + ",经度,纬度";
   };
   StreamLines(o, Args.Positionals(), header, progress, [&](std::string_view Line, TCsvWriter& Csv) {
-    double first = 0, second = 0;
-    if (!ParsePlainPair(Line, first, second)) {
+    // The plain numbers of the usual line are written back as they were
+    // typed where that is their shortest text, as it is when a program wrote
+    // them.
+    TPlainDecimal x, y;
+    if (!ParsePlainPair(Line, x, y)) {
       const std::vector<double> p = ParseNumbers(std::string(Line), 2, "点");
-      first = p[0];
-      second = p[1];
+      x = {p[0], {}, 0, 0};
+      y = {p[1], {}, 0, 0};
     }
+    const double first = x.Value, second = y.Value;
     // The point's name (PointLabel) is made only for a message.
     TLonLatDeg g;
     try {
@@ -345,7 +349,7 @@ int RunUnproject(const TArgs& Args) {
     if (g.LonDeg > 180 && g.LonDeg <= 540) g.LonDeg -= 360;
     if (!IsOnEarth(g.LonDeg, g.LatDeg)) CheckGeoResult(g.LonDeg, g.LatDeg, PointLabel(Line));
     // The computed degrees, not the display's 0.001" carry of DegreesToDMS.
-    Csv.Number(first).Number(second).Number(g.LonDeg).Number(g.LatDeg);
+    Csv.Number(x).Number(y).Number(g.LonDeg).Number(g.LatDeg);
     Csv.EndLine();
   });
   return 0;

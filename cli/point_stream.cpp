@@ -47,10 +47,18 @@ void Convert(TPointJob& Job, const TLineConverter& Convert) {
 
 }  // namespace
 
-bool ParsePlainPair(std::string_view Text, double& X, double& Y) {
+bool ParsePlainPair(std::string_view Text, TPlainDecimal& X, TPlainDecimal& Y) {
   const char* const end = Text.data() + Text.size();
   const char* const comma = ReadPlainDecimalPrefix(Text.data(), end, X);
   return comma && comma < end && *comma == ',' && ReadPlainDecimalPrefix(comma + 1, end, Y) == end;
+}
+
+bool ParsePlainPair(std::string_view Text, double& X, double& Y) {
+  TPlainDecimal x, y;
+  if (!ParsePlainPair(Text, x, y)) return false;
+  X = x.Value;
+  Y = y.Value;
+  return true;
 }
 
 void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Arguments, std::string_view Header,

@@ -12,6 +12,7 @@
 
 #include "cli/args.h"
 #include "io/sinks/text_tables.h"
+#include "io/text/number_format.h"
 #include "cli/progress.h"
 
 namespace varnolix::cli {
@@ -40,5 +41,7 @@ void StreamLines(const TSheetOptions& O, const std::vector<std::string>& Argumen
 // anything else, which the full parsers then read or refuse with their
 // messages.
 bool ParsePlainPair(std::string_view Text, double& X, double& Y);
+// The same with the numbers' texts, for writing them back as they came.
+bool ParsePlainPair(std::string_view Text, TPlainDecimal& X, TPlainDecimal& Y);
 
 }  // namespace varnolix::cli

@@ -504,8 +504,13 @@ int CheckParameters(const TArgs& Args, const TTransformJob& Job, const std::stri
     } else {
       r += "符合的约定：" + std::string(RotationConventionName(*c.Fitting)) + "（其残差不到另一种的三分之一）。\n";
       if (*c.Fitting != stated) {
-        r += "参数给出的约定是 " + std::string(RotationConventionName(stated)) +
-             "，与已知点不符：换用 --convention " + RotationConventionName(*c.Fitting) + " 再转换。\n";
+        // Parameters of a file carry their convention there; --convention
+        // belongs to --seven.
+        const std::string fitting(RotationConventionName(*c.Fitting));
+        r += "参数给出的约定是 " + std::string(RotationConventionName(stated)) + "，与已知点不符：" +
+             (Args.Has("--params") ? "把参数文件 " + *Args.Get("--params") + " 中的 convention 改为 " + fitting
+                                   : "换用 --convention " + fitting) +
+             " 再转换。\n";
         failed = true;
       } else {
         r += "参数给出的约定 " + std::string(RotationConventionName(stated)) + " 与已知点相符。\n";

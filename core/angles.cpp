@@ -42,14 +42,6 @@ double CentralMeridianOf(double Longitude, bool IsThreeDegree) {
   return (std::floor(Longitude / 6) + 1) * 6 - 3;
 }
 
-double LongitudeDifference(double Longitude, double CentralMeridian) {
-  const double d = Longitude - CentralMeridian;
-  // A meridian given as 357° for a point at -3°: the same meridian, 0° away,
-  // not 360°. Differences within ±180° are left exactly as they are.
-  if (d > 180 || d < -180) return d - 360 * std::round(d / 360);
-  return d;
-}
-
 
 double FalseEasting(double CentralMeridian, bool IsThreeDegree) {
   return ZonePrefixOf(CentralMeridian, IsThreeDegree) * 1'000'000 + 500'000;

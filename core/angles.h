@@ -35,7 +35,13 @@ double CentralMeridianOf(double Longitude, bool IsThreeDegree);
 
 // Longitude - CentralMeridian (degrees), brought within ±180° when it lies
 // beyond (a meridian of 357° for a longitude of -3° is 0° away).
-double LongitudeDifference(double Longitude, double CentralMeridian);
+inline double LongitudeDifference(double Longitude, double CentralMeridian) {
+  const double d = Longitude - CentralMeridian;
+  // A meridian given as 357° for a point at -3°: the same meridian, 0° away,
+  // not 360°. Differences within ±180° are left exactly as they are.
+  if (d > 180 || d < -180) return d - 360 * std::round(d / 360);
+  return d;
+}
 
 // The zone prefix of the eastings projected onto a central meridian (degrees):
 // 3° zones (L0 + 1.5) / 3 truncated, 6° zones (L0 + 3) / 6 truncated; 0 when

@@ -16,7 +16,7 @@ constexpr double kHalfPiHi = 1.5707963267948966, kHalfPiLo = 6.123233995736766e-
 
 // Sine and cosine of an angle in degrees, reduced exactly to ±45° first so
 // that 30°, 45°, 90° ... come out as exactly as a double allows.
-void SinCosDegrees(double X, double& S, double& C) {
+inline void SinCosDegrees(double X, double& S, double& C) {
   int q = 0;
   // remquo's result where it is plain (within ±45° nothing to take away; up
   // to 135° one quarter, exactly), without its cost.
@@ -48,19 +48,35 @@ inline double Hypot1(double X) { return std::sqrt(1 + X * X); }
 // e * atanh(e * X), continued for a prolate ellipsoid (e < 0 stands for e^2 < 0).
 double EAtanhE(double X, double Es) { return Es > 0 ? Es * std::atanh(Es * X) : -Es * std::atan(Es * X); }
 
-// atan(k / 64), k = 0 .. 64, as sums of two doubles; made once from the long
-// double atan, which is exact enough for a table (64 or 113 bits) however
-// slow it is.
+// atan about b = k / 64, k = 0 .. 64: atan(b + e) = Hi + Lo + (D1Hi + D1Lo) e +
+// D[0] e^2 + ... + D[7] e^9, the Taylor series whose coefficients follow from
+// those of atan' = 1 / (1 + x^2) about b (q_0 = 1 / (1 + b^2), q_1 = -2 b q_0^2,
+// q_m = -(2 b q_(m-1) + q_(m-2)) q_0), the coefficient of e^j being q_(j-1) / j.
+// Made once in long double, which is exact enough for a table (64 or 113
+// bits) however slow it is.
 struct TDoubleDouble {
   double Hi, Lo;
 };
+struct TAtanNode {
+  double Hi, Lo, D1Hi, D1Lo;
+  double D[8];
+};
 struct TAtanTable {
-  TDoubleDouble At[65];
+  TAtanNode At[65];
   TAtanTable() {
     for (int k = 0; k <= 64; ++k) {
-      const long double a = std::atan(static_cast<long double>(k) / 64);
-      At[k].Hi = static_cast<double>(a);
-      At[k].Lo = static_cast<double>(a - static_cast<long double>(At[k].Hi));
+      TAtanNode& n = At[k];
+      const long double b = static_cast<long double>(k) / 64;
+      const long double a = std::atan(b);
+      n.Hi = static_cast<double>(a);
+      n.Lo = static_cast<double>(a - static_cast<long double>(n.Hi));
+      long double q[9];
+      q[0] = 1 / (1 + b * b);
+      q[1] = -2 * b * q[0] * q[0];
+      for (int m = 2; m < 9; ++m) q[m] = -(2 * b * q[m - 1] + q[m - 2]) * q[0];
+      n.D1Hi = static_cast<double>(q[0]);
+      n.D1Lo = static_cast<double>(q[0] - static_cast<long double>(n.D1Hi));
+      for (int j = 2; j <= 9; ++j) n.D[j - 2] = static_cast<double>(q[j - 1] / j);
     }
   }
 };
@@ -82,46 +98,47 @@ inline double ProductError(double A, double B, double P) {
   return ((ah * bh - P) + ah * bl + al * bh) + al * bl;
 }
 
-// atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit),
-// as a sum of two doubles within some 1e-22 rad: atan(b) of the nearest
-// b = k / 64 from the table, plus atan(u) of the small u = (y - b) / (1 + y b),
-// |u| <= 1/128, whose series needs double precision only beyond its first term.
-TDoubleDouble AtanSmall(double Y, double YLo) {
+// atan(Y + YLo) for 0 <= Y <= 1 (YLo a correction far below Y's last unit,
+// given as its share of the arc tangent, YLo / (1 + Y^2)), as a sum of two
+// doubles within some 1e-21 rad: the Taylor series about the nearest node
+// b = k / 64 in e = Y - b, |e| <= 1/128 (so its tenth power is below 1e-21),
+// its first term as a sum of two doubles and the rest in double: no division.
+inline TDoubleDouble AtanSmall(double Y, double YLoShare) {
   const int k = static_cast<int>(Y * 64 + 0.5);
-  const double b = k / 64.0;
-  const double num = Y - b;  // exact: y and b are within a factor of two, or b = 0
-  // 1 + y b as a sum of two doubles, then u = num / (1 + y b) likewise.
-  const double prod = Y * b;
-  const double prodLo = ProductError(Y, b, prod);
-  const double den = 1 + prod;
-  const double denLo = (1 - den) + prod + prodLo;
-  const double u = num / den, inv = 1 / den;  // two divisions side by side, not one after the other
-  const double uDen = u * den;
-  const double rest = (num - uDen) - ProductError(u, den, uDen);  // num - u den, exactly
-  const double uLo = (rest - u * denLo) * inv + YLo / (1 + Y * Y);
-  const double u2 = u * u;
-  const double tail = u * u2 * (-1.0 / 3 + u2 * (1.0 / 5 + u2 * (-1.0 / 7 + u2 * (1.0 / 9))));
-  const TDoubleDouble& t = AtanTable().At[k];
-  const double sum = t.Hi + u;
-  const double err = (t.Hi - sum) + u;  // exact: |u| <= |t.Hi| or t.Hi = 0
-  const double lo = err + (t.Lo + (uLo + tail));
+  const double e = Y - k / 64.0;  // exact: y and b are within a factor of two, or b = 0
+  const TAtanNode& n = AtanTable().At[k];
+  const double p = n.D1Hi * e;
+  const double pLo = ProductError(n.D1Hi, e, p) + n.D1Lo * e;
+  // e^2 (D[0] + D[1] e + ... + D[7] e^7) by Estrin's scheme.
+  const double e2 = e * e, e4 = e2 * e2;
+  const double tail = e2 * (((n.D[0] + n.D[1] * e) + (n.D[2] + n.D[3] * e) * e2) +
+                            ((n.D[4] + n.D[5] * e) + (n.D[6] + n.D[7] * e) * e2) * e4);
+  const double sum = n.Hi + p;
+  const double err = (n.Hi - sum) + p;  // exact: |p| <= |n.Hi| or n.Hi = 0
+  const double lo = err + (n.Lo + (pLo + (tail + YLoShare)));
   const double hi = sum + lo;
   return {hi, lo - (hi - sum)};
 }
 
 // atan(X) for X >= 0 as ChiHi + ChiLo without a type wider than double: above
 // 1 through pi/2 - atan(1/X), with 1/X itself as a sum of two doubles.
-void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
-  if (X <= 1) {
-    const TDoubleDouble a = AtanSmall(X, 0);
+// One call of AtanSmall for both, so that it is inlined: its results stay in
+// registers.
+inline void AtanAsDoubleDouble(double X, double& Hi, double& Lo) {
+  const bool above = X > 1;
+  double y = X, yLoShare = 0;
+  if (above) {
+    y = 1 / X;
+    const double yX = y * X;
+    const double yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
+    yLoShare = yLo / (1 + y * y);
+  }
+  const TDoubleDouble a = AtanSmall(y, yLoShare);
+  if (!above) {
     Hi = a.Hi;
     Lo = a.Lo;
     return;
   }
-  const double y = 1 / X;
-  const double yX = y * X;
-  const double yLo = ((1 - yX) - ProductError(y, X, yX)) * y;  // (1 - y X) / X
-  const TDoubleDouble a = AtanSmall(y, yLo);
   const double diff = kHalfPiHi - a.Hi;
   const double lo = ((kHalfPiHi - diff) - a.Hi) + (kHalfPiLo - a.Lo);  // the first part: the rounding of diff
   Hi = diff + lo;
@@ -153,7 +170,7 @@ inline TGaussKruger::TSigma TGaussKruger::SigmaOf(double Sin) const {
 // (GeographicLib's), which the northing keeps within a unit of its last place.
 // Sec and Sin need not be correctly rounded: their last bits reach tau' only
 // through sigma, some 150 times smaller than tau.
-double TGaussKruger::ConformalTan(double Tau, double Sec, double Sin) const {
+inline double TGaussKruger::ConformalTan(double Tau, double Sec, double Sin) const {
   const TSigma sig = SigmaOf(Sin);
   // 1 + h rounded as the correctly rounded hypot(1, sigma) is, but for ties
   // a hundred thousand times rarer than h's own last bit.

@@ -209,40 +209,15 @@ namespace {
                     "）不在投影带的范围内");
 }
 
-// The sine and cosine of A + D (radians) from those of A, for |D| below
-// kNearRadians: the series of sin D and cos D - 1 to the tenth power of D,
-// whose remainder is below 1e-22, so the results are within an ulp of the
-// library's.
-constexpr double kNearRadians = 0.05;
-
 struct TSinCos {
   double Sin, Cos;
 };
-
-TSinCos SinCosNear(const TSinCos& A, double D) {
-  // Multiplications by the rounded reciprocals of the factorials: their
-  // rounding moves the terms (below 1e-3) by 1e-19 at most.
-  const double d2 = D * D;
-  const double sinD =
-      D + D * d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880))));
-  const double cosDm1 =
-      d2 * (-1.0 / 2 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
-  return {A.Sin + (A.Sin * cosDm1 + A.Cos * sinD), A.Cos + (A.Cos * cosDm1 - A.Sin * sinD)};
-}
 
 // Where the inverse starts: the footpoint series with its footpoint moved
 // onto the meridian arc of E by one Newton step (the series' footpoint is
 // fitted to China's latitudes: 0.04" off for Beijing 1954), which leaves the
 // start within a millimetre of the point within some 300 km of the meridian.
-// The sine and cosine of the series' footpoint come along: the steps from
-// the start take theirs from them.
-struct TInverseStart {
-  TLonLatDeg Point;
-  double Footpoint;  // radians
-  TSinCos AtFootpoint;
-};
-
-TInverseStart InverseStart(const TEllipsoid& E, double Northing, double DistanceEastM) {
+TLonLatDeg InverseStart(const TEllipsoid& E, double Northing, double DistanceEastM) {
   const double bfDeg = FootpointSeriesLatitude(E, Northing);
   // Radians by a multiplication, here and in the steps: an ulp from
   // DegreesToRadians at most.
@@ -253,8 +228,12 @@ TInverseStart InverseStart(const TEllipsoid& E, double Northing, double Distance
   const double v2 = 1 + E.SecondEccentricitySquared * f.Cos * f.Cos;
   // Over the meridian's radius of curvature c / V^3.
   const double d = (Northing - arc) * (v2 * std::sqrt(v2)) * (1 / E.PolarRadius);  // radians
-  const TSinCos b = std::fabs(d) < kNearRadians ? SinCosNear(f, d) : TSinCos{std::sin(bf + d), std::cos(bf + d)};
-  return {AwayFromFootpoint(E, bfDeg + d * (180 / kPi), b.Sin, b.Cos, DistanceEastM), bf, f};
+  // The sine and cosine of bf + d to the second power of d: d is below 1e-6
+  // where the footpoint series holds, and a start a little further off only
+  // takes one more step.
+  const double half = 1 - d * d * 0.5;
+  const TSinCos b{f.Sin * half + f.Cos * d, f.Cos * half - f.Sin * d};
+  return AwayFromFootpoint(E, bfDeg + d * (180 / kPi), b.Sin, b.Cos, DistanceEastM);
 }
 
 // The forward series of E at a point (degrees; the longitude from the central
@@ -295,17 +274,13 @@ TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double L
 // within a millimetre leaves the point within a nanometre of where the
 // series projects it, and ends the search.
 TLonLatDeg RefinedInverse(const TEllipsoid& E, double Northing, double DistanceEastM) {
-  const TInverseStart start = InverseStart(E, Northing, DistanceEastM);
-  TLonLatDeg g = start.Point;
+  TLonLatDeg g = InverseStart(E, Northing, DistanceEastM);
   constexpr double kLastStepFromM = 1e-3;
   for (int i = 0; i < 20; ++i) {
     if (!std::isfinite(g.LonDeg) || !std::isfinite(g.LatDeg) || std::fabs(g.LatDeg) >= 89)
       OutsideTheZone(Northing, DistanceEastM);
     const double b = g.LatDeg * (kPi / 180);
-    const double fromFootpoint = b - start.Footpoint;
-    const TSinCos sinCos = std::fabs(fromFootpoint) < kNearRadians ? SinCosNear(start.AtFootpoint, fromFootpoint)
-                                                                   : TSinCos{std::sin(b), std::cos(b)};
-    const TSeriesSlopes f = SeriesWithSlopes(E, g.LonDeg, g.LatDeg, sinCos);
+    const TSeriesSlopes f = SeriesWithSlopes(E, g.LonDeg, g.LatDeg, {std::sin(b), std::cos(b)});
     const double rx = DistanceEastM - f.X, ry = Northing - f.Y;
     const double q = f.DxDl * f.DxDl + f.DyDl * f.DyDl;
     if (!(q > 0)) OutsideTheZone(Northing, DistanceEastM);

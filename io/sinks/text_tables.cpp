@@ -35,6 +35,13 @@ TCsvWriter& TCsvWriter::Number(double V) {
   return *this;
 }
 
+TCsvWriter& TCsvWriter::Number(const TPlainDecimal& D) {
+  if (!IsPlainShortest(D)) return Number(D.Value);
+  Separator();
+  Buffer_.Append(D.Text);
+  return *this;
+}
+
 void TCsvWriter::EndLine() {
   Buffer_.Append('\n');
   First_ = true;

@@ -13,6 +13,7 @@
 #include "core/records.h"
 #include "io/output/byte_buffer.h"
 #include "io/output/output_file.h"
+#include "io/text/number_format.h"
 
 namespace varnolix {
 
@@ -27,6 +28,9 @@ class TCsvWriter {
   explicit TCsvWriter(TByteBuffer& Block) : Buffer_(Block) {}
   TCsvWriter& Text(std::string_view S);
   TCsvWriter& Number(double V);
+  // A number read from text: that text where it is what Number(D.Value)
+  // writes (IsPlainShortest), so that nothing is formatted again.
+  TCsvWriter& Number(const TPlainDecimal& D);
   void EndLine();
 
  private:

@@ -278,7 +278,7 @@ inline TDigitRun AccumulateDigits(const char* P, const char* End, std::uint64_t 
 
 }  // namespace
 
-const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& V) {
+const char* ReadPlainDecimalPrefix(const char* First, const char* Last, TPlainDecimal& D) {
   const bool negative = First < Last && *First == '-';
   const char* const start = First + negative;
   // The usual number, at most 18 digits in all, in one pass.
@@ -313,21 +313,41 @@ const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& 
     // exact doubles, so one division rounds correctly.
     v = static_cast<double>(m) / kPowers[fraction];
   } else if (!ExactDecimalToDouble(m, -static_cast<int>(fraction), v)) {
-    const auto [end, ec] = FromChars(First, p, v);
+    const auto [end, ec] = FromChars(start, p, v);
     if (ec != std::errc() || end != p || !std::isfinite(v)) return nullptr;
-    V = v;
-    return p;
   }
-  V = negative ? -v : v;
+  D.Value = negative ? -v : v;
+  D.Text = std::string_view(First, static_cast<std::size_t>(p - First));
+  D.Digits = m;
+  D.Exponent = -static_cast<int>(fraction);
   return p;
 }
 
 bool ReadPlainDecimal(std::string_view Text, double& V) {
   const char* const end = Text.data() + Text.size();
-  double v = 0;
-  if (ReadPlainDecimalPrefix(Text.data(), end, v) != end) return false;
-  V = v;
+  TPlainDecimal d;
+  if (ReadPlainDecimalPrefix(Text.data(), end, d) != end) return false;
+  V = d.Value;
   return true;
+}
+
+bool IsPlainShortest(const TPlainDecimal& D) {
+  const double magnitude = std::fabs(D.Value);
+  // The positional range of PutPlainShortest; also no text, zero and -0.
+  if (D.Text.empty() || !(magnitude >= 1e-5 && magnitude <= 1e15)) return false;
+  const char* const first = D.Text.data() + (D.Text[0] == '-');
+  const char* const end = D.Text.data() + D.Text.size();
+  // A leading zero only before the point, no trailing zero after it.
+  if (*first == '0' && first + 1 < end && first[1] != '.') return false;
+  if (D.Exponent < 0 && end[-1] == '0') return false;
+  // Whole numbers are written without a point; a whole text up to 10^15 is
+  // its value exactly.
+  const auto whole = static_cast<std::uint64_t>(magnitude);
+  if (static_cast<double>(whole) == magnitude || D.Exponent == 0) return D.Exponent == 0;
+  // Otherwise the shortest digits are the text's (which end in a non-zero
+  // digit, as the shortest digits do).
+  const TShortestDecimal s = ShortestDigits(magnitude);
+  return s.Digits == D.Digits && s.Exponent == D.Exponent;
 }
 
 std::string_view TrimBlanks(std::string_view Text) {

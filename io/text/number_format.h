@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,10 +57,30 @@ std::optional<double> ParseDecimal(std::string_view Text);
 // anything else (a '+', blanks, an exponent, more than 18 digits, ...), which
 // the full parsers then read or refuse.
 bool ReadPlainDecimal(std::string_view Text, double& V);
-// The same for the plain decimal at the start of [First, Last): its end, V
-// set; nullptr, V untouched or not, where none is or ReadPlainDecimal would
+// A plain decimal as it was read: its value, its text and its digits.
+struct TPlainDecimal {
+  double Value = 0;
+  std::string_view Text;     // empty for a number that was not read as one
+  std::uint64_t Digits = 0;  // without the point and the sign
+  int Exponent = 0;          // |Value| = Digits × 10^Exponent, before rounding
+};
+
+// The same for the plain decimal at the start of [First, Last): its end, D
+// set; nullptr, D untouched or not, where none is or ReadPlainDecimal would
 // leave it to the full parsers.
-const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& V);
+const char* ReadPlainDecimalPrefix(const char* First, const char* Last, TPlainDecimal& D);
+inline const char* ReadPlainDecimalPrefix(const char* First, const char* Last, double& V) {
+  TPlainDecimal d;
+  const char* const end = ReadPlainDecimalPrefix(First, Last, d);
+  if (end) V = d.Value;
+  return end;
+}
+
+// True when PutPlainShortest(D.Value) writes D.Text itself — a text that has
+// no leading zeros, no trailing zeros after the point and the fewest digits
+// that read back, as a program writing the shortest form made it — so that a
+// number read is written back by copying its text.
+bool IsPlainShortest(const TPlainDecimal& D);
 
 // Text without the spaces and tabs at its start and end.
 std::string_view TrimBlanks(std::string_view Text);

@@ -73,7 +73,7 @@ std::string_view TTextEncoder::ConvertLines(std::string_view Lines) {
   }
   // Every line converts on its own but the block did not: cannot happen for a
   // stateless encoding, and is reported rather than written wrongly.
-  throw TFileFormatError(FileLinePrefix(FileName_, LinesDone_) + "无法转换为 GBK 编码", LinesDone_);
+  throw TFileFormatError(OutputLinePrefix(FileName_, LinesDone_) + "无法转换为 GBK 编码", LinesDone_);
 }
 
 }  // namespace varnolix

@@ -96,6 +96,11 @@ std::string FileLinePrefix(const std::string& FileName, std::size_t Line) {
   return "文件 " + FileName + " 第 " + std::to_string(Line) + " 行：";
 }
 
+std::string OutputLinePrefix(const std::string& FileName, std::size_t Line) {
+  if (FileName == kStandardInputName) return "标准输出第 " + std::to_string(Line) + " 行：";
+  return FileLinePrefix(FileName, Line);
+}
+
 std::string VisibleText(std::string_view Text) {
   // A message names a long text by its start: a line of a megabyte would
   // bury the message.
@@ -169,7 +174,7 @@ std::string EncodeGbkLine(TGbkConverter& Converter, std::string_view Utf8, const
                           std::size_t Line) {
   std::string gbk;
   if (!Converter.ToGbk(Utf8, gbk))
-    throw TFileFormatError(FileLinePrefix(FileName, Line) + Converter.RefusalText(Utf8) + "：" +
+    throw TFileFormatError(OutputLinePrefix(FileName, Line) + Converter.RefusalText(Utf8) + "：" +
                                VisibleText(Utf8),
                            Line);
   return gbk;
@@ -204,7 +209,7 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     if (!converter.ToGbk(Lines[i], gbk))
       throw TFileFormatError(
-          FileLinePrefix(FileName, i + 1) + converter.RefusalText(Lines[i]) + "：" + VisibleText(Lines[i]), i + 1);
+          OutputLinePrefix(FileName, i + 1) + converter.RefusalText(Lines[i]) + "：" + VisibleText(Lines[i]), i + 1);
     bytes += gbk;
     bytes += "\r\n";
   }

@@ -31,6 +31,9 @@ class TFileFormatError : public TIoError {
 // "文件 NAME 第 N 行：" — the prefix of every message about one line of a file;
 // "标准输入第 N 行：" for the name "-" of standard input.
 std::string FileLinePrefix(const std::string& FileName, std::size_t Line);
+// The same for a line being written: "标准输出第 N 行：" for the name "-",
+// which names standard output there.
+std::string OutputLinePrefix(const std::string& FileName, std::size_t Line);
 
 // Text as a message shows it: a NUL byte as \0 (it would end the message),
 // other control characters but the tab as \xHH; a text longer than 200 bytes

@@ -105,6 +105,11 @@ TEST(CsvEncoding, GbkRefusesWhatItCannotHoldAndKeepsTheEarlierFile) {
     EXPECT_NE(r.Err.find("文件 " + path + " 第 2 行：含有 GBK 编码无法表示的字符"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(pattern.substr(0, pattern.find('[')) + "1"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadWhole(path), "earlier\n");
+    // Written to standard output, the line is named as one of standard output.
+    const TRun out = RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,500", "--pattern", pattern,
+                             "--encoding", "gbk"});
+    EXPECT_EQ(out.Status, 1) << pattern;
+    EXPECT_NE(out.Err.find("标准输出第 2 行：含有 GBK 编码无法表示的字符"), std::string::npos) << out.Err;
   }
   // The same names in UTF-8 are fine.
   EXPECT_EQ(RunCli({"grid", "--range", "0,0,1000,500", "--step", "500,500", "--pattern", "\xF0\x9F\x98\x80[ROW]",

@@ -244,6 +244,21 @@ TEST(CliTransformCheck, NamesTheConventionThePointsWereMadeWith) {
       EXPECT_EQ(r.Status, stated == name ? 0 : 1) << r.Err;
       EXPECT_NE(r.Out.find("符合的约定：" + name), std::string::npos) << r.Out;
       EXPECT_NE(r.Out.find(name + ",0.0000,0.0000"), std::string::npos) << r.Out;
+      if (stated != name) {
+        EXPECT_NE(r.Out.find("换用 --convention " + name + " 再转换"), std::string::npos) << r.Out;
+      }
+      // The same parameters from a file: the advice is one that can be followed.
+      const std::string file =
+          TempFile("params-" + name + "-" + stated + ".txt",
+                   "model = seven\nfrom = bj54\nto = cgcs2000\nconvention = " + stated +
+                       "\nrotation-unit = sec\nscale-unit = ppm\ndx = 15.8\ndy = -154.4\ndz = -82.3\nrx = 2.31\n"
+                       "ry = -1.22\nrz = 3.13\nscale = -2.5\n");
+      const TRun f = RunCli({"transform", "--params", file, "--check", points});
+      EXPECT_EQ(f.Status, stated == name ? 0 : 1) << f.Err;
+      if (stated != name) {
+        EXPECT_NE(f.Out.find("把参数文件 " + file + " 中的 convention 改为 " + name + " 再转换"), std::string::npos)
+            << f.Out;
+      }
     }
   }
 }

@@ -214,6 +214,28 @@ TEST(GaussKruger, TakesAnyEllipsoid) {
     }
 }
 
+// Far from the earth's flattening: one flattened enough (e^2 = 0.04) that
+// sinh(e atanh(e sin phi)) is no longer a short series, and a prolate one
+// (e^2 < 0, the series of e atan): forward as close to the reference as
+// the earth's, and back within 1e-9°.
+TEST(GaussKruger, TakesAFlatterAndAProlateEllipsoid) {
+  for (const double f : {1 / 50.0, -1 / 300.0}) {
+    const TGaussKruger ours(6378137, f);
+    const GeographicLib::TransverseMercator ref(6378137, f, 1);
+    for (const double lat : {0.0, 12.5, 37.0, 61.0, 80.0})
+      for (const double dl : {-3.0, 0.5, 4.0}) {
+        double x = 0, y = 0;
+        ref.Forward(0, lat, dl, x, y);
+        const TPlanePoint p = ours.Forward(lat, dl, 0);
+        EXPECT_NEAR(p.X, x, 1e-9) << f << ": " << lat << "," << dl;
+        EXPECT_NEAR(p.Y, y, Tolerance(y)) << f << ": " << lat << "," << dl;
+        const TGaussKruger::TLatLon g = ours.Reverse(p.X, p.Y);
+        EXPECT_NEAR(g.LatDeg, lat, 1e-9) << f << ": " << lat << "," << dl;
+        EXPECT_NEAR(g.DeltaLonDeg, dl, 1e-9) << f << ": " << lat << "," << dl;
+      }
+  }
+}
+
 // The grid computes each parallel's and each meridian's terms once; its
 // corners are the one-point projection's to the last bit, across a zone
 // boundary too (derived meridians 117° and 120° for 3° zones).

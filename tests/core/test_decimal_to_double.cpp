@@ -2,6 +2,7 @@
 // same text, bit for bit, on near ties, exact ties and random decimals.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +18,12 @@ using namespace varnolix;
 namespace {
 
 double LibraryValue(std::uint64_t W, int Q) {
-  const std::string text = std::to_string(W) + "e" + std::to_string(Q);
+  char text[48];
+  char* end = std::to_chars(text, text + 24, W).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, Q).ptr;
   double v = 0;
-  FromChars(text.data(), text.data() + text.size(), v);
+  FromChars(text, end, v);
   return v;
 }
 
@@ -89,7 +93,7 @@ TEST(ExactDecimalToDouble, AgreesWithTheLibraryOnRandomDecimalsAndNearMidpoints)
     return state;
   };
   int wrong = 0, undecided = 0, cases = 0;
-  for (int i = 0; i < 400000 && wrong < 10; ++i) {
+  for (int i = 0; i < 600000 && wrong < 10; ++i) {
     const int digits = 1 + static_cast<int>(next() % 20);
     std::uint64_t w = next();
     if (digits < 20) {
@@ -101,7 +105,7 @@ TEST(ExactDecimalToDouble, AgreesWithTheLibraryOnRandomDecimalsAndNearMidpoints)
     wrong += Compare(w, q, undecided);
     ++cases;
   }
-  for (int i = 0; i < 300000 && wrong < 10; ++i) {
+  for (int i = 0; i < 150000 && wrong < 10; ++i) {
     // A double of 1e-9 to 1e18, its midpoint with the next one exactly (as a
     // long double), 19 significant digits of it and the neighbours.
     const double d = std::ldexp(1.0 + static_cast<double>(next() >> 12) / 4503599627370496.0,

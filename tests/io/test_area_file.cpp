@@ -10,6 +10,7 @@
 #include "external_reader.h"
 #include "io/gis/area_file.h"
 #include "io/output/output_file.h"
+#include "io/text/text_file.h"
 #include "io_test_support.h"
 
 namespace varnolix {
@@ -131,6 +132,18 @@ TEST_F(AreaFile, WhereSelectsFeaturesAndGbkShapefilesReadWithoutCpg) {
   EXPECT_EQ(f.Features, 1u);
   const TEllipsoidArea e(TDatum::Cgcs2000);
   EXPECT_NEAR(AreaOf(f.Shape) / e.Trapezoid(116.45, 39.65, 116.7, 39.85), 1, 1e-9);
+
+  // A CSV of WKT saved in GBK, as Chinese Excel saves it: the filter finds 乙.
+  TGbkConverter converter;
+  std::string gbk;
+  ASSERT_TRUE(converter.ToGbk(kCsv, gbk));
+  Spit(Dir / "gbk.csv", gbk);
+  TAreaReadOptions c = Options(Dir / "gbk.csv");
+  c.AssumedCrs = TAreaCrs{4490, 0};
+  c.Where = "name = '乙'";
+  const TAreaFile g = ReadAreaFile(c);
+  EXPECT_EQ(g.Features, 1u);
+  EXPECT_NEAR(AreaOf(g.Shape) / e.Trapezoid(116.45, 39.65, 116.7, 39.85), 1, 1e-9);
 }
 
 TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {

@@ -7,8 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "core/errors.h"
+#include "io/output/byte_buffer.h"
+#include "io/sinks/text_tables.h"
 #include "io/text/number_format.h"
 
 using namespace varnolix;
@@ -303,4 +307,50 @@ TEST(ReadPlainDecimalPrefix, StopsWhereTheNumberEnds) {
     ASSERT_TRUE(ReadPlainDecimal(c.Text.substr(0, c.Length), whole));
     EXPECT_EQ(v, whole);
   }
+}
+
+// A number read from text is written back by copying the text exactly where
+// the writer would format the same characters: canonical shortest texts (as
+// the projection writes them) are copied, texts with a trailing or leading
+// zero, more digits than needed or outside the positional range are
+// formatted. The bytes are those of Number(double) either way.
+TEST(IsPlainShortest, CopiesATextExactlyWhereTheWriterWouldWriteIt) {
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<std::string> texts = {"39448022.419026725", "3100491.5544001404", "116.5", "-0.5", "500000",
+                                    "0.00001", "0.000001", "1000000000000000", "10000000000000000", "0.50",
+                                    "05.5", "00.5", "0.1000000000000000055", "-0", "0", "5.", "1.0",
+                                    "39448022.41902672", "999999999999999.99", "0.30000000000000004"};
+  for (int i = 0; i < 100000; ++i) {
+    // Shortest texts of random doubles, some with a zero added before or after.
+    // 2^-17 to 2^50, a little beyond the positional range both ways.
+    const double v = std::ldexp(1 + static_cast<double>(next() >> 12) / 4503599627370496.0,
+                                static_cast<int>(next() % 68) - 17);
+    std::string t = FormatPlainShortest(i % 2 ? v : -v);
+    if (t.find('e') != std::string::npos) continue;
+    if (i % 7 == 0) t += t.find('.') == std::string::npos ? ".0" : "0";
+    if (i % 11 == 0) t = "0" + t;
+    if (i % 13 == 0 && t.size() > 3) t.pop_back();  // one digit fewer: usually not the shortest of its value
+    texts.push_back(t);
+  }
+  int copied = 0;
+  for (const std::string& t : texts) {
+    TPlainDecimal d;
+    if (ReadPlainDecimalPrefix(t.data(), t.data() + t.size(), d) != t.data() + t.size()) continue;
+    const bool same = FormatPlainShortest(d.Value) == t;
+    // Outside the positional range (zero, -0, exponents) the writer formats.
+    const bool positional = std::fabs(d.Value) >= 1e-5 && std::fabs(d.Value) <= 1e15;
+    ASSERT_EQ(IsPlainShortest(d), same && positional) << t;
+    copied += IsPlainShortest(d);
+    TByteBuffer a, b;
+    TCsvWriter(a).Number(d).Number(-1.25);
+    TCsvWriter(b).Number(d.Value).Number(-1.25);
+    ASSERT_EQ(a.View(), b.View()) << t;
+  }
+  EXPECT_GT(copied, 50000);
 }

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
 #include <cstdio>
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
   // on the process locale.
   std::setlocale(LC_ALL, "de_DE.UTF-8");
   QApplication App(argc, argv);
+  // Settings of this process alone: ctest runs the classes at once, and one
+  // class's stored area file must not reach another's window.
+  QTemporaryDir SettingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsDir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir.path());
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   // "test_ui TestLayout [QtTest options]" runs one class only.
   QString Only;

@@ -1,12 +1,16 @@
 #include "io/gis/area_file.h"
 #include "io/gis/gdal/gdal_module.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
@@ -16,6 +20,8 @@
 #include "core/datum_transform.h"
 #include "core/numtext.h"
 #include "io/output/output_file.h"
+#include "io/text/text_file.h"
+#include "io/text/text_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +275,39 @@ TGeometryPtr ClosedLineAsPolygon(TGeometryPtr G) {
   return TGeometryPtr(polygon);
 }
 
+// A CSV saved in GBK, as Chinese Excel saves it, for GDAL, which takes a CSV's
+// bytes for UTF-8 (a --where on a Chinese value then selects nothing): a UTF-8
+// copy among GDAL's memory files under the same name, removed with this.
+// Path() is the file itself when it is UTF-8 or not GBK either.
+class TUtf8Csv {
+ public:
+  explicit TUtf8Csv(const std::string& File) : File_(File) {
+    std::ifstream in(File, std::ios::binary);
+    if (!in) return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (IsValidUtf8(bytes)) return;
+    TGbkConverter gbk;
+    if (!gbk.ToUtf8(bytes, Utf8_)) return;
+    static std::atomic<unsigned> copies{0};
+    const std::string memory =
+        "/vsimem/varnolix_area_" + std::to_string(++copies) + "/" + fs::path(File).filename().string();
+    if (VSILFILE* f = VSIFileFromMemBuffer(memory.c_str(), reinterpret_cast<GByte*>(Utf8_.data()),
+                                           static_cast<vsi_l_offset>(Utf8_.size()), FALSE)) {
+      VSIFCloseL(f);
+      Memory_ = memory;
+    }
+  }
+  ~TUtf8Csv() {
+    if (!Memory_.empty()) VSIUnlink(Memory_.c_str());
+  }
+  TUtf8Csv(const TUtf8Csv&) = delete;
+  TUtf8Csv& operator=(const TUtf8Csv&) = delete;
+  const std::string& Path() const { return Memory_.empty() ? File_ : Memory_; }
+
+ private:
+  std::string File_, Utf8_, Memory_;
+};
+
 std::vector<TPlanePoint> PointsOf(const OGRSimpleCurve& C) {
   std::vector<TPlanePoint> out(static_cast<std::size_t>(C.getNumPoints()));
   for (int i = 0; i < C.getNumPoints(); ++i) out[static_cast<std::size_t>(i)] = {C.getX(i), C.getY(i)};
@@ -302,10 +341,12 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     openOptions.SetNameValue("GEOM_POSSIBLE_NAMES", "WKT,wkt,geometry,GEOMETRY,geom");
     openOptions.SetNameValue("KEEP_GEOM_COLUMNS", "NO");
   }
+  const std::optional<TUtf8Csv> csv = ext == ".csv" ? std::make_optional<TUtf8Csv>(O.Path) : std::nullopt;
+  const std::string& opened = csv ? csv->Path() : O.Path;
   // DXF: closed polylines are polygons.
   CPLSetThreadLocalConfigOption("DXF_CLOSED_LINE_AS_POLYGON", "TRUE");
   std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
-      GDALOpenEx(O.Path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, openOptions.List(), nullptr)));
+      GDALOpenEx(opened.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, openOptions.List(), nullptr)));
   CPLSetThreadLocalConfigOption("DXF_CLOSED_LINE_AS_POLYGON", nullptr);
   // GDAL opens a table without its .map as one without coordinates, and says
   // in English what is missing from a Shapefile: name the files.
