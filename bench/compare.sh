@@ -118,6 +118,9 @@ echo "\`varnolix-cli --help\` alone takes $(calc "$base / 1024" | xargs printf '
 echo
 echo "| job | Varnolix | alternative | alternative ÷ Varnolix | asked |"
 echo "|---|---|---|---|---|"
+# Both sides of a file-writing pair make a new file: ogr2ogr refuses to
+# write over one, and replacing a file costs more than making one (ext4 starts
+# the old name's data on its way to disk at the rename).
 for t in 1 0; do
   th=(--threads "$t")
   label="1 thread"
@@ -130,11 +133,11 @@ for t in 1 0; do
     "proj $proj_cgcs -f %.10f <$work/points.txt" "$(want '≥ 5×, ≤ 16 MiB' '≥ 20×')"
   pair "unproject 1M points, $label" "$cli unproject --central-meridian 117 ${th[*]} <$work/plane.csv" \
     "invproj $proj_fwd -f %.10f <$work/plane.txt" "$(want '≥ 4×, ≤ 16 MiB' '≥ 15×')"
-  pair "MIF of 153,600 sheets, $label" "$cli sheets ${mif_rect[*]} --format mif ${th[*]} -o $work/a.mif" \
+  pair "MIF of 153,600 sheets, $label" "rm -f $work/a.mi?; $cli sheets ${mif_rect[*]} --format mif ${th[*]} -o $work/a.mif" \
     "rm -f $work/b.*; ogr2ogr -f 'MapInfo File' $work/b.mif $work/mif.csv" "$(want '≥ 10×, ≤ 16 MiB' '≥ 20×')"
   pair "CSV of China at 1:5,000 (3.4M rows) to a file, $label" \
-    "$cli sheets ${china[*]} ${th[*]} -o $work/china.csv" \
-    "dd if=$work/china-ref.csv of=$work/dd.csv bs=1M status=none" "$(want 'dd ÷ Varnolix ≥ 1/6, ≤ 32 MiB' '≥ 1/1.5')"
+    "rm -f $work/china.csv; $cli sheets ${china[*]} ${th[*]} -o $work/china.csv" \
+    "rm -f $work/dd.csv; dd if=$work/china-ref.csv of=$work/dd.csv bs=1M status=none" "$(want 'dd ÷ Varnolix ≥ 1/6, ≤ 32 MiB' '≥ 1/1.5')"
 done
 pair "Shapefile of 331,776 sheets (ogr2ogr from our GeoJSON)" \
   "rm -f $work/a.*; $cli sheets ${shp_rect[*]} -o $work/a.shp" \

@@ -103,9 +103,21 @@ class TCoveredSheets final : public IStandardSheets {
         if (!first) first = &run;
         last = &run;
       }
-    // One source: the south-west sheet ends it, the north-east one begins it.
-    Job.NorthEast = LessOmitted(Coverage_.Grid().SheetAt(first->First), Job.OmitX, Job.OmitY);
-    Job.SouthWest = LessOmitted(Coverage_.Grid().SheetAt(last->First + last->Count - 1), Job.OmitX, Job.OmitY);
+    // As the window keeps an area's sheets, one source a column: the
+    // south-west sheet is the last of the first column, the north-east one
+    // the first of the last column.
+    const std::uint64_t rows = std::max<std::uint64_t>(1, Coverage_.Grid().Rows());
+    const std::uint64_t westEnd = (first->First / rows + 1) * rows;            // past the first column
+    const std::uint64_t eastStart = (last->First + last->Count - 1) / rows * rows;  // the last column
+    std::uint64_t southWest = first->First, northEast = last->First + last->Count - 1;
+    for (const auto& run : runs) {
+      if (run.Count == 0) continue;
+      const std::uint64_t end = run.First + run.Count;  // past the run
+      if (run.First < westEnd) southWest = std::max(southWest, std::min(end, westEnd) - 1);
+      if (end > eastStart) northEast = std::min(northEast, std::max(run.First, eastStart));
+    }
+    Job.NorthEast = LessOmitted(Coverage_.Grid().SheetAt(northEast), Job.OmitX, Job.OmitY);
+    Job.SouthWest = LessOmitted(Coverage_.Grid().SheetAt(southWest), Job.OmitX, Job.OmitY);
     class TExtent final : public TSheetSink {
      public:
       void BeginGrid(std::size_t, std::size_t) override {}

@@ -1,6 +1,7 @@
 // The area file of a datum page: its sheets instead of the rectangle's, the
 // path kept in the settings, and back to the rectangle.
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -162,6 +163,49 @@ class TestAreaFile : public QObject {
     Clear->click();
     QVERIFY(!Page->hasArea());
     QVERIFY(!QSettings().contains(QStringLiteral("AreaFile/TabSheet7")));
+  }
+
+  // The plane MIF of an area's sheets is the tool's, byte for byte, also for
+  // a diagonal line, whose sheets reach beyond the corner sheets the bounds
+  // start from.
+  void APlaneMifOfAnAreaIsTheTools() {
+    QTemporaryDir Dir;
+    const QString Csv = Dir.filePath(QStringLiteral("line.csv")), Gpkg = Dir.filePath(QStringLiteral("line.gpkg"));
+    QFile F(Csv);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("id,WKT\n1,\"LINESTRING (116.01 39.01,116.6 39.3)\"\n");
+    F.close();
+    QProcess Ogr;
+    Ogr.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), QStringLiteral("-a_srs"),
+                                          QStringLiteral("EPSG:4490"), Gpkg, Csv});
+    QVERIFY(Ogr.waitForFinished(60000) && Ogr.exitCode() == 0);
+    TWindow W;
+    W.SetCgcs2000Page();
+    auto* Page = W.Get<DatumPage>(QStringLiteral("TabSheet7"));
+    Page->findChild<SpinField*>(QStringLiteral("CentralMeridian"))->setValue(117);
+    W.Dialogs->OpenAnswers.push_back(Gpkg);
+    Page->findChild<QPushButton*>(QStringLiteral("AreaFileButton"))->click();
+    W.Generate();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    const QString Mine = Dir.filePath(QStringLiteral("mine.mif")), Tool = Dir.filePath(QStringLiteral("tool.mif"));
+    W.Dialogs->SaveAnswers.push_back(TDialogs::TSaveAnswer{Mine, 0});
+    W.Get<QAction>(QStringLiteral("N2"))->trigger();
+    QCOMPARE(W.Dialogs->Errors, QStringList());
+    QProcess Cli;
+    Cli.start(QStringLiteral(VARNOLIX_CLI),
+              {QStringLiteral("sheets"), QStringLiteral("--area"), Gpkg, QStringLiteral("--datum"),
+               QStringLiteral("cgcs2000"), QStringLiteral("--central-meridian"), QStringLiteral("117"),
+               QStringLiteral("--format"), QStringLiteral("mif-plane"), QStringLiteral("-o"), Tool});
+    QVERIFY(Cli.waitForFinished(60000));
+    QVERIFY2(Cli.exitCode() == 0, Cli.readAllStandardError().constData());
+    for (const QString& Ext : {QStringLiteral(".mif"), QStringLiteral(".mid")}) {
+      QFile A(QString(Mine).replace(QStringLiteral(".mif"), Ext)), B(QString(Tool).replace(QStringLiteral(".mif"), Ext));
+      QVERIFY(A.open(QIODevice::ReadOnly) && B.open(QIODevice::ReadOnly));
+      const QByteArray a = A.readAll(), b = B.readAll();
+      QVERIFY(!a.isEmpty());
+      if (a != b) QCOMPARE(a.left(300), b.left(300));
+      QVERIFY2(a == b, qPrintable(Ext));
+    }
   }
 
   void AFileWithoutSystemIsReadInTheSystemTheUserGives() {
