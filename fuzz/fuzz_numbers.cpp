@@ -1,8 +1,10 @@
 // The number formats of the files: every format of an accepted number reads
 // back to it within the digits the format keeps.
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "core/float_charconv.h"
 #include "core/numtext.h"
 #include "fuzz_support.h"
 #include "io/text/number_format.h"
@@ -22,6 +24,16 @@ double Back(const std::string& Text, const char* Format) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string text(reinterpret_cast<const char*>(Data), Size);
+  // The plain reader gives the library's double bit for bit, and a text it
+  // would copy back is the one the writer formats.
+  TPlainDecimal d;
+  const char* const end = text.data() + text.size();
+  if (ReadPlainDecimalPrefix(text.data(), end, d) == end) {
+    double library = 0;
+    FromChars(text.data(), end, library);
+    VARNOLIX_REQUIRE(std::memcmp(&d.Value, &library, sizeof library) == 0, text);
+    if (IsPlainShortest(d)) VARNOLIX_REQUIRE(FormatPlainShortest(d.Value) == text, text);
+  }
   const std::optional<double> parsed = ParseDecimal(text);
   if (!parsed) return 0;
   const double v = *parsed;

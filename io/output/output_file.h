@@ -69,8 +69,8 @@ class TOutputFile {
   // Bytes go through a buffer of kBufferSize and reach the file one full
   // buffer per write; a block of at least kDirectBytes is written as it is.
   void Write(std::string_view Bytes);
-  static constexpr std::size_t kBufferSize = 1 << 18;
-  static constexpr std::size_t kDirectBytes = 1 << 14;
+  static constexpr std::size_t kBufferSize = 1 << 19;
+  static constexpr std::size_t kDirectBytes = 1 << 13;
   // The buffer itself, for writers that format straight into it; Drain()
   // after each piece writes it out once it holds kBufferSize bytes.
   TByteBuffer& Buffer() { return Buffer_; }
