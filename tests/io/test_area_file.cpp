@@ -162,6 +162,15 @@ TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {
       {"empty selection", [](TAreaReadOptions& o) { o.Where = "id = 99"; }, "没有选中任何要素"},
       {"another datum without parameters", [](TAreaReadOptions& o) { o.Datum = TDatum::Xian1980; }, "--params"},
       {"negative buffer", [](TAreaReadOptions& o) { o.BufferM = -1; }, "--buffer"},
+      {"a buffer beyond the zone", [](TAreaReadOptions& o) { o.BufferM = 1e6; },
+       "加宽 1000000 米后的范围超出中央经线 117° 的高斯-克吕格投影带"},
+      {"a CSV without a WKT column",
+       [&](TAreaReadOptions& o) {
+         o.Path = Dir / "lonlat.csv";
+         Spit(o.Path, "id,lon,lat\n1,116.6,39.05\n");
+         o.AssumedCrs = TAreaCrs{4490, 0};
+       },
+       "CSV 的几何要写成 WKT 文字，放在名为 WKT、geometry 或 geom 的列中"},
   };
   for (const auto& c : cases) {
     TAreaReadOptions o = Options(gpkg);

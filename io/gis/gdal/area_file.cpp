@@ -20,6 +20,7 @@
 #include "core/datum_transform.h"
 #include "core/numtext.h"
 #include "io/output/output_file.h"
+#include "io/text/number_format.h"
 #include "io/text/text_file.h"
 #include "io/text/text_reader.h"
 
@@ -466,7 +467,11 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     throw TIoError(where.Text() + "读取要素时出错" + gdalText());
   }
   if (out.Features == 0)
-    throw TIoError(where.Text() + (O.Where.empty() ? "图层中没有带几何的要素" : "筛选条件 " + O.Where + " 没有选中任何要素"));
+    throw TIoError(where.Text() +
+                   (!O.Where.empty() ? "筛选条件 " + O.Where + " 没有选中任何要素"
+                    : csv            ? std::string("图层中没有带几何的要素（CSV 的几何要写成 WKT 文字，放在名为 WKT、"
+                                                   "geometry 或 geom 的列中）")
+                                     : std::string("图层中没有带几何的要素")));
 
   // The working plane: the file's own, or, to widen a file in degrees by a
   // distance on the ground, the Gauss-Krüger plane through the middle of the
@@ -571,16 +576,24 @@ TAreaFile ReadAreaFileWithGdal(const TAreaReadOptions& O) {
     for (auto& p : pts) p = onDatum(p);
     return pts;
   };
-  for (const auto& p : geoms.Polygons) {
-    TLonLatPolygon poly;
-    for (const OGRLinearRing* r : *p->toPolygon()) {
-      TLonLatRing ring = curve(*r, true);
-      if (ring.size() >= 3) poly.push_back(std::move(ring));
+  try {
+    for (const auto& p : geoms.Polygons) {
+      TLonLatPolygon poly;
+      for (const OGRLinearRing* r : *p->toPolygon()) {
+        TLonLatRing ring = curve(*r, true);
+        if (ring.size() >= 3) poly.push_back(std::move(ring));
+      }
+      if (!poly.empty()) out.Shape.Polygons.push_back(std::move(poly));
     }
-    if (!poly.empty()) out.Shape.Polygons.push_back(std::move(poly));
+    for (const auto& l : geoms.Lines) out.Shape.Lines.push_back(curve(*l->toSimpleCurve(), false));
+    for (const auto& p : geoms.Points) out.Shape.Points.push_back(onDatum(toDegrees(p.getX(), p.getY())));
+  } catch (const TInputError& e) {
+    // Widened in a Gauss-Krüger plane, the area can leave its zone: say
+    // so, rather than speak of an easting the user never gave.
+    if (O.BufferM <= 0) throw;
+    throw TIoError(where.Text() + "加宽 " + FormatPlainShortest(O.BufferM) + " 米后的范围超出中央经线 " +
+                   FormatShortest(cm) + "° 的高斯-克吕格投影带（" + e.what() + "），请用较小的 --buffer");
   }
-  for (const auto& l : geoms.Lines) out.Shape.Lines.push_back(curve(*l->toSimpleCurve(), false));
-  for (const auto& p : geoms.Points) out.Shape.Points.push_back(onDatum(toDegrees(p.getX(), p.getY())));
   if (out.Shape.Empty()) throw TIoError(where.Text() + "选中的要素没有可用的几何");
   if (O.ToPlane) {
     // Onto the grid's plane, edges straight in degrees densified there.
