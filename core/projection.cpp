@@ -44,7 +44,9 @@ TPlanePoint ProjectCgcs2000(double LatDeg, double LonDeg, double L0, double Fals
 namespace {
 
 // The latitude terms from the sine, cosine and tangent of the latitude.
-TLatitudeTerms LatitudeTermsFrom(const TEllipsoid& E, double LatDeg, double sinB, double cosB, double t) {
+// Inlined: the inverse's steps share its products with the series'.
+[[gnu::always_inline]] inline TLatitudeTerms LatitudeTermsFrom(const TEllipsoid& E, double LatDeg, double sinB,
+                                                                double cosB, double t) {
   const double eta2 = E.SecondEccentricitySquared * cosB * cosB;
   const double n = E.PolarRadius / std::sqrt(1 + eta2);
   // The first term multiplies the latitude in degrees: A0 is metres per degree.
@@ -55,14 +57,9 @@ TLatitudeTerms LatitudeTermsFrom(const TEllipsoid& E, double LatDeg, double sinB
   return {LatDeg, cosB, t, eta2, n, s};
 }
 
-}  // namespace
-
-TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
-  const double b = DegreesToRadians(LatDeg);
-  return LatitudeTermsFrom(E, LatDeg, std::sin(b), std::cos(b), std::tan(b));
-}
-
-TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, double FalseEastingM) {
+// The forward series itself, inlined where the inverse's steps evaluate it.
+[[gnu::always_inline]] inline TPlanePoint SeriesProjection(const TLatitudeTerms& T, double LonDeg, double L0,
+                                                           double FalseEastingM) {
   const double l = DegreesToRadians(LongitudeDifference(LonDeg, L0));
   const double m = l * T.CosB;
   const double t2 = T.T * T.T;
@@ -80,6 +77,17 @@ TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, 
       T.N * (m + (1 - t2 + eta2) * m3 / 6 + (5 - 18 * t2 + t4 + 14 * eta2 - 58 * eta2 * t2) * m5 / 120) +
       FalseEastingM;
   return {x, y};
+}
+
+}  // namespace
+
+TLatitudeTerms LatitudeTermsOf(const TEllipsoid& E, double LatDeg) {
+  const double b = DegreesToRadians(LatDeg);
+  return LatitudeTermsFrom(E, LatDeg, std::sin(b), std::cos(b), std::tan(b));
+}
+
+TPlanePoint ProjectWithTerms(const TLatitudeTerms& T, double LonDeg, double L0, double FalseEastingM) {
+  return SeriesProjection(T, LonDeg, L0, FalseEastingM);
 }
 
 double ProjectionMeridian(double LonDeg, bool IsThreeDegree, double CentralMeridian) {
@@ -251,7 +259,7 @@ TSeriesSlopes SeriesWithSlopes(const TEllipsoid& E, double DeltaLonDeg, double L
   // The tangent as sine over cosine: within an ulp or two of std::tan, a
   // nanometre in the northing, and one call of the library fewer.
   const TLatitudeTerms T = LatitudeTermsFrom(E, LatDeg, B.Sin, B.Cos, B.Sin / B.Cos);
-  const TPlanePoint p = ProjectWithTerms(T, DeltaLonDeg, 0, 0);
+  const TPlanePoint p = SeriesProjection(T, DeltaLonDeg, 0, 0);
   const double m = DegreesToRadians(DeltaLonDeg) * T.CosB;
   const double t2 = T.T * T.T;
   const double t4 = t2 * t2;

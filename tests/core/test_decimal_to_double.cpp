@@ -12,6 +12,7 @@
 
 #include "core/decimal_to_double.h"
 #include "core/float_charconv.h"
+#include "support/xorshift.h"
 
 using namespace varnolix;
 
@@ -85,13 +86,7 @@ TEST(ExactDecimalToDouble, NearAndExactTiesAndTheEnds) {
 // Random decimals of 1 to 20 digits and the 19-digit neighbours of the
 // midpoints between adjacent doubles, where the rounding is hardest.
 TEST(ExactDecimalToDouble, AgreesWithTheLibraryOnRandomDecimalsAndNearMidpoints) {
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::TXorShift64 next(0x9E3779B97F4A7C15u);
   int wrong = 0, undecided = 0, cases = 0;
   for (int i = 0; i < 600000 && wrong < 10; ++i) {
     const int digits = 1 + static_cast<int>(next() % 20);

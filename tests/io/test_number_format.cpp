@@ -14,6 +14,7 @@
 #include "io/output/byte_buffer.h"
 #include "io/sinks/text_tables.h"
 #include "io/text/number_format.h"
+#include "support/xorshift.h"
 
 using namespace varnolix;
 
@@ -210,13 +211,7 @@ TEST(NumberFormats, GeneralTextReadsBackToTheSameFifteenDigits) {
 // decimals (which take the shortest-digits path), long fractions, huge and
 // tiny magnitudes.
 TEST(FormatGeneral, AgreesWithTheCLibraryOnFifteenDigits) {
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::TXorShift64 next(0x9E3779B97F4A7C15u);
   for (int i = 0; i < 200000; ++i) {
     double v = 0;
     switch (i % 4) {
@@ -246,13 +241,7 @@ TEST(FormatGeneral, AgreesWithTheCLibraryOnFifteenDigits) {
 }
 
 TEST(ReadPlainDecimal, AgreesWithFromCharsAndRefusesAllButPlainDecimals) {
-  std::uint64_t state = 0x243F6A8885A308D3u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::TXorShift64 next(0x243F6A8885A308D3u);
   for (int i = 0; i < 200000; ++i) {
     std::string text = i % 3 == 0 ? "-" : "";
     text += std::to_string(next() % (i % 2 ? 1000 : 100000000000ull));
@@ -315,13 +304,7 @@ TEST(ReadPlainDecimalPrefix, StopsWhereTheNumberEnds) {
 // zero, more digits than needed or outside the positional range are
 // formatted. The bytes are those of Number(double) either way.
 TEST(IsPlainShortest, CopiesATextExactlyWhereTheWriterWouldWriteIt) {
-  std::uint64_t state = 0x2545F4914F6CDD1Du;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  test::TXorShift64 next(0x2545F4914F6CDD1Du);
   std::vector<std::string> texts = {"39448022.419026725", "3100491.5544001404", "116.5", "-0.5", "500000",
                                     "0.00001", "0.000001", "1000000000000000", "10000000000000000", "0.50",
                                     "05.5", "00.5", "0.1000000000000000055", "-0", "0", "5.", "1.0",
