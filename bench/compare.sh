@@ -165,19 +165,23 @@ if [ "$quick" = 0 ]; then
 fi
 
 echo
-echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000 (a band of 5,760 rows; 8,640 for 10^8), one thread:"
+echo "Cost per sheet of sheets --format csv to /dev/null at 1:2000, one thread (whole-degree blocks, 13,824 sheets a square degree):"
 echo
 echo "| sheets | wall | per sheet | cpu per sheet | cpu per sheet beyond start-up | ÷ that of 10^5 (asked: within ±10 %) | peak memory |"
 echo "|---|---|---|---|---|---|---|"
-# columns:rows:west:south of each size; 96 columns and 144 rows a degree.
-sizes=(2:5760:73:18 17:5760:73:18 174:5760:73:18 1736:5760:73:18)
-[ "$quick" = 0 ] && sizes+=(8681:5760:73:18 11574:8640:0:10)
+# west:south:width:height in degrees. Every block is whole degrees of
+# longitude between 10°E and 100°E and of latitude between 10°N and 88°N, so
+# that each holds the same mix of corner values (k/96° and k/144° and the
+# same number of whole digits): a narrow band of a few columns has a cost per
+# sheet of its own, which is not a matter of the count.
+sizes=(73:18:1:1 73:18:7:1 73:18:9:8 73:18:26:28)
+[ "$quick" = 0 ] && sizes+=(30:20:60:60 10:10:89:78)
 ref=
 for size in "${sizes[@]}"; do
-  IFS=: read -r cols rows west south <<<"$size"
-  east=$(calc "$west + $cols / 96")
-  north=$(calc "$south + $rows / 144")
-  n=$((cols * rows))
+  IFS=: read -r west south width height <<<"$size"
+  east=$((west + width))
+  north=$((south + height))
+  n=$((width * height * 13824))
   # Small jobs run several times in one measurement: GNU time counts in
   # hundredths of a second, a tenth of the 10^5 job's time.
   reps=$((3000000 / n))
@@ -187,7 +191,7 @@ for size in "${sizes[@]}"; do
   wall=$(calc "$wall / $reps")
   cpu=$(calc "$cpu / $reps")
   beyond=$(calc "($cpu - $basecpu) / $n * 1e9")
-  [ "$cols" = 17 ] && ref=$beyond
+  [ "$size" = 73:18:7:1 ] && ref=$beyond
   rel=
   [ -n "$ref" ] && rel=$(calc "$beyond / ($ref + 1e-9)" | xargs printf '%.2f')
   printf '| %d | %.2f s | %.0f ns | %.0f ns | %.0f ns | %s | %.1f MiB |\n' "$n" "$wall" "$(calc "$wall / $n * 1e9")" \
