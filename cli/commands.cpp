@@ -260,7 +260,8 @@ namespace {
 // Refuses an easting that would not read back as the distance it is: one
 // 1,000 km or more from the meridian, and one west of the meridian of zone 1
 // that falls below 1,000,000 m, where it would be read as having no prefix.
-void CheckReadableEasting(double Easting, const TProjectionSettings& P, const std::string& What) {
+// Line is the point's line of input, named in the message.
+void CheckReadableEasting(double Easting, const TProjectionSettings& P, std::string_view Line) {
   if (P.CentralMeridian == 0) return;
   const double distance = Easting - FalseEasting(P.CentralMeridian, P.IsThreeDegree);
   bool readable = false;
@@ -269,7 +270,7 @@ void CheckReadableEasting(double Easting, const TProjectionSettings& P, const st
   } catch (const TInputError&) {
   }
   if (!readable)
-    throw TBadInput(What + "：离中央经线 " + FormatShortest(P.CentralMeridian) + "° " + FormatShortest(std::round(distance)) +
+    throw TBadInput(PointLabel(Line) + "：离中央经线 " + FormatShortest(P.CentralMeridian) + "° " + FormatShortest(std::round(distance)) +
                     " 米，东坐标读不回带号（须在中央经线两侧 1000 公里以内）");
 }
 
@@ -282,26 +283,33 @@ int RunProject(const TArgs& Args) {
   TProgress progress(o.Progress, "点", Args.Positionals().size());
   StreamLines(o, Args.Positionals(), "经度,纬度," + PlaneColumns(order), progress,
               [&](std::string_view Line, TCsvWriter& Csv) {
-    double lon = 0, lat = 0;
-    const TGeoPoint p = ParsePlainPair(Line, lon, lat) ? TGeoPoint{{lon, 0, 0}, {lat, 0, 0}}
-                                                       : ParseGeoPoint(std::string(Line), "点");
-    const std::string& what = PointLabel(Line);
-    CheckLonLat(p, what);
+    // The plain degrees of the usual line are written back as they were
+    // typed where that is their shortest text; D:M:S text is written as
+    // decimal degrees.
+    TPlainDecimal lon, lat;
+    if (!ParsePlainPair(Line, lon, lat)) {
+      const TGeoPoint typed = ParseGeoPoint(std::string(Line), "点");
+      lon = {DMSToDegrees(typed.Lon), {}, 0, 0};
+      lat = {DMSToDegrees(typed.Lat), {}, 0, 0};
+    }
+    const TGeoPoint p{{lon.Value, 0, 0}, {lat.Value, 0, 0}};
+    // The point's name (PointLabel) is made only for a message.
+    if (!IsOnEarth(lon.Value, lat.Value)) CheckLonLat(p, PointLabel(Line));
     TPlanePoint xy;
     if (local) {
       try {
-        xy = LocalForward(*local, DMSToDegrees(p.Lon), DMSToDegrees(p.Lat));
+        xy = LocalForward(*local, lon.Value, lat.Value);
       } catch (const TInputError& e) {
-        throw TBadInput(what + "：" + e.what());
+        throw TBadInput(PointLabel(Line) + "：" + e.what());
       }
-      CheckPlaneResult(xy, what);
+      if (!std::isfinite(xy.X) || !std::isfinite(xy.Y)) CheckPlaneResult(xy, PointLabel(Line));
     } else {
       xy = GaussForward(o.Projection.Datum, p, o.Projection.IsThreeDegree, o.Projection.CentralMeridian);
-      CheckPlaneResult(xy, what);
-      CheckReadableEasting(xy.X, o.Projection, what);
+      if (!std::isfinite(xy.X) || !std::isfinite(xy.Y)) CheckPlaneResult(xy, PointLabel(Line));
+      CheckReadableEasting(xy.X, o.Projection, Line);
     }
     const auto [first, second] = InAxisOrder(order, xy);
-    Csv.Number(DMSToDegrees(p.Lon)).Number(DMSToDegrees(p.Lat)).Number(first).Number(second);
+    Csv.Number(lon).Number(lat).Number(first).Number(second);
     Csv.EndLine();
   });
   return 0;

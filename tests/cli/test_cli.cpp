@@ -34,6 +34,22 @@ TEST(CliProject, ReadsStandardInputAndDerivesTheZone) {
   EXPECT_EQ(Field(lines[2], 0), 116.5);
 }
 
+// The degrees are echoed in their shortest text whatever form was typed:
+// copied where the text already is that, formatted where it is not.
+TEST(CliProject, EchoesTheDegreesInTheirShortestText) {
+  const std::string in =
+      "116.5,39.5\n116.50,039.5\n+116.5,3.95e1\n116:30:0,39:30:0\n116.473750,39.902777777777780\n"
+      "116.47375,39.90277777777778\n";
+  const TRun r = RunCli({"project", "--central-meridian", "117"}, &in);
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 7u);
+  for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(lines[k], lines[1]) << k;
+  EXPECT_EQ(lines[1].substr(0, 11), "116.5,39.5,");
+  EXPECT_EQ(lines[5], lines[6]);
+  EXPECT_EQ(lines[5].substr(0, 27), "116.47375,39.90277777777778");
+}
+
 TEST(CliUnproject, AddsAMissingZonePrefix) {
   for (const std::string x : {"456993.165", "39456993.165"}) {
     const TRun r = RunCli({"unproject", "--datum", "xa80", "--zone", "3", "--central-meridian", "117", x + ",4374135.518"});
