@@ -43,27 +43,40 @@ inline std::uint64_t RoundToOdd(const TPow10& G, std::uint64_t Cp) {
   return vbp | (((z & kMask63) + kMask63) >> 63);
 }
 
+// Divides N by 10^K where 10^K divides it (Granlund and Montgomery's test):
+// N times the inverse of 5^K modulo 2^64 is N / 5^K exactly when 5^K divides
+// N, and above (2^64 - 1) / 5^K otherwise; turned right by K bits it is
+// N / 10^K, at most (2^64 - 1) / 10^K, exactly when 10^K divides N. One
+// multiplication, no division.
+template <int K>
+inline bool DivideOutTens(std::uint64_t& N) {
+  constexpr std::uint64_t kInverse5 = 0xCCCCCCCCCCCCCCCDu;  // 5 × this ≡ 1 (mod 2^64)
+  constexpr std::uint64_t inverse = [] {
+    std::uint64_t v = 1;
+    for (int i = 0; i < K; ++i) v *= kInverse5;
+    return v;
+  }();
+  constexpr std::uint64_t most = [] {
+    std::uint64_t p = 1;
+    for (int i = 0; i < K; ++i) p *= 10;
+    return ~std::uint64_t{0} / p;
+  }();
+  const std::uint64_t r = std::rotr(N * inverse, K);
+  if (r > most) return false;
+  N = r;
+  return true;
+}
+
 TShortestDecimal Trimmed(std::uint64_t Digits, int Exponent) {
   // Digits is never zero here and has at most 17 digits, so at most 16
   // trailing zeros. Most digits of a computed value end in another digit;
   // the others lose eight zeros at a time, then four, two and one.
-  if (Digits % 10 != 0) return {Digits, Exponent};
-  while (Digits % 100000000 == 0) {
-    Digits /= 100000000;
-    Exponent += 8;
-  }
-  if (Digits % 10000 == 0) {
-    Digits /= 10000;
-    Exponent += 4;
-  }
-  if (Digits % 100 == 0) {
-    Digits /= 100;
-    Exponent += 2;
-  }
-  if (Digits % 10 == 0) {
-    Digits /= 10;
-    ++Exponent;
-  }
+  if (!DivideOutTens<1>(Digits)) return {Digits, Exponent};
+  ++Exponent;
+  while (DivideOutTens<8>(Digits)) Exponent += 8;
+  if (DivideOutTens<4>(Digits)) Exponent += 4;
+  if (DivideOutTens<2>(Digits)) Exponent += 2;
+  if (DivideOutTens<1>(Digits)) ++Exponent;
   return {Digits, Exponent};
 }
 
