@@ -58,6 +58,17 @@ class AreaFile : public ::testing::Test {
     o.Datum = TDatum::Cgcs2000;
     return o;
   }
+  // The message with which reading O is refused; empty, and the test failed,
+  // when the file is read.
+  static std::string RefusalOf(const TAreaReadOptions& O) {
+    try {
+      ReadAreaFile(O);
+    } catch (const TIoError& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << O.Path << ": read without an error";
+    return "";
+  }
   TTempDir Dir;
 };
 
@@ -175,25 +186,17 @@ TEST_F(AreaFile, ClearErrorsNameTheFileLayerAndFeature) {
   for (const auto& c : cases) {
     TAreaReadOptions o = Options(gpkg);
     c.Change(o);
-    try {
-      ReadAreaFile(o);
-      ADD_FAILURE() << c.What << ": no error";
-    } catch (const TIoError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << c.What << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find("范围文件"), std::string::npos) << e.what();
-    }
+    const std::string refusal = RefusalOf(o);
+    EXPECT_NE(refusal.find(c.Expected), std::string::npos) << c.What << ": " << refusal;
+    EXPECT_NE(refusal.find("范围文件"), std::string::npos) << c.What << ": " << refusal;
   }
   // Coordinates outside the system, named with their feature.
   Spit(Dir / "far.csv", "id,WKT\n7,\"POINT (116 95)\"\n");
   TAreaReadOptions o = Options(Dir / "far.csv");
   o.AssumedCrs = TAreaCrs{4490, 0};
-  try {
-    ReadAreaFile(o);
-    ADD_FAILURE() << "no error";
-  } catch (const TIoError& e) {
-    EXPECT_NE(std::string(e.what()).find("要素 1"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("116,95"), std::string::npos) << e.what();
-  }
+  const std::string far = RefusalOf(o);
+  EXPECT_NE(far.find("要素 1"), std::string::npos) << far;
+  EXPECT_NE(far.find("116,95"), std::string::npos) << far;
   // A datum the tool does not have.
   o = Options(Make("nad.gpkg", "-f GPKG -a_srs EPSG:4269"));
   EXPECT_THROW(ReadAreaFile(o), TIoError);
@@ -214,12 +217,8 @@ TEST_F(AreaFile, AMissingCompanionFileIsNamed) {
   for (const auto& c : cases) {
     const std::string path = Make(c.Name, c.Args);
     for (const char* e : c.Removed) ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(path).replace_extension(e))) << e;
-    try {
-      ReadAreaFile(Options(path));
-      ADD_FAILURE() << c.Name << ": no error";
-    } catch (const TIoError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << c.Name << ": " << e.what();
-    }
+    const std::string refusal = RefusalOf(Options(path));
+    EXPECT_NE(refusal.find(c.Expected), std::string::npos) << c.Name << ": " << refusal;
   }
 }
 
@@ -233,13 +232,9 @@ TEST_F(AreaFile, AMifWithoutADatumIsReadInTheSystemGiven) {
   text.replace(at, text.find('\n', at) - at, "CoordSys Earth Projection 1, 0");
   Spit(mif, text);
   TAreaReadOptions o = Options(mif);
-  try {
-    ReadAreaFile(o);
-    ADD_FAILURE() << "no error";
-  } catch (const TIoError& e) {
-    EXPECT_NE(std::string(e.what()).find("没有大地基准"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("--area-crs"), std::string::npos) << e.what();
-  }
+  const std::string refusal = RefusalOf(o);
+  EXPECT_NE(refusal.find("没有大地基准"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("--area-crs"), std::string::npos) << refusal;
   o.AssumedCrs = TAreaCrs{4490, 0};
   const TAreaFile f = ReadAreaFile(o);
   EXPECT_NEAR(AreaOf(f.Shape) / ExpectedArea(), 1, 1e-9);

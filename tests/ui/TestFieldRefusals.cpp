@@ -36,6 +36,15 @@ void Enter(QWidget* Field, const QString& Text, bool Paste) {
   }
 }
 
+// Types an independent grid on page 2 as a user does: the range (最小X,
+// 最小Y, 最大X, 最大Y) and the step (X方向, Y方向), field by field.
+void EnterGrid(const TWindow& W, const QStringList& Range, const QStringList& Step, bool Paste) {
+  W.SetPage(2);
+  for (int i = 0; i < 4; ++i) Enter(W.Numeric(5 + i), Range[i], Paste);
+  Enter(W.Spin(28), Step[0], Paste);
+  Enter(W.Spin(29), Step[1], Paste);
+}
+
 QStringList Lines(const QString& Path) {
   QFile F(Path);
   if (!F.open(QIODevice::ReadOnly)) return {};
@@ -54,13 +63,9 @@ class TestFieldRefusals : public QObject {
     for (const bool Paste : {false, true}) {
       TWindow W;
       W.Form->show();
-      W.SetPage(2);
-      Enter(W.Numeric(5), QStringLiteral("0"), Paste);
-      Enter(W.Numeric(6), QStringLiteral("3598123.45"), Paste);
-      Enter(W.Numeric(7), QStringLiteral("2000"), Paste);
-      Enter(W.Numeric(8), QStringLiteral("3599123.45"), Paste);
-      Enter(W.Spin(28), QStringLiteral("1000"), Paste);
-      Enter(W.Spin(29), QStringLiteral("500"), Paste);
+      EnterGrid(W, {QStringLiteral("0"), QStringLiteral("3598123.45"), QStringLiteral("2000"),
+                    QStringLiteral("3599123.45")},
+                {QStringLiteral("1000"), QStringLiteral("500")}, Paste);
       QCOMPARE(W.Numeric(6)->value(), 3598123.45);
       W.Generate();
       QCOMPARE(W.Dialogs->Errors, QStringList());
@@ -106,13 +111,8 @@ class TestFieldRefusals : public QObject {
       for (const Case& C : Cases) {
         TWindow W;
         W.Form->show();
-        W.SetPage(2);
-        Enter(W.Numeric(5), QStringLiteral("0"), Paste);
-        Enter(W.Numeric(6), QStringLiteral("0"), Paste);
-        Enter(W.Numeric(7), QStringLiteral("1000"), Paste);
-        Enter(W.Numeric(8), QStringLiteral("500"), Paste);
-        Enter(W.Spin(28), QStringLiteral("500"), Paste);
-        Enter(W.Spin(29), QStringLiteral("250"), Paste);
+        EnterGrid(W, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("500")},
+                  {QStringLiteral("500"), QStringLiteral("250")}, Paste);
         if (!C.Row.isEmpty()) Enter(W.Spin(30), C.Row, Paste);
         if (!C.Column.isEmpty()) Enter(W.Spin(31), C.Column, Paste);
         W.Generate();
